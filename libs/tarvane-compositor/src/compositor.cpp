@@ -284,6 +284,8 @@ struct Compositor::Impl {
     const Yuv420p* fade_from = nullptr;
     const Yuv420p* fade_to = nullptr;
     std::shared_ptr<const CrossfadeMix> fade_mix;
+    // The crossfade's side whose levels are kept from frame to frame, if any.
+    std::optional<CrossfadeLevels::Side> fade_kept;
     std::vector<UprightPicture> above;
     std::vector<UprightImage> images;  // over `above`
     Hidden hidden;  // of the base, by the largest picture above
@@ -906,7 +908,8 @@ void Compositor::Impl::draw_cpu_rows(const CanvasSpec& canvas, const CpuFrame& f
   if (frame.base != nullptr) {
     yuv420p_rows_to_rgba(*frame.base, rgba, row, begin, end, frame.hidden, x_begin, x_end);
   } else if (frame.fade_mix) {
-    crossfade_rows_to_rgba(*frame.fade_from, *frame.fade_to, *frame.fade_mix, rgba, row, begin, end);
+    crossfade_rows_to_rgba(*frame.fade_from, *frame.fade_to, *frame.fade_mix, rgba, row, begin, end,
+                           frame.fade_kept ? &*frame.fade_kept : nullptr);
   } else {
     const std::uint32_t background = std::uint32_t{canvas.background[0]} |
                                      std::uint32_t{canvas.background[1]} << 8 |
@@ -1577,13 +1580,23 @@ std::optional<std::expected<Yuv420Planes, CompositorError>> Compositor::composit
 
 std::optional<std::expected<Yuv420Planes, CompositorError>>
 Compositor::composite_yuv_on_cpu_over_base(const CanvasSpec& canvas, std::span<Layer> layers,
-                                           support::ParallelFor& threads, Yuv420Planes& reuse) {
+                                           support::ParallelFor& threads, Yuv420Planes& reuse,
+                                           CrossfadeLevels* kept) {
   if (auto r = validate_layers(canvas.width, canvas.height, layers,
                                std::numeric_limits<std::uint32_t>::max());
       !r)
     return std::unexpected(r.error());
-  const auto plan = Impl::plan_cpu_frame(canvas, layers);
+  auto plan = Impl::plan_cpu_frame(canvas, layers);
   if (!plan) return std::nullopt;
+  if (kept != nullptr && plan->fade_mix) {
+    // Every row of a crossfade is drawn, each side at the canvas's size.
+    if (plan->fade_from->width == canvas.width && plan->fade_from->height == canvas.height &&
+        plan->fade_to->width == canvas.width && plan->fade_to->height == canvas.height)
+      plan->fade_kept = kept->side_for(canvas.width, canvas.height);
+    Yuv420Planes planes = Impl::cpu_frame_yuv(canvas, *plan, std::move(reuse), threads);
+    if (plan->fade_kept) kept->drawn();
+    return planes;
+  }
   Yuv420p* base = nullptr;
   for (Layer& layer : layers) {
     if (std::get_if<Yuv420p>(&layer.content) == plan->base)

@@ -192,28 +192,52 @@ __attribute__((target("avx2"))) inline __m256i mixed_levels(__m256i from, __m256
                                             _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
 }
 
+// Where a side's levels come from: summed from its samples, summed and kept
+// (written to its row of kept levels), or read from the levels kept.
+enum class SideLevels { Summed, Kept, Read };
+
+// Eight pixels' levels of one side, as side_levels sums them or as they
+// were kept: red | green << 8 | blue << 16 a word.
+template <SideLevels S>
+__attribute__((target("avx2"))) inline Levels levels_of(const LimitedChroma& k,
+                                                        const std::uint8_t* y,
+                                                        const std::uint16_t* u,
+                                                        const std::uint16_t* v,
+                                                        std::uint32_t* kept) {
+  if constexpr (S == SideLevels::Read) {
+    const __m256i word = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kept));
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    return {_mm256_and_si256(word, byte), _mm256_and_si256(_mm256_srli_epi32(word, 8), byte),
+            _mm256_srli_epi32(word, 16)};
+  } else {
+    const Levels l = side_levels(k, eight_bytes(y), eight_words(u), eight_words(v));
+    if constexpr (S == SideLevels::Kept) {
+      const __m256i word = _mm256_or_si256(
+          l.red, _mm256_or_si256(_mm256_slli_epi32(l.green, 8), _mm256_slli_epi32(l.blue, 16)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(kept), word);
+    }
+    return l;
+  }
+}
+
 // The crossfade's pixels [0, count) of one row, eight at a time, as the
 // scalar loop below computes each: each side's levels summed as its tables'
-// entries are, and mixed as the mix's table's entries are. Returns the
-// pixels done (a multiple of 8).
+// entries are (or read where they were kept), and mixed as the mix's
+// table's entries are. Returns the pixels done (a multiple of 8).
+template <SideLevels F, SideLevels T>
 __attribute__((target("avx2"))) std::uint32_t crossfade_pixels_avx2(
     const std::uint8_t* fy, const std::uint8_t* ty, const std::uint16_t* fu,
     const std::uint16_t* fv, const std::uint16_t* tu, const std::uint16_t* tv,
     const LimitedChroma& from_k, const LimitedChroma& to_k, const CrossfadeMix& mix,
-    std::uint32_t alpha, std::uint32_t* pixels, std::uint32_t count) {
+    std::uint32_t alpha, std::uint32_t* from_kept, std::uint32_t* to_kept, std::uint32_t* pixels,
+    std::uint32_t count) {
   const __m256i opaque = _mm256_set1_epi32(static_cast<int>(alpha));
   const __m256 keep = _mm256_set1_ps(mix.keep);
   const __m256 progress = _mm256_set1_ps(mix.progress);
   std::uint32_t x = 0;
   for (; x + 8 <= count; x += 8) {
-    const __m256i a = eight_bytes(fy + x);
-    const __m256i b = eight_bytes(ty + x);
-    const __m256i au = eight_words(fu + x);
-    const __m256i av = eight_words(fv + x);
-    const __m256i bu = eight_words(tu + x);
-    const __m256i bv = eight_words(tv + x);
-    const Levels f = side_levels(from_k, a, au, av);
-    const Levels t = side_levels(to_k, b, bu, bv);
+    const Levels f = levels_of<F>(from_k, fy + x, fu + x, fv + x, from_kept + x);
+    const Levels t = levels_of<T>(to_k, ty + x, tu + x, tv + x, to_kept + x);
     const __m256i r = mixed_levels(f.red, t.red, keep, progress);
     const __m256i g = mixed_levels(f.green, t.green, keep, progress);
     const __m256i bl = mixed_levels(f.blue, t.blue, keep, progress);
@@ -222,6 +246,21 @@ __attribute__((target("avx2"))) std::uint32_t crossfade_pixels_avx2(
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + x), pixel);
   }
   return x;
+}
+
+using CrossfadePixels = std::uint32_t (*)(const std::uint8_t*, const std::uint8_t*,
+                                          const std::uint16_t*, const std::uint16_t*,
+                                          const std::uint16_t*, const std::uint16_t*,
+                                          const LimitedChroma&, const LimitedChroma&,
+                                          const CrossfadeMix&, std::uint32_t, std::uint32_t*,
+                                          std::uint32_t*, std::uint32_t*, std::uint32_t);
+
+CrossfadePixels crossfade_pixels_for(SideLevels from, SideLevels to) {
+  if (from == SideLevels::Kept) return crossfade_pixels_avx2<SideLevels::Kept, SideLevels::Summed>;
+  if (from == SideLevels::Read) return crossfade_pixels_avx2<SideLevels::Read, SideLevels::Summed>;
+  if (to == SideLevels::Kept) return crossfade_pixels_avx2<SideLevels::Summed, SideLevels::Kept>;
+  if (to == SideLevels::Read) return crossfade_pixels_avx2<SideLevels::Summed, SideLevels::Read>;
+  return crossfade_pixels_avx2<SideLevels::Summed, SideLevels::Summed>;
 }
 
 }  // namespace
@@ -243,12 +282,19 @@ CrossfadeMix crossfade_mix(float progress) {
 }
 
 __attribute__((target_clones("avx2", "default"))) void crossfade_rows_to_rgba(
-    const Yuv420p& from, const Yuv420p& to, const CrossfadeMix& mix, std::uint8_t* rgba, std::size_t stride,
-    std::uint32_t row_begin, std::uint32_t row_end) {
+    const Yuv420p& from, const Yuv420p& to, const CrossfadeMix& mix, std::uint8_t* rgba,
+    std::size_t stride, std::uint32_t row_begin, std::uint32_t row_end,
+    const CrossfadeLevels::Side* kept) {
   const ShaderTerms& from_terms = shader_terms(from.matrix);
   const ShaderTerms& to_terms = shader_terms(to.matrix);
   const std::uint32_t w = from.width;
   const std::uint32_t ch = from.height / 2;
+  const auto source = [kept](bool from_side) {
+    if (kept == nullptr || kept->from != from_side) return SideLevels::Summed;
+    return kept->read ? SideLevels::Read : SideLevels::Kept;
+  };
+  const SideLevels from_source = source(true);
+  const SideLevels to_source = source(false);
   FilteredRows from_u(from.u, from.u_stride, w);
   FilteredRows from_v(from.v, from.v_stride, w);
   FilteredRows to_u(to.u, to.u_stride, w);
@@ -262,28 +308,51 @@ __attribute__((target_clones("avx2", "default"))) void crossfade_rows_to_rgba(
   // The mix of two opaque sides' alpha.
   const std::uint32_t alpha = std::uint32_t{mix.level[0xFFFF]} << 24;
   const bool vectors = __builtin_cpu_supports("avx2");
+  const CrossfadePixels eight_at_a_time =
+      vectors ? crossfade_pixels_for(from_source, to_source) : nullptr;
+  // A side's red, green and blue at x: summed as the shader sums them, kept
+  // in `row` as well, or read from it.
+  const auto side_at = [](SideLevels source, const ShaderTerms& terms, std::uint32_t y,
+                          std::uint16_t u, std::uint16_t v, std::uint32_t& word) {
+    if (source != SideLevels::Read) {
+      const std::uint32_t r = terms.red[y << 8 | v];
+      const std::uint32_t g =
+          written_level(terms.luma[y] - (terms.green_u[u] + terms.green_v[v]) + 128.0F);
+      const std::uint32_t b = terms.blue[y << 8 | u];
+      if (source == SideLevels::Summed) return std::array<std::uint32_t, 3>{r, g, b};
+      word = r | g << 8 | b << 16;
+    }
+    return std::array<std::uint32_t, 3>{word & 0xFF, word >> 8 & 0xFF, word >> 16};
+  };
   for (std::uint32_t y = row_begin; y < row_end; ++y) {
-    chroma_of_row(from_u, y, ch, w, fu);
-    chroma_of_row(from_v, y, ch, w, fv);
-    chroma_of_row(to_u, y, ch, w, tu);
-    chroma_of_row(to_v, y, ch, w, tv);
+    // A side read from its kept levels needs no chroma of its own.
+    std::uint32_t* from_kept = nullptr;
+    std::uint32_t* to_kept = nullptr;
+    if (from_source != SideLevels::Summed)
+      from_kept = kept->levels + static_cast<std::size_t>(y) * w;
+    if (to_source != SideLevels::Summed) to_kept = kept->levels + static_cast<std::size_t>(y) * w;
+    if (from_source != SideLevels::Read) {
+      chroma_of_row(from_u, y, ch, w, fu);
+      chroma_of_row(from_v, y, ch, w, fv);
+    }
+    if (to_source != SideLevels::Read) {
+      chroma_of_row(to_u, y, ch, w, tu);
+      chroma_of_row(to_v, y, ch, w, tv);
+    }
     const std::uint8_t* fy = from.y.data() + static_cast<std::size_t>(y) * from.y_stride;
     const std::uint8_t* ty = to.y.data() + static_cast<std::size_t>(y) * to.y_stride;
     const std::uint32_t done =
-        vectors ? crossfade_pixels_avx2(fy, ty, fu, fv, tu, tv, limited_chroma(from.matrix),
-                                        limited_chroma(to.matrix), mix, alpha, pixels.data(), w)
-                : 0;
+        eight_at_a_time != nullptr
+            ? eight_at_a_time(fy, ty, fu, fv, tu, tv, limited_chroma(from.matrix),
+                              limited_chroma(to.matrix), mix, alpha, from_kept, to_kept,
+                              pixels.data(), w)
+            : 0;
+    std::uint32_t unused = 0;
     for (std::uint32_t x = done; x < w; ++x) {
-      const std::uint32_t a = fy[x];
-      const std::uint32_t b = ty[x];
-      const std::uint32_t ar = from_terms.red[a << 8 | fv[x]];
-      const std::uint32_t br = to_terms.red[b << 8 | tv[x]];
-      const std::uint32_t ag =
-          written_level(from_terms.luma[a] - (from_terms.green_u[fu[x]] + from_terms.green_v[fv[x]]) + 128.0F);
-      const std::uint32_t bg =
-          written_level(to_terms.luma[b] - (to_terms.green_u[tu[x]] + to_terms.green_v[tv[x]]) + 128.0F);
-      const std::uint32_t ab = from_terms.blue[a << 8 | fu[x]];
-      const std::uint32_t bb = to_terms.blue[b << 8 | tu[x]];
+      const auto [ar, ag, ab] = side_at(from_source, from_terms, fy[x], fu[x], fv[x],
+                                        from_kept != nullptr ? from_kept[x] : unused);
+      const auto [br, bg, bb] = side_at(to_source, to_terms, ty[x], tu[x], tv[x],
+                                        to_kept != nullptr ? to_kept[x] : unused);
       pixels[x] = std::uint32_t{mix.level[ar << 8 | br]} | std::uint32_t{mix.level[ag << 8 | bg]} << 8 |
                   std::uint32_t{mix.level[ab << 8 | bb]} << 16 | alpha;
     }

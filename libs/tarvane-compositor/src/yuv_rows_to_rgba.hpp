@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tarvane/compositor/crossfade_levels.hpp"
 #include "tarvane/compositor/layer.hpp"
 
 namespace tarvane::compositor {
@@ -49,10 +50,12 @@ struct CrossfadeMix {
 // each side as the YUV layer shader draws it into an 8-bit image (the same
 // chroma filter as above, then the shader's sums of each side's matrix in 32-bit floats, in
 // the order that device adds them, so that a sum halfway between two levels
-// rounds the same way), then `mix` of the two.
+// rounds the same way), then `mix` of the two. The levels of the side `kept`
+// names, when given, are read from its kept levels, or summed and written
+// there as well (the rows [row_begin, row_end) of them).
 void crossfade_rows_to_rgba(const Yuv420p& from, const Yuv420p& to, const CrossfadeMix& mix,
                             std::uint8_t* rgba, std::size_t stride, std::uint32_t row_begin,
-                            std::uint32_t row_end);
+                            std::uint32_t row_end, const CrossfadeLevels::Side* kept = nullptr);
 
 // Rows of opaque pixels faded to `background` as the same picture drawn at
 // `opacity` over it: each colour level c becomes c × opacity + b × (1 −

@@ -709,6 +709,65 @@ TEST_F(Yuv, AFrameDrawnOverItsPicturesOwnPlanesIsTheFrameDrawnBeside) {
   }
 }
 
+TEST_F(Yuv, ACrossfadesHeldSideReadFromItsKeptLevelsGivesTheSameFrames) {
+  // The frames of a crossfade as an export draws them, a title over each:
+  // the incoming side holds its first picture up to the junction, the
+  // outgoing side its last after it. With the held side's levels kept from
+  // frame to frame, every frame has the samples of the frame drawn afresh,
+  // on a canvas of sums halfway between two levels (the held side) and on
+  // one whose rows end in pixels the vectors leave to the scalar loop.
+  struct Side {
+    std::uint32_t outgoing, incoming;  // pictures (0: the held one)
+  };
+  const std::vector<Side> frames{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 5},
+                                 {4, 6}, {4, 7}, {8, 9}, {8, 9}};
+  support::ParallelFor threads(3, "test-rows");
+  for (const std::uint32_t w : {1024U, 100U}) {
+    const std::uint32_t h = w == 1024 ? 1024 : 64;
+    const CanvasSpec canvas{w, h, {10, 20, 30}};
+    const auto picture = [&](std::uint32_t n) {
+      if (n == 0 && w == 1024) return halfway_sums_layer(YuvMatrix::Bt601);
+      return noisy_layer(w, h, false, 50 + n, n % 2 == 0 ? 0 : 3);
+    };
+    Layer title = image_layer(w / 2, h / 4, pattern(w / 2, h / 4, 5, false));
+    title.placement = {{w / 2.0F, h / 2.0F}, {w / 2.0F, h / 4.0F}, 0.0F, 1.0F};
+    CrossfadeLevels kept;
+    std::vector<Layer> before;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      const float progress = static_cast<float>(i + 1) / static_cast<float>(frames.size() + 1);
+      std::vector<Layer> layers{
+          Layer::transition(picture(frames[i].outgoing), picture(frames[i].incoming), "crossfade",
+                            progress),
+          title};
+      const auto& fade = std::get<Transition>(layers.front().content);
+      const auto* then = before.empty() ? nullptr : &std::get<Transition>(before.front().content);
+      kept.same_as_before(then != nullptr && *fade.from == *then->from,
+                          then != nullptr && *fade.to == *then->to);
+      Yuv420Planes reuse;
+      Yuv420Planes reuse_kept;
+      auto fresh = Compositor::composite_yuv_on_cpu(canvas, layers, threads, reuse);
+      auto drawn =
+          Compositor::composite_yuv_on_cpu_over_base(canvas, layers, threads, reuse_kept, &kept);
+      ASSERT_TRUE(fresh && *fresh && drawn && *drawn) << w << " wide, frame " << i;
+      EXPECT_TRUE((*drawn)->y == (*fresh)->y && (*drawn)->u == (*fresh)->u &&
+                  (*drawn)->v == (*fresh)->v)
+          << w << " wide, frame " << i;
+      before = std::move(layers);
+    }
+    // The levels are read, not summed again: a side said to be the same
+    // that is not shows the picture kept.
+    std::vector<Layer> layers{Layer::transition(picture(8), picture(10), "crossfade", 0.5F)};
+    kept.same_as_before(false, true);
+    Yuv420Planes reuse;
+    Yuv420Planes reuse_kept;
+    auto fresh = Compositor::composite_yuv_on_cpu(canvas, layers, threads, reuse);
+    auto drawn =
+        Compositor::composite_yuv_on_cpu_over_base(canvas, layers, threads, reuse_kept, &kept);
+    ASSERT_TRUE(fresh && *fresh && drawn && *drawn);
+    EXPECT_NE((*drawn)->y, (*fresh)->y) << w << " wide";
+  }
+}
+
 TEST_F(Yuv, OddCanvasStaysInsideThePlanes) {
   const Yuv420Planes p = to_yuv(*this, gpu_, {5, 3, {255, 255, 255}}, {});
   EXPECT_EQ(p.y, std::vector<std::uint8_t>(15, 235));

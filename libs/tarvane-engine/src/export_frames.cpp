@@ -137,6 +137,21 @@ std::size_t pictures_in(std::vector<Layer>& layers) {
   return count;
 }
 
+// Whether the outgoing and the incoming side of the crossfade in `layers`
+// show the same picture as in `before` (at the same place in the list).
+std::pair<bool, bool> fade_sides_unchanged(const std::vector<Layer>& layers,
+                                           const std::vector<Layer>& before) {
+  for (std::size_t i = 0; i < layers.size() && i < before.size(); ++i) {
+    const auto* now = std::get_if<compositor::Transition>(&layers[i].content);
+    if (now == nullptr) continue;
+    const auto* then = std::get_if<compositor::Transition>(&before[i].content);
+    if (then == nullptr || !now->from || !now->to || !then->from || !then->to)
+      return {false, false};
+    return {*now->from == *then->from, *now->to == *then->to};
+  }
+  return {false, false};
+}
+
 // What the layer stage hands to the compositing stage for one frame.
 struct Repeat {};  // the same instant as the frame before
 using LayerItem = std::variant<std::vector<Layer>, Repeat, EngineError>;
@@ -286,6 +301,8 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool, Ex
         SharedPlanes last;
         std::vector<Layer> last_layers;
         bool have_last_layers = false;
+        // The held side of a crossfade, converted once for all its frames.
+        compositor::CrossfadeLevels fade_levels;
         while (auto item = rx.recv()) {
           if (auto* error = std::get_if<EngineError>(&*item)) {
             tx.send(std::unexpected(std::move(*error)));
@@ -301,6 +318,10 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool, Ex
             if (!tx.send(last)) return;
             continue;
           }
+          const auto [same_from, same_to] = have_last_layers
+                                                ? fade_sides_unchanged(layers, last_layers)
+                                                : std::pair{false, false};
+          fade_levels.same_as_before(same_from, same_to);
           if (layers.empty()) {
             last = std::make_shared<const Yuv420Planes>(background_planes(canvas));
           } else if (auto* picture = whole_canvas_picture(layers, canvas)) {
@@ -313,7 +334,8 @@ ExportFrames::ExportFrames(const models::Project& project, DecoderPool& pool, Ex
                          rows
                              ? *rows
                              : rows.emplace(support::ParallelFor::default_threads(), "export-rows"),
-                         spare.y.capacity() != 0 ? spare : (spare = recycler->take()))) {
+                         spare.y.capacity() != 0 ? spare : (spare = recycler->take()),
+                         &fade_levels)) {
             // A picture with a title or inset pictures over it: drawn without
             // a device, which the export then never opens, over the decoded
             // picture's own planes where they can be the frame's (the layer

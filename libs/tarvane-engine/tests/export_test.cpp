@@ -20,6 +20,7 @@
 #include "picture_choice.hpp"
 #include "tarvane/decoder/video/thumbnail.hpp"
 #include "tarvane/support/log.hpp"
+#include "tarvane/support/parallel_for.hpp"
 // The decoder's tests make the turned phone-video fixture; so do these.
 #include "../../tarvane-decoder/tests/video/track_matrix.hpp"
 
@@ -1349,6 +1350,52 @@ TEST_F(ExportTest, AClipCrossfadingIntoTheRestOfItsFileDecodesNothingPastItsLast
     ASSERT_TRUE(told->decode_at(*target).has_value());
   }
   EXPECT_EQ(lease->decoder.packets_sent(), told->packets_sent());
+}
+
+TEST_F(ExportTest, ACrossfadesFramesAreTheFramesDrawnOneByOne) {
+  // A moving pattern cut in two and joined by a crossfade, a title over it:
+  // the export draws its frames on the CPU in order, converting the side a
+  // crossfade holds once for all the frames it holds it in. Every frame is
+  // the one its layers give drawn alone.
+  const auto pattern = dir_ / "pattern.mp4";
+  ASSERT_TRUE(
+      run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=s=160x90:r=24:d=2 "
+          "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -colorspace bt709 " +
+          quoted(pattern)));
+  const auto media = import(pattern);
+  const auto video = add_track(TrackKind::Video);
+  const auto a = add_clip(video, media, 0, 24);
+  add_clip(video, media, 24, 24, 24);
+  ASSERT_TRUE(engine->apply(act::AddTransition{a, "crossfade"}).has_value());
+  add_text(add_track(TrackKind::Text), 0, 48);
+  const models::Project& project = engine->project();
+  const std::int64_t fade = project.timeline.track(video)->transitions.at(0).duration;
+  ASSERT_GT(fade, 4);
+
+  const ExportClock clock = ExportClock::of(project, project.timeline.frame_rate);
+  const auto frames = static_cast<std::uint64_t>(clock.frame_count());
+  ASSERT_EQ(frames, 48U);
+  DecoderPool pool = DecoderPool::with_hwaccel(HwAccel::Software, 0, 2);
+  ExportDevice device(false);
+  ExportFrames pictures(project, pool, device, clock, frames, false);
+  DecoderPool alone_pool = DecoderPool::with_hwaccel(HwAccel::Software, 0, 2);
+  GeneratorRasterizer raster;
+  const compositor::CanvasSpec canvas{160, 90, project.timeline.canvas.background};
+  support::ParallelFor threads(2, "test-rows");
+  for (std::uint64_t i = 0; i < frames; ++i) {
+    auto planes = pictures.next();
+    ASSERT_TRUE(planes.has_value()) << planes.error().message();
+    LayerContext ctx{project, nullptr, alone_pool, raster, canvas};
+    ctx.forward_only = true;
+    auto layers = resolve_layers(ctx, t(static_cast<std::int64_t>(i)));
+    ASSERT_TRUE(layers.has_value()) << layers.error().message();
+    compositor::Yuv420Planes reuse;
+    auto alone = compositor::Compositor::composite_yuv_on_cpu(canvas, *layers, threads, reuse);
+    ASSERT_TRUE(alone && *alone) << "frame " << i;
+    EXPECT_TRUE((*planes)->y == (*alone)->y && (*planes)->u == (*alone)->u &&
+                (*planes)->v == (*alone)->v)
+        << "frame " << i;
+  }
 }
 
 TEST_F(ExportTest, WholeVideoPicturesExportWithoutADevice) {

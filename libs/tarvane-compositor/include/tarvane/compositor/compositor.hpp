@@ -30,6 +30,7 @@
 
 #include "tarvane/compositor/canvas_spec.hpp"
 #include "tarvane/compositor/compositor_error.hpp"
+#include "tarvane/compositor/crossfade_levels.hpp"
 #include "tarvane/compositor/gpu/gpu_context.hpp"
 #include "tarvane/compositor/layer.hpp"
 #include "tarvane/compositor/rgba_frame.hpp"
@@ -129,10 +130,12 @@ class Compositor {
   // small part of the canvas (titles, an inset): only that part is written,
   // instead of every sample of the picture copied into `reuse`. The planes
   // are then the frame's, taken from `layers` (the picture is left empty),
-  // and `reuse` is left as it was.
+  // and `reuse` is left as it was. A crossfade at the bottom reads and keeps
+  // the levels of a side that stays the same in `kept`, when given.
   [[nodiscard]] static std::optional<std::expected<Yuv420Planes, CompositorError>>
   composite_yuv_on_cpu_over_base(const CanvasSpec& canvas, std::span<Layer> layers,
-                                 support::ParallelFor& threads, Yuv420Planes& reuse);
+                                 support::ParallelFor& threads, Yuv420Planes& reuse,
+                                 CrossfadeLevels* kept = nullptr);
 
   [[nodiscard]] CompositorStats stats() const;
 
