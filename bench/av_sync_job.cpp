@@ -31,15 +31,12 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include "e2e/editor_driver.hpp"
 #include "globals/frame_view.hpp"
 #include "globals/globals.hpp"
 #include "playback_project.hpp"
 #include "tarvane/support/log.hpp"
-
-Q_IMPORT_QML_PLUGIN(TarvanePlugin)
 
 using namespace tarvane;
 

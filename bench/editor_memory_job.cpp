@@ -30,15 +30,12 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include "e2e/editor_driver.hpp"
 #include "globals/globals.hpp"
 #include "process_memory.hpp"
 #include "tarvane/support/frame_memory.hpp"
 #include "tarvane/support/log.hpp"
-
-Q_IMPORT_QML_PLUGIN(TarvanePlugin)
 
 using namespace tarvane;
 using tarvane::bench::reset_peak_memory;

@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QQuickWindow>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include "first_frame.hpp"
 #include "shell/app.hpp"
@@ -26,8 +25,6 @@
 #include "tarvane/support/frame_memory.hpp"
 #include "tarvane/support/heap_warmup.hpp"
 #include "tarvane/support/log.hpp"
-
-Q_IMPORT_QML_PLUGIN(TarvanePlugin)
 
 int main(int argc, char** argv) {
   if (argc != 2) {

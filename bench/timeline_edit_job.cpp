@@ -53,7 +53,6 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -70,8 +69,6 @@
 #include "shell/command_sender.hpp"
 #include "stall_probe.hpp"
 #include "tarvane/support/log.hpp"
-
-Q_IMPORT_QML_PLUGIN(TarvanePlugin)
 
 using namespace tarvane;
 using tarvane::bench::StallProbe;

@@ -43,7 +43,6 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <QWheelEvent>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <chrono>
@@ -65,8 +64,6 @@
 using tarvane::bench::StallProbe;
 using tarvane::bench::status_mib;
 #include "tarvane/support/log.hpp"
-
-Q_IMPORT_QML_PLUGIN(TarvanePlugin)
 
 using namespace tarvane;
 

@@ -66,7 +66,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include "e2e/editor_driver.hpp"
 #include "globals/frame_view.hpp"
@@ -76,8 +75,6 @@
 #include "tarvane/decoder/video/keyframe_index.hpp"
 #include "tarvane/models/persist.hpp"
 #include "tarvane/support/log.hpp"
-
-Q_IMPORT_QML_PLUGIN(TarvanePlugin)
 
 using namespace tarvane;
 

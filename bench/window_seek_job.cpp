@@ -26,7 +26,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include "e2e/editor_driver.hpp"
 #include "globals/frame_view.hpp"
@@ -36,8 +35,6 @@
 #include "presented_pictures.hpp"
 #include "timing.hpp"
 #include "tarvane/support/log.hpp"
-
-Q_IMPORT_QML_PLUGIN(TarvanePlugin)
 
 using namespace tarvane;
 using tarvane::bench::Clock;

@@ -9,15 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include <QtQml/QQmlExtensionPlugin>
-
 #include "cli/command_line.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/app.hpp"
 #include "tarvane/support/log.hpp"
-
-// The QML components' module is linked in statically.
-Q_IMPORT_QML_PLUGIN(TarvanePlugin)
 
 namespace {
 

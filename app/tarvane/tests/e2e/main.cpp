@@ -10,12 +10,8 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include "tarvane/support/log.hpp"
-
-// The QML components' module is linked in statically.
-Q_IMPORT_QML_PLUGIN(TarvanePlugin)
 
 namespace {
 

@@ -7,14 +7,11 @@
 #include <vector>
 
 #include <QQmlEngine>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QtQuickTest>
 
 #include "globals/globals.hpp"
 #include "shell/app.hpp"
 #include "shell/image_provider.hpp"
-
-Q_IMPORT_QML_PLUGIN(TarvanePlugin)
 
 class Setup : public QObject {
   Q_OBJECT
