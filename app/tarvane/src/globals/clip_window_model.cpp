@@ -20,6 +20,12 @@ const ui::ClipInfo* clip_of(const QVariant& row) {
   return static_cast<const records::ClipInfo*>(row.constData());
 }
 
+// Whether `a` and `b` are one list shared, not two lists that may be equal:
+// told without a look at their ids.
+bool same_list(const QStringList& a, const QStringList& b) {
+  return a.size() == b.size() && a.constData() == b.constData();
+}
+
 }  // namespace
 
 // The turns of the paced changes of every lane: one timer, and one budget
@@ -247,8 +253,6 @@ void ClipWindowModel::source_rows_changing() {
   rows_of_source_ = QVariantList();
   starts_.clear();
   reach_.clear();
-  source_index_.clear();
-  indexed_ = false;
 }
 
 void ClipWindowModel::source_rows_changed() {
@@ -260,8 +264,13 @@ void ClipWindowModel::source_rows_changed() {
   rows_of_source_ = source_ != nullptr ? source_->rows() : QVariantList();
   starts_.clear();
   reach_.clear();
-  source_index_.clear();
-  indexed_ = false;
+  // The index holds while the source holds the very list of ids it was made
+  // from (a ripple or a trim moves the clips, not their order): a long
+  // track's is then neither freed nor made again for the rows that come
+  // into the range.
+  const std::optional<QStringList>* ids = source_ != nullptr ? &source_->ids() : nullptr;
+  if (ids == nullptr || !ids->has_value() || !indexed_ids_ || !same_list(**ids, *indexed_ids_))
+    indexed_ = false;
   starts_.reserve(static_cast<std::size_t>(rows_of_source_.size()));
   reach_.reserve(static_cast<std::size_t>(rows_of_source_.size()));
   std::int64_t reach = std::numeric_limits<std::int64_t>::min();
@@ -557,10 +566,14 @@ void ClipWindowModel::view_changed() {
 }
 
 qsizetype ClipWindowModel::source_row(const std::string& id) const {
+  // While the source changes its rows, none is shown.
+  if (source_changing_) return -1;
   if (!indexed_) {
+    source_index_.clear();
     source_index_.reserve(static_cast<std::size_t>(rows_of_source_.size()));
     for (qsizetype i = 0; i < rows_of_source_.size(); ++i)
       if (const ui::ClipInfo* clip = clip_of(rows_of_source_.at(i))) source_index_.emplace(clip->id, i);
+    indexed_ids_ = source_ != nullptr ? source_->ids() : std::nullopt;
     indexed_ = true;
   }
   const auto found = source_index_.find(id);

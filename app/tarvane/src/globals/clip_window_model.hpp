@@ -56,6 +56,7 @@
 #include <QAbstractItemModel>
 #include <QPointer>
 #include <QString>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -220,6 +221,8 @@ class ClipWindowModel : public tarvane::globals::RecordListModel {
   [[nodiscard]] qsizetype source_row(const std::string& id) const;
   mutable std::unordered_map<std::string, qsizetype> source_index_;
   mutable bool indexed_ = false;
+  // The source's ids the index was made from, while it could tell its rows apart.
+  mutable std::optional<QStringList> indexed_ids_;
   QVariantList target_;                            // the rows to show
   std::vector<qsizetype> target_index_;            // their source rows
   std::unordered_set<std::string> waiting_;        // ids of target rows not shown yet

@@ -355,11 +355,12 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
     if (!memo.has_rows || !(memo.context == context)) {
       memo.rows.clear();
       memo.stamps.clear();
-      memo.moves.clear();
+      // Written anew: the list the last projection sent may still be read.
+      memo.moves = std::make_shared<ui::ClipRowMoves>();
       memo.uses.clear();
       memo.rows.reserve(clips.size());
       memo.stamps.reserve(clips.size());
-      memo.moves.reserve(clips.size());
+      memo.moves->reserve(clips.size());
       const std::vector<ProjectionCache::Entry*>& before = memo.rows_before;
       ProjectionCache::Near near;
       for (std::size_t i = 0; i < clips.size(); ++i) {
@@ -378,7 +379,7 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
                                                  !alone.contains(clip->id), &near);
         memo.rows.push_back(&r.entry);
         memo.stamps.push_back(r.stamp);
-        memo.moves.push_back(r.move);
+        memo.moves->push_back(r.move);
         if (const auto* m = clip->content.media()) {
           if (memo.uses.empty() || memo.uses.back().first != m->media) memo.uses.emplace_back(m->media, 0);
           ++memo.uses.back().second;
@@ -398,7 +399,7 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
         [&](std::size_t i) -> const ui::ClipInfo& {
           return ProjectionCache::info(*memo.rows[i], p, s.generator_extents);
         },
-        memo.rows.size(), stamps, memo.moves);
+        memo.rows.size(), stamps, *memo.moves);
     static_cast<ui::BoxedRows<ui::ClipInfo>&>(row.clips) = std::move(list.rows);
     for (const models::Transition& t : track->transitions) {
       const models::Clip* left = track->clip(t.left);

@@ -36,8 +36,9 @@ struct ProjectionState {
   std::shared_ptr<ui::ClipRowBuffers> row_buffers;
   // The stamps of the clip rows of each track of `project`, in its order.
   std::vector<ui::ClipRowStamps> row_stamps;
-  // And how each row came from a row of the last projection.
-  std::vector<ui::ClipRowMoves> row_moves;
+  // And how each row came from a row of the last projection: the list the
+  // cache keeps, shared, not copied (a long track's is most of its rows).
+  std::vector<std::shared_ptr<const ui::ClipRowMoves>> row_moves;
 };
 
 // The clip rows of the last projection built with it, each with the clip it
@@ -130,7 +131,7 @@ class ProjectionCache {
     // their order, so most clips find their row at the same place.
     std::vector<Entry*> rows_before;
     ui::ClipRowStamps stamps;
-    std::vector<Move> moves;  // of each row
+    std::shared_ptr<ui::ClipRowMoves> moves;  // of each row; null before the rows are built
     std::vector<std::pair<models::MediaId, std::int32_t>> uses;  // clips per media
   };
   // The memo of `track` of the project begun: kept when the track has the

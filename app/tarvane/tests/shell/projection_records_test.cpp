@@ -9,6 +9,7 @@
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <functional>
+#include <set>
 
 #include "globals/clip_window_model.hpp"
 #include "globals/globals.hpp"
@@ -339,6 +340,57 @@ TEST(Projection, TheRowsAfterARippleAreMovedInPlace) {
     const auto clip = row.value<rec::ClipInfo>();
     const auto place = std::ranges::find(f.clips, models::ClipId{std::stoull(clip.id)}) - f.clips.begin();
     EXPECT_EQ(clip.start, place * 30 + (place >= 10 ? 7 : 0)) << clip.id;
+  }
+}
+
+// A lane holds a clip far out of its range (a trim's, say) through ripples,
+// which keep the clips' order, and through edits that change it: after each
+// it shows that clip and the clips of its range, where the project has them.
+TEST(Projection, ALaneFindsTheClipItHoldsThroughRipplesAndEditsThatChangeTheOrder) {
+  Editor editor;
+  Fixture f;
+  for (models::ClipId id : f.clips) ASSERT_TRUE(f.project.remove_clip(id).has_value());
+  f.clips.clear();
+  for (int i = 0; i < 100; ++i)
+    f.clips.push_back(f.project.add_clip(f.track, f.media, {at(0), at(30)}, at(i * 30)).value());
+  editor.deliver(f);
+  // A lane over frames 0-600, holding the rows of frames -600 to 1200.
+  globals::ClipWindowModel window;
+  window.set_source(editor.clips(0));
+  window.set_px_per_frame(1);
+  window.set_viewport_width(600);
+  const models::ClipId held = f.clips[80];
+  window.set_pinned(QString::number(held.value));
+  const auto expect_rows = [&](const char* step) {
+    std::set<std::string> wanted;
+    for (const auto& [id, clip] : f.project.timeline.track(f.track)->clips) {
+      if ((clip.timeline.start.value < 1200 && clip.timeline.end_value() > -600) || id == held)
+        wanted.insert(std::to_string(id.value));
+    }
+    std::set<std::string> shown;
+    for (const QVariant& row : window.rows()) {
+      const auto clip = row.value<rec::ClipInfo>();
+      shown.insert(clip.id);
+      const models::Clip* now = f.project.clip(models::ClipId{std::stoull(clip.id)});
+      ASSERT_NE(now, nullptr) << step << ": " << clip.id;
+      EXPECT_EQ(clip.start, now->timeline.start.value) << step << ": " << clip.id;
+    }
+    EXPECT_EQ(shown, wanted) << step;
+  };
+  expect_rows("at first");
+  const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+      {"a ripple", [&] { ASSERT_TRUE(f.project.shift_clips(f.track, at(300), at(7)).has_value()); }},
+      {"a ripple back", [&] { ASSERT_TRUE(f.project.shift_clips(f.track, at(307), at(-7)).has_value()); }},
+      {"a clip taken out before it", [&] { ASSERT_TRUE(f.project.remove_clip(f.clips[5]).has_value()); }},
+      {"the gap closed", [&] { ASSERT_TRUE(f.project.shift_clips(f.track, at(180), at(-30)).has_value()); }},
+      {"a clip moved after it", [&] { ASSERT_TRUE(f.project.move_clip(f.clips[2], f.track, at(6000)).has_value()); }},
+      {"a ripple of the clips after the one moved",
+       [&] { ASSERT_TRUE(f.project.shift_clips(f.track, at(60), at(30)).has_value()); }},
+  };
+  for (const auto& [step, edit] : edits) {
+    edit();
+    editor.deliver(f);
+    expect_rows(step);
   }
 }
 

@@ -142,10 +142,10 @@ bool ProjectModels::holds(const ui::TimelineView& record) const {
   return timeline_ != nullptr && record == timeline_record_;
 }
 
-ProjectProjection ProjectModels::apply(ui::ProjectProjection p,
-                                       std::shared_ptr<ui::ClipRowBuffers> row_buffers,
-                                       std::vector<ui::ClipRowStamps> row_stamps,
-                                       std::vector<ui::ClipRowMoves> row_moves) {
+ProjectProjection ProjectModels::apply(
+    ui::ProjectProjection p, std::shared_ptr<ui::ClipRowBuffers> row_buffers,
+    std::vector<ui::ClipRowStamps> row_stamps,
+    std::vector<std::shared_ptr<const ui::ClipRowMoves>> row_moves) {
   show_in<MediaRow>(*media_, p.media);
   show_in<MediaRow>(*audio_media_, p.audio_media);
 
@@ -176,7 +176,7 @@ ProjectProjection ProjectModels::apply(ui::ProjectProjection p,
     const ui::ClipRowStamps* held_stamps =
         was && stamps_ != nullptr && *was < stamps_->size() ? &(*stamps_)[*was] : nullptr;
     const ui::ClipRowStamps* stamps = t < row_stamps.size() ? &row_stamps[t] : nullptr;
-    const ui::ClipRowMoves* moves = t < row_moves.size() ? &row_moves[t] : nullptr;
+    const ui::ClipRowMoves* moves = t < row_moves.size() ? row_moves[t].get() : nullptr;
     show_clips(*model, held, held_stamps, track.clips, stamps, moves);
     if (stamps != nullptr) (*kept_stamps)[t] = std::move(row_stamps[t]);
     track.clips.view = model.get();

@@ -44,10 +44,10 @@ class ProjectModels {
   // `row_moves`, when given with them, tells how each row came from a row
   // of the last projection: a row moved from the one the model holds is
   // moved in place there, not copied again (the rows after a ripple).
-  [[nodiscard]] ProjectProjection apply(ui::ProjectProjection projection,
-                                        std::shared_ptr<ui::ClipRowBuffers> row_buffers = nullptr,
-                                        std::vector<ui::ClipRowStamps> row_stamps = {},
-                                        std::vector<ui::ClipRowMoves> row_moves = {});
+  [[nodiscard]] ProjectProjection apply(
+      ui::ProjectProjection projection, std::shared_ptr<ui::ClipRowBuffers> row_buffers = nullptr,
+      std::vector<ui::ClipRowStamps> row_stamps = {},
+      std::vector<std::shared_ptr<const ui::ClipRowMoves>> row_moves = {});
 
   [[nodiscard]] RecordListModel* media() const { return media_.get(); }
   [[nodiscard]] RecordListModel* audio_media() const { return audio_media_.get(); }
