@@ -379,11 +379,16 @@ TEST(Projection, ALaneFindsTheClipItHoldsThroughRipplesAndEditsThatChangeTheOrde
   };
   expect_rows("at first");
   const std::vector<std::pair<const char*, std::function<void()>>> edits = {
-      {"a ripple", [&] { ASSERT_TRUE(f.project.shift_clips(f.track, at(300), at(7)).has_value()); }},
-      {"a ripple back", [&] { ASSERT_TRUE(f.project.shift_clips(f.track, at(307), at(-7)).has_value()); }},
-      {"a clip taken out before it", [&] { ASSERT_TRUE(f.project.remove_clip(f.clips[5]).has_value()); }},
-      {"the gap closed", [&] { ASSERT_TRUE(f.project.shift_clips(f.track, at(180), at(-30)).has_value()); }},
-      {"a clip moved after it", [&] { ASSERT_TRUE(f.project.move_clip(f.clips[2], f.track, at(6000)).has_value()); }},
+      {"a ripple",
+       [&] { ASSERT_TRUE(f.project.shift_clips(f.track, at(300), at(7)).has_value()); }},
+      {"a ripple back",
+       [&] { ASSERT_TRUE(f.project.shift_clips(f.track, at(307), at(-7)).has_value()); }},
+      {"a clip taken out before it",
+       [&] { ASSERT_TRUE(f.project.remove_clip(f.clips[5]).has_value()); }},
+      {"the gap closed",
+       [&] { ASSERT_TRUE(f.project.shift_clips(f.track, at(180), at(-30)).has_value()); }},
+      {"a clip moved after it",
+       [&] { ASSERT_TRUE(f.project.move_clip(f.clips[2], f.track, at(6000)).has_value()); }},
       {"a ripple of the clips after the one moved",
        [&] { ASSERT_TRUE(f.project.shift_clips(f.track, at(60), at(30)).has_value()); }},
   };
