@@ -37,11 +37,10 @@ int main(int argc, char** argv) {
   const std::jthread heap_warmup = tarvane::support::warm_main_heap(tarvane::shell::kFirstFrameHeapBytes);
   tarvane::support::init_logging();
   std::jthread font_configuration = tarvane::shell::start_reading_font_configuration();
-  std::jthread qml_types = tarvane::shell::start_registering_qml_types();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarvane"));
-  if (qml_types.joinable()) qml_types.join();
-  auto session = tarvane::shell::AppSession::start(app, std::move(font_configuration));
+  auto session = tarvane::shell::AppSession::start(app, std::move(font_configuration),
+                                                   tarvane::shell::start_registering_qml_types());
   if (!session) {
     std::fprintf(stderr, "%s\n", session.error().c_str());
     return 1;

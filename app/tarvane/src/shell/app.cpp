@@ -72,7 +72,6 @@ std::expected<int, std::string> run_app(int& argc, char** argv, const StartFiles
   const std::jthread heap_warmup = tarvane::support::warm_main_heap(kFirstFrameHeapBytes);
   tarvane::support::init_logging();
   std::jthread font_configuration = start_reading_font_configuration();
-  std::jthread qml_types = start_registering_qml_types();
   auto log = tarvane::support::logger("tarvane_ui");
   log->info("starting Tarvane version=\"{}\"", TARVANE_VERSION);
 
@@ -80,11 +79,8 @@ std::expected<int, std::string> run_app(int& argc, char** argv, const StartFiles
   QApplication::setApplicationName(QStringLiteral("Tarvane"));
   // The desktop entry the window belongs to, for its icon in docks and task bars.
   QGuiApplication::setDesktopFileName(QStringLiteral("tarvane"));
-  // Done long before (the application object takes longer), and joined
-  // before the QML engine is made.
-  if (qml_types.joinable()) qml_types.join();
 
-  auto session = AppSession::start(app, std::move(font_configuration));
+  auto session = AppSession::start(app, std::move(font_configuration), start_registering_qml_types());
   if (!session) return std::unexpected(session.error());
 
   // The window is drawn before the preview engine is waited for; the loop

@@ -203,7 +203,7 @@ std::vector<recent::RecentProject> load_recent_projects(globals::EditorState& ed
 }  // namespace
 
 std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(
-    QApplication& app, std::jthread font_configuration) {
+    QApplication& app, std::jthread font_configuration, std::jthread qml_types) {
   auto log = tarvane::support::logger("tarvane_ui");
   std::unique_ptr<AppSession> s(new AppSession());
   globals::Globals& g = s->globals_;
@@ -252,6 +252,8 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(
     // thread asks this one to set up each module it imports and waits for
     // the answer, the first time soon after it starts: its requests are
     // handled between two faces and between two texts.
+    // The modules registered ahead are there before any file imports them.
+    if (qml_types.joinable()) qml_types.join();
     const QQmlComponent compiling(&engine, main_window, QQmlComponent::Asynchronous);
     for (const TextStyle& style : kStartScreenTextStyles) {
       make_font_engines(std::span(&style, 1));

@@ -43,8 +43,10 @@ class AppSession {
   // `app` must outlive the session. `font_configuration` is the thread
   // reading the system's font configuration ahead (start_reading_font_configuration),
   // which the font database waits for instead of reading it again.
+  // `qml_types` is the thread registering the editor's QML modules ahead
+  // (start_registering_qml_types), joined before the window's QML is loaded.
   [[nodiscard]] static std::expected<std::unique_ptr<AppSession>, std::string> start(
-      QApplication& app, std::jthread font_configuration = {});
+      QApplication& app, std::jthread font_configuration = {}, std::jthread qml_types = {});
 
   AppSession(const AppSession&) = delete;
   AppSession& operator=(const AppSession&) = delete;

@@ -1,6 +1,6 @@
 #pragma once
 // The editor's own QML modules that the window's first frame imports,
-// registered on a thread of their own while the application object is built.
+// registered on a thread of their own while the QML engine is set up.
 //
 // Left to the QML engine, its loading thread registers each module when a
 // file first imports it, and the window's first frame waits for that thread.
@@ -11,9 +11,13 @@
 // refuses to import a module whose name already holds types ("Namespace
 // 'QtQml' has already been used for type registration").
 //
-// Registration takes the QML type registry's own lock and needs no
-// application object; the thread is joined before the engine is made, so no
-// loader ever sees a module registered in part.
+// Registration takes the QML type registry's own lock, as the engine's set-up
+// does. The thread starts once the application object is built: beside its
+// construction it took a processor from it on two cores. The engine's set-up
+// (about 3 ms) is longer than the registration, and the thread is joined
+// before the window's QML is loaded, so no loader ever sees a module
+// registered in part. A program starts it at most once: a second
+// registration would register every type again.
 
 #include <thread>
 
