@@ -1,4 +1,4 @@
-// The editor's QML modules registered ahead, beside the application's set-up.
+// The editor's QML modules registered ahead, beside the QML engine's set-up.
 
 #include "shell/qml_types_ahead.hpp"
 
