@@ -1588,15 +1588,12 @@ Compositor::composite_yuv_on_cpu_over_base(const CanvasSpec& canvas, std::span<L
     return std::unexpected(r.error());
   auto plan = Impl::plan_cpu_frame(canvas, layers);
   if (!plan) return std::nullopt;
-  if (kept != nullptr && plan->fade_mix) {
-    // Every row of a crossfade is drawn, each side at the canvas's size.
-    if (plan->fade_from->width == canvas.width && plan->fade_from->height == canvas.height &&
-        plan->fade_to->width == canvas.width && plan->fade_to->height == canvas.height)
-      plan->fade_kept = kept->side_for(canvas.width, canvas.height);
-    Yuv420Planes planes = Impl::cpu_frame_yuv(canvas, *plan, std::move(reuse), threads);
-    if (plan->fade_kept) kept->drawn();
-    return planes;
-  }
+  // Every row of a crossfade (a frame without a base) is drawn, each side at
+  // the canvas's size.
+  if (kept != nullptr && plan->fade_mix && plan->fade_from->width == canvas.width &&
+      plan->fade_from->height == canvas.height && plan->fade_to->width == canvas.width &&
+      plan->fade_to->height == canvas.height)
+    plan->fade_kept = kept->side_for(canvas.width, canvas.height);
   Yuv420p* base = nullptr;
   for (Layer& layer : layers) {
     if (std::get_if<Yuv420p>(&layer.content) == plan->base)
@@ -1607,7 +1604,9 @@ Compositor::composite_yuv_on_cpu_over_base(const CanvasSpec& canvas, std::span<L
     return Yuv420Planes{std::move(base->y), std::move(base->u), std::move(base->v), canvas.width,
                         canvas.height};
   }
-  return Impl::cpu_frame_yuv(canvas, *plan, std::move(reuse), threads);
+  Yuv420Planes planes = Impl::cpu_frame_yuv(canvas, *plan, std::move(reuse), threads);
+  if (plan->fade_kept) kept->drawn();
+  return planes;
 }
 
 std::expected<Yuv420Planes, Error> Compositor::Impl::yuv_on_gpu(const CanvasSpec& canvas,

@@ -1,3 +1,5 @@
+// CrossfadeLevels: the kept levels of a crossfade's held side, handed out frame by frame.
+
 #include "tarvane/compositor/crossfade_levels.hpp"
 
 namespace tarvane::compositor {

@@ -49,6 +49,14 @@ struct Fixture {
       clips.push_back(project.add_clip(track, media, {at(0), at(30)}, at(start)).value());
   }
 
+  // The track holds `count` clips of 30 frames end to end instead.
+  void lay_end_to_end(int count) {
+    for (models::ClipId id : clips) ASSERT_TRUE(project.remove_clip(id).has_value());
+    clips.clear();
+    for (int i = 0; i < count; ++i)
+      clips.push_back(project.add_clip(track, media, {at(0), at(30)}, at(i * 30)).value());
+  }
+
   workers::post::Projection post() const {
     workers::ProjectSnapshot snapshot;
     snapshot.project = std::make_shared<const models::Project>(project);
@@ -245,11 +253,7 @@ TEST(Projection, AnEditOfOneClipRewritesOnlyItsRow) {
     SCOPED_TRACE(c.name);
     Editor editor;
     Fixture f;
-    // Forty clips end to end.
-    for (models::ClipId id : f.clips) ASSERT_TRUE(f.project.remove_clip(id).has_value());
-    f.clips.clear();
-    for (int i = 0; i < 40; ++i)
-      f.clips.push_back(f.project.add_clip(f.track, f.media, {at(0), at(30)}, at(i * 30)).value());
+    ASSERT_NO_FATAL_FAILURE(f.lay_end_to_end(40));
     editor.deliver(f);
     globals::RecordListModel* clips = editor.clips(0);
     ASSERT_NE(clips, nullptr);
@@ -292,11 +296,8 @@ TEST(Projection, AnEditOfOneClipRewritesOnlyItsRow) {
 TEST(Projection, TheRowsAfterARippleAreMovedInPlace) {
   Editor editor;
   Fixture f;
-  for (models::ClipId id : f.clips) ASSERT_TRUE(f.project.remove_clip(id).has_value());
-  f.clips.clear();
   constexpr int kClips = 100;
-  for (int i = 0; i < kClips; ++i)
-    f.clips.push_back(f.project.add_clip(f.track, f.media, {at(0), at(30)}, at(i * 30)).value());
+  ASSERT_NO_FATAL_FAILURE(f.lay_end_to_end(kClips));
   editor.deliver(f);
   globals::RecordListModel* clips = editor.clips(0);
   ASSERT_NE(clips, nullptr);
@@ -349,10 +350,7 @@ TEST(Projection, TheRowsAfterARippleAreMovedInPlace) {
 TEST(Projection, ALaneFindsTheClipItHoldsThroughRipplesAndEditsThatChangeTheOrder) {
   Editor editor;
   Fixture f;
-  for (models::ClipId id : f.clips) ASSERT_TRUE(f.project.remove_clip(id).has_value());
-  f.clips.clear();
-  for (int i = 0; i < 100; ++i)
-    f.clips.push_back(f.project.add_clip(f.track, f.media, {at(0), at(30)}, at(i * 30)).value());
+  ASSERT_NO_FATAL_FAILURE(f.lay_end_to_end(100));
   editor.deliver(f);
   // A lane over frames 0-600, holding the rows of frames -600 to 1200.
   globals::ClipWindowModel window;
@@ -402,10 +400,7 @@ TEST(Projection, ALaneFindsTheClipItHoldsThroughRipplesAndEditsThatChangeTheOrde
 TEST(Projection, ALongTrackBuildsItsRowsInTheMemoryTheLastProjectionLetGoOf) {
   Editor editor;
   Fixture f;
-  for (models::ClipId id : f.clips) ASSERT_TRUE(f.project.remove_clip(id).has_value());
-  f.clips.clear();
-  for (int i = 0; i < 300; ++i)
-    f.clips.push_back(f.project.add_clip(f.track, f.media, {at(0), at(30)}, at(i * 30)).value());
+  ASSERT_NO_FATAL_FAILURE(f.lay_end_to_end(300));
   const auto rows = [&editor] {
     return &editor.state.project_models().timeline()->tracks.at(0).clips;
   };
