@@ -149,10 +149,13 @@ void begin_pool_tick(LayerContext& ctx, const models::RationalTime& tick) {
 // the picture of the clip's last tick, unless a clip of the same file starting
 // right after decodes on from it (it may take the decoder over, and would
 // then have to seek). A clip joined to this one by a transition is shown
-// beside it and has a decoder of its own by then, so it takes none over.
+// beside it and has a decoder of its own by then, so it takes none over,
+// except in an export (`exporting`), where it takes this clip's over during
+// the crossfade (share_cut_decoder).
 // None for a reversed clip, whose last tick is not its last picture.
 std::optional<std::int64_t> clip_end(const models::Project& project, const models::Clip& clip,
-                                     const models::MediaSource& media, const decoder::video::VideoDecoder& decoder) {
+                                     const models::MediaSource& media, const decoder::video::VideoDecoder& decoder,
+                                     bool exporting) {
   if (clip.reversed) return std::nullopt;
   const std::int64_t after = clip.timeline.start.value + clip.timeline.duration.value;
   const auto last = picture_target(clip, {after - 1, project.timeline.frame_rate}, decoder.keyframe_index());
@@ -166,10 +169,10 @@ std::optional<std::int64_t> clip_end(const models::Project& project, const model
         (*found)->reversed)
       continue;
     const models::ClipId next_id = (*found)->id;
-    if (std::any_of(track->transitions.begin(), track->transitions.end(),
-                    [&](const models::Transition& t) {
-                      return t.left == clip.id && t.right == next_id && t.duration > 0;
-                    }))
+    if (!exporting && std::any_of(track->transitions.begin(), track->transitions.end(),
+                                  [&](const models::Transition& t) {
+                                    return t.left == clip.id && t.right == next_id && t.duration > 0;
+                                  }))
       continue;
     const auto* ref = (*found)->content.media();
     const models::MediaSource* other = ref != nullptr ? project.media(ref->media) : nullptr;
@@ -199,6 +202,70 @@ std::vector<std::int64_t> upcoming_targets(const models::Project& project, const
     targets.push_back(*target);
   }
   return targets;
+}
+
+// The picture an export shows of `clip` at `at`, as resolve_media_layer
+// chooses it at the exact pace; none outside the clip or past its file's end.
+std::optional<std::int64_t> export_picture(const models::Clip& clip, const models::RationalTime& at,
+                                           const KeyframeIndex& index) {
+  const models::Rational stream_rate{index.time_base.den, index.time_base.num};
+  auto exact = clip.source_time_at(at, stream_rate);
+  if (!exact || !*exact) return std::nullopt;
+  const std::int64_t due = index.ticks_to_stream_ts((*exact)->value, stream_rate.num, stream_rate.den);
+  if (index.ends_before(due)) return std::nullopt;
+  return picture_shown(clip, index, due);
+}
+
+// Whether resolving is an export's: forward only, every picture the exact one.
+bool exporting(const LayerContext& ctx) {
+  return ctx.frame_cache == nullptr && ctx.forward_only && !ctx.warm_only && ctx.pace == Pace::exact;
+}
+
+// An export's crossfade from `left` to `right`, two clips of one file, the
+// second going on where the first leaves off (a clip cut in two), at `tick`,
+// before the junction, once the first side's picture is resolved and while
+// the second side has no decoder: the first clip's decoder decodes on now
+// through the first side's pictures still to come, which are kept for it, and
+// goes on as the second clip's decoder, to the second side's first picture
+// (DecoderPool::hand_over). Otherwise the second side opens the file again and
+// decodes its first picture from the keyframe before it, beside the first
+// side's decoder: a fifth of a group of pictures more to decode, and another
+// decoder's pictures held. The pictures are the same either way. Nothing
+// happens where the decoder would have to seek on the way, or where a
+// picture would be shown twice.
+EngineResult<void> share_cut_decoder(LayerContext& ctx, const models::Clip& left, const models::Clip& right,
+                                     std::int64_t tick, std::int64_t junction) {
+  if (!exporting(ctx) || tick >= junction || left.reversed || right.reversed) return {};
+  const auto* left_ref = left.content.media();
+  const auto* right_ref = right.content.media();
+  if (left_ref == nullptr || right_ref == nullptr || left_ref->media != right_ref->media) return {};
+  if (!ctx.pool.has_decoder(left.id) || ctx.pool.has_decoder(right.id)) return {};
+  const models::MediaSource* media = ctx.project.media(left_ref->media);
+  if (media == nullptr || media->is_image) return {};
+  auto lease = ctx.pool.get_or_open(left.id, left_ref->media, media->path);
+  if (!lease) return {};  // the sides' own resolving says why
+  const KeyframeIndex& index = *lease->index;
+  const std::optional<std::int64_t> last = lease->decoder.position();
+  if (!last) return {};
+  const models::Rational rate = ctx.project.timeline.frame_rate;
+  std::vector<std::int64_t> targets;
+  for (std::int64_t t = tick + 1; t <= junction; ++t) {
+    const auto target = export_picture(t < junction ? left : right, {t, rate}, index);
+    if (!target || !lease->decoder.decodes_on_to(targets.empty() ? *last : targets.back(), *target)) return {};
+    targets.push_back(*target);
+  }
+  // The second clip's decoder is told its own end and targets when it decodes its first picture.
+  lease->decoder.set_end(std::nullopt);
+  lease->decoder.set_upcoming(targets);
+  std::vector<std::pair<std::int64_t, DecodedFrame>> ahead;
+  for (std::size_t i = 0; i + 1 < targets.size(); ++i) {
+    auto picture = lease->picture_at(targets[i], ctx.pool.take_spent());
+    if (!picture) return std::unexpected(EngineError::decoder(picture.error().message()));
+    if (!*picture) return {};  // the stream ends before it after all
+    ahead.emplace_back(targets[i], std::move(**picture));
+  }
+  ctx.pool.hand_over(left.id, right.id, std::move(ahead));
+  return {};
 }
 
 }  // namespace
@@ -232,6 +299,17 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
   const models::MediaSource* media = project.media(media_ref->media);
   if (media == nullptr)
     return std::unexpected(EngineError::model(models::ModelError::unknown_media(media_ref->media)));
+
+  // A clip whose decoder went on to the next side of a crossfade shows the
+  // pictures it decoded for it (share_cut_decoder).
+  const bool export_pace = frame_cache == nullptr && forward_only && !warm_only && pace == Pace::exact;
+  if (export_pace) {
+    if (const KeyframeIndex* index = pool.ahead_index(clip.id, media->path)) {
+      if (const auto target = export_picture(clip, at, *index)) {
+        if (auto picture = pool.picture_ahead(clip.id, *target)) return std::move(*picture);
+      }
+    }
+  }
 
   std::uint64_t cache_key = 0;
   if (frame_cache != nullptr) {
@@ -281,7 +359,7 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
   // last one; in playback a 4K decoder's seven in flight went on being
   // decoded while the next clip began. A target after the end (the clip made
   // longer since) clears it.
-  lease->decoder.set_end(clip_end(project, clip, *media, lease->decoder));
+  lease->decoder.set_end(clip_end(project, clip, *media, lease->decoder, export_pace));
   // Set on every call, so that an export on the editor's own pool leaves no
   // targets behind for the preview. An export asks for the ticks in turn
   // too: a clip of more pictures a second than the timeline leaves out the
@@ -570,6 +648,8 @@ EngineResult<std::vector<Layer>> resolve_layers(LayerContext& ctx,
           tick.value, junction, std::max(junction, junction - 1 + right->timeline.duration.value));
       auto from = resolve_side(ctx, *left, left_time);
       if (!from) return std::unexpected(from.error());
+      if (auto shared = share_cut_decoder(ctx, *left, *right, tick.value, junction); !shared)
+        return std::unexpected(shared.error());
       auto to = resolve_side(ctx, *right, right_time);
       if (!to) return std::unexpected(to.error());
       if (*from && *to) {

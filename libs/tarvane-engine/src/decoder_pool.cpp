@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame_buffers.hpp"
 #include "tarvane/decoder/video/thumbnail.hpp"
 
 namespace tarvane::engine {
@@ -224,6 +225,54 @@ std::expected<std::optional<video::VideoFrame>, decoder::DecoderError> DecoderLe
   return decoded_frame;
 }
 
+void DecoderPool::hand_over(models::ClipId from, models::ClipId to,
+                            std::vector<std::pair<std::int64_t, video::VideoFrame>> ahead) {
+  const auto it = decoders_.find(from);
+  if (it == decoders_.end() || decoders_.contains(to)) return;
+  DecoderEntry entry = std::move(it->second);
+  decoders_.erase(it);
+  ahead_.insert_or_assign(from, Ahead{entry.file, entry.index, std::move(ahead)});
+  // What the first clip held answers none of the second clip's targets.
+  entry.held = {};
+  entry.used = use_now();
+  decoders_.insert_or_assign(to, std::move(entry));
+  served(to);
+}
+
+const KeyframeIndex* DecoderPool::ahead_index(models::ClipId clip, const std::filesystem::path& path) {
+  const auto it = ahead_.find(clip);
+  if (it == ahead_.end()) return nullptr;
+  if (auto file = video::file_key_of(path); !file || *file != it->second.file) {
+    ahead_.erase(it);
+    return nullptr;
+  }
+  return it->second.index.get();
+}
+
+std::optional<video::VideoFrame> DecoderPool::picture_ahead(models::ClipId clip, std::int64_t target) {
+  const auto it = ahead_.find(clip);
+  if (it == ahead_.end()) return std::nullopt;
+  auto& pictures = it->second.pictures;
+  // Targets come in order: the pictures before this one are done with.
+  const auto at = std::find_if(pictures.begin(), pictures.end(), [&](const auto& p) { return p.first >= target; });
+  for (auto done = pictures.begin(); done != at; ++done) keep_spent(std::move(done->second));
+  pictures.erase(pictures.begin(), at);
+  if (pictures.empty() || pictures.front().first != target) {
+    for (auto& p : pictures) keep_spent(std::move(p.second));
+    ahead_.erase(it);
+    return std::nullopt;
+  }
+  served(clip);
+  if (pictures.size() > 1) {
+    video::VideoFrame taken = std::move(pictures.front().second);
+    pictures.erase(pictures.begin());
+    return taken;
+  }
+  auto copy = copy_frame(pictures.front().second, take_spent());
+  if (!copy) return std::nullopt;
+  return std::move(*copy);
+}
+
 EngineResult<ImageHandle> DecoderPool::open_image(models::MediaId media, const std::filesystem::path& path) {
   // As for a video: a picture of another version of the file is never shown.
   auto file = video::file_key_of(path);
@@ -252,6 +301,8 @@ void DecoderPool::begin_tick(std::span<const models::ClipId> clips, std::span<co
   for (const models::ClipId& clip : clips) {
     if (!decoders_.contains(clip)) waiting_.push_back(clip);
   }
+  // Pictures kept for a clip the tick no longer shows are never asked for.
+  std::erase_if(ahead_, [&](const auto& kept) { return std::find(clips.begin(), clips.end(), kept.first) == clips.end(); });
   close_idle(decoders_, clips, tick_, idle_limit_, [this](DecoderEntry&& idle) {
     if (!waiting_.empty()) spare_.push_back(std::move(idle));
   });
@@ -277,6 +328,7 @@ void DecoderPool::clear() {
   spare_.clear();
   spent_.clear();
   waiting_.clear();
+  ahead_.clear();
   decoders_.clear();
   indexes_.clear();
   images_.clear();

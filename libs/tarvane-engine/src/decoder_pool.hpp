@@ -49,6 +49,7 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "tarvane/decoder/video/hw_accel.hpp"
@@ -202,6 +203,29 @@ class DecoderPool {
   // Called whenever the project is replaced.
   void clear();
 
+  // Whether `clip` has a decoder of its own.
+  [[nodiscard]] bool has_decoder(models::ClipId clip) const { return decoders_.contains(clip); }
+
+  // An export's crossfade between two clips of one file, the second taking
+  // up where the first leaves off (a clip cut in two): the first clip's
+  // decoder has decoded on past the first clip's last picture to the second
+  // clip's first one, and goes on as the second clip's (`to`, which has none).
+  // `ahead` are the first clip's pictures still to be shown, in order, each
+  // with the target it answers (`from` shows them from here on, with
+  // `picture_ahead`): the file is read once, not once a side, and the second
+  // side's first picture is not decoded again from its keyframe.
+  void hand_over(models::ClipId from, models::ClipId to,
+                 std::vector<std::pair<std::int64_t, decoder::video::VideoFrame>> ahead);
+  // The keyframe index of a clip whose pictures come from `hand_over`'s,
+  // while the file at `path` is the version they were decoded from; null
+  // otherwise (they are then let go).
+  [[nodiscard]] const KeyframeIndex* ahead_index(models::ClipId clip, const std::filesystem::path& path);
+  // The clip's picture for `target`, of those `hand_over` kept: the last one
+  // is copied (into a spent picture's planes), so that it answers its target
+  // again, the others are taken. None when no kept picture answers `target`
+  // (the clip then has its own decoder again, through `get_or_open`).
+  [[nodiscard]] std::optional<decoder::video::VideoFrame> picture_ahead(models::ClipId clip, std::int64_t target);
+
   // Pictures drawn and done with: the buffers of their planes take the next
   // pictures scaled for the preview, instead of memory taken afresh, whose
   // pages cost more to fault in than the pictures cost to write. The pool
@@ -279,6 +303,13 @@ class DecoderPool {
   std::unordered_map<models::MediaId, IndexEntry> indexes_;
   std::unordered_map<models::MediaId, ImageEntry> images_;
   std::vector<decoder::video::VideoFrame> spent_;
+  // What `hand_over` kept for a clip.
+  struct Ahead {
+    decoder::video::FileKey file;
+    std::shared_ptr<const KeyframeIndex> index;
+    std::vector<std::pair<std::int64_t, decoder::video::VideoFrame>> pictures;
+  };
+  std::unordered_map<models::ClipId, Ahead> ahead_;
   // Builds each file version's index once and hands the same one to the
   // decoders opened on it.
   std::shared_ptr<decoder::video::KeyframeIndexCache> index_cache_;

@@ -1306,10 +1306,11 @@ TEST_F(ExportTest, CutsOfOneFileDecodeOnWhereTheyContinueAndSeekOnlyWhereTheyJum
 }
 
 TEST_F(ExportTest, AClipCrossfadingIntoTheRestOfItsFileDecodesNothingPastItsLastPicture) {
-  // A split clip joined by a crossfade: the second half is shown beside the
-  // first and has a decoder of its own, which decodes on from its own first
-  // picture. The first half's decoder then stops at that half's last picture,
-  // as a decoder told where its clip ends does.
+  // A split clip joined by a crossfade: the first half's decoder decodes on
+  // from that half's last picture to the second half's first, and goes on as
+  // the second half's, the one decoder of the file. It sends the packets of
+  // one decoder reading the pictures the ticks show in turn, told where the
+  // second half ends: nothing is decoded twice, nor past what is shown.
   const auto pattern = dir_ / "pattern.mp4";
   ASSERT_TRUE(
       run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=s=160x90:r=24:d=3 -c:v libx264 "
@@ -1318,10 +1319,11 @@ TEST_F(ExportTest, AClipCrossfadingIntoTheRestOfItsFileDecodesNothingPastItsLast
   const auto media = import(pattern);
   const auto video = add_track(TrackKind::Video);
   const auto first = add_clip(video, media, 0, 30, 0);
-  add_clip(video, media, 30, 30, 30);
+  const auto second = add_clip(video, media, 30, 30, 30);
   ASSERT_TRUE(engine->apply(act::AddTransition{first, "crossfade"}).has_value());
   const models::Project& project = engine->project();
   const models::Clip& left = clip(first);
+  const models::Clip& right = clip(second);
   const std::int64_t fade = project.timeline.track(video)->transitions.at(0).duration;
   ASSERT_GT(fade, 2);
 
@@ -1336,16 +1338,19 @@ TEST_F(ExportTest, AClipCrossfadingIntoTheRestOfItsFileDecodesNothingPastItsLast
     ASSERT_TRUE(layers.has_value()) << layers.error().message();
     ASSERT_EQ(layers->size(), 1U) << tick;
   }
-  auto lease = pool.get_or_open(first, media, pattern);
+  EXPECT_EQ(pool.decoder_count(), 1U);
+  auto lease = pool.get_or_open(second, media, pattern);
   ASSERT_TRUE(lease.has_value());
 
   auto told = VideoDecoder::open(pattern, HwAccel::Software, nullptr, 2);
   ASSERT_TRUE(told.has_value());
-  const auto last = picture_target(left, t(29), told->keyframe_index());
-  ASSERT_TRUE(last.has_value());
-  told->set_end(*last);
-  for (std::int64_t tick = 0; tick < 30; ++tick) {
-    const auto target = picture_target(left, t(tick), told->keyframe_index());
+  for (std::int64_t tick = 0; tick < 30 + fade / 2; ++tick) {
+    if (tick == 30) {
+      const auto last = picture_target(right, t(59), told->keyframe_index());
+      ASSERT_TRUE(last.has_value());
+      told->set_end(*last);
+    }
+    const auto target = picture_target(tick < 30 ? left : right, t(tick), told->keyframe_index());
     ASSERT_TRUE(target.has_value());
     ASSERT_TRUE(told->decode_at(*target).has_value());
   }
@@ -1395,6 +1400,68 @@ TEST_F(ExportTest, ACrossfadesFramesAreTheFramesDrawnOneByOne) {
     EXPECT_TRUE((*planes)->y == (*alone)->y && (*planes)->u == (*alone)->u &&
                 (*planes)->v == (*alone)->v)
         << "frame " << i;
+  }
+}
+
+TEST_F(ExportTest, AClipCutInTwoAndCrossfadedIsReadOnceWithTheSamePictures) {
+  // An export resolves its ticks in order: across a crossfade between the
+  // two halves of a cut clip the first side's decoder goes on to the second
+  // side, so one decoder reads the file, keyframes inside the fade or not; a
+  // second side that starts a group of pictures later in the file has its
+  // own. Every frame is the one drawn from pictures decoded alone, each on a
+  // pool of its own.
+  struct Case {
+    const char* name;
+    int group;                   // pictures from one keyframe to the next
+    std::int64_t second_source;  // where the second clip starts in the file
+    std::size_t decoders;        // open during the crossfade
+  };
+  const Case cases[] = {
+      {"one group", 250, 24, 1},
+      {"keyframes inside the fade", 5, 24, 1},
+      {"second side a group later", 12, 40, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = dir_ / ("cut-" + std::to_string(c.group) + ".mp4");
+    ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=s=160x90:r=24:d=3 -c:v libx264 "
+                    "-preset ultrafast -pix_fmt yuv420p -colorspace bt709 -g " +
+                    std::to_string(c.group) + " " + quoted(file)));
+    auto fresh = start_afresh(dir_ / ("cache-" + std::string(c.name)), file);
+    ASSERT_TRUE(fresh);
+    const auto a = add_clip(fresh->video, fresh->media, 0, 24);
+    add_clip(fresh->video, fresh->media, 24, 24, c.second_source);
+    ASSERT_TRUE(engine->apply(act::AddTransition{a, "crossfade"}).has_value());
+    const models::Project& project = engine->project();
+    const std::int64_t fade = project.timeline.track(fresh->video)->transitions.at(0).duration;
+    ASSERT_GT(fade, 4);
+
+    DecoderPool pool = DecoderPool::with_hwaccel(HwAccel::Software, 0, 2);
+    GeneratorRasterizer raster;
+    const compositor::CanvasSpec canvas{160, 90, project.timeline.canvas.background};
+    support::ParallelFor threads(2, "test-rows");
+    const auto drawn = [&](const std::vector<compositor::Layer>& layers) {
+      compositor::Yuv420Planes reuse;
+      auto planes = compositor::Compositor::composite_yuv_on_cpu(canvas, layers, threads, reuse);
+      EXPECT_TRUE(planes && *planes);
+      return planes && *planes ? std::move(**planes) : compositor::Yuv420Planes{};
+    };
+    for (std::int64_t tick = 0; tick < 48; ++tick) {
+      LayerContext ctx{project, nullptr, pool, raster, canvas};
+      ctx.forward_only = true;
+      auto layers = resolve_layers(ctx, t(tick));
+      ASSERT_TRUE(layers.has_value()) << layers.error().message();
+      if (tick >= 24 - fade / 2 && tick < 24 + fade / 2) {
+        EXPECT_EQ(pool.decoder_count(), c.decoders) << tick;
+      }
+      DecoderPool alone_pool = DecoderPool::with_hwaccel(HwAccel::Software, 0, 2);
+      LayerContext alone_ctx{project, nullptr, alone_pool, raster, canvas};
+      auto alone = resolve_layers(alone_ctx, t(tick));
+      ASSERT_TRUE(alone.has_value()) << alone.error().message();
+      const compositor::Yuv420Planes exported = drawn(*layers);
+      const compositor::Yuv420Planes expected = drawn(*alone);
+      EXPECT_TRUE(exported.y == expected.y && exported.u == expected.u && exported.v == expected.v) << tick;
+    }
   }
 }
 
