@@ -43,7 +43,11 @@
 // the drag...) goes to standard error; with TIMELINE_EDIT_GAPS, every wait
 // over 50 ms as it comes; with TIMELINE_EDIT_MARKS, each timed edit's name
 // and the realtime clock (in seconds) at its start and end, to line a profile
-// up with.
+// up with. With TIMELINE_EDIT_CALLGRIND set, under valgrind --tool=callgrind,
+// each timed edit's costs, all threads', from the key or the release to its
+// frame swap are dumped on their own, named after the edit (the counts
+// before each are dropped), so one edit's instructions can be read apart
+// from the open's and the steps between the edits.
 
 #include <gtest/gtest.h>
 
@@ -69,6 +73,13 @@
 #include "shell/command_sender.hpp"
 #include "stall_probe.hpp"
 #include "tarvane/support/log.hpp"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name) (void)(name)
+#endif
 
 using namespace tarvane;
 using tarvane::bench::StallProbe;
@@ -253,9 +264,12 @@ class Session {
   // Milliseconds from `act` to the first swap that draws a projection newer
   // than the one shown before it.
   double edit(const std::function<void()>& act, const char* name = "edit") {
+    static const bool profiled = qEnvironmentVariableIsSet("TIMELINE_EDIT_CALLGRIND");
     const int before = revision();
+    if (profiled) CALLGRIND_ZERO_STATS;
     const double start = realtime_s();
     const double ms = to_swap_after(window(), act, [&] { return revision() > before; });
+    if (profiled) CALLGRIND_DUMP_STATS_AT(name);
     if (qEnvironmentVariableIsSet("TIMELINE_EDIT_MARKS"))
       std::fprintf(stderr, "mark %s %.6f %.6f\n", name, start, realtime_s());
     return ms;
