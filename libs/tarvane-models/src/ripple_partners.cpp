@@ -8,11 +8,11 @@
 
 namespace tarvane::models {
 
-std::vector<ClipId> linked_elsewhere(const Timeline& timeline, TrackId track, const std::vector<const Clip*>& clips) {
-  std::set<std::uint64_t> groups;
-  for (const Clip* clip : clips) {
-    if (clip->link) groups.insert(*clip->link);
-  }
+namespace {
+
+// The clips of other tracks than `track` in one of the link groups `groups`.
+std::vector<ClipId> in_groups_elsewhere(const Timeline& timeline, TrackId track,
+                                        const std::set<std::uint64_t>& groups) {
   std::vector<ClipId> out;
   if (groups.empty()) return out;
   for (const auto& [track_id, other] : timeline.tracks) {
@@ -24,14 +24,26 @@ std::vector<ClipId> linked_elsewhere(const Timeline& timeline, TrackId track, co
   return out;
 }
 
+}  // namespace
+
+std::vector<ClipId> linked_elsewhere(const Timeline& timeline, TrackId track, const std::vector<const Clip*>& clips) {
+  std::set<std::uint64_t> groups;
+  for (const Clip* clip : clips) {
+    if (clip->link) groups.insert(*clip->link);
+  }
+  return in_groups_elsewhere(timeline, track, groups);
+}
+
 std::vector<ClipId> ripple_partners(const Timeline& timeline, TrackId lane, std::int64_t from) {
   const Track* lane_track = timeline.main_lane() == lane ? timeline.track(lane) : nullptr;
   if (lane_track == nullptr) return {};
-  std::vector<const Clip*> moving;
+  // The groups of the moving clips in one walk, no list of them: a long lane
+  // without links is then read once and nothing else is.
+  std::set<std::uint64_t> groups;
   for (const auto& [id, clip] : lane_track->clips) {
-    if (clip.timeline.start.value >= from) moving.push_back(&clip);
+    if (clip.link && clip.timeline.start.value >= from) groups.insert(*clip.link);
   }
-  return linked_elsewhere(timeline, lane, moving);
+  return in_groups_elsewhere(timeline, lane, groups);
 }
 
 std::optional<LockedPartner> locked_partner(const Timeline& timeline, const std::vector<ClipId>& partners) {
