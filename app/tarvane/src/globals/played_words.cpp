@@ -76,7 +76,7 @@ bool same_clips(const models::Track& a, const models::Track& b) {
 
 }  // namespace
 
-PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> project) {
+PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> project, const SortedClips& sorted) {
   PlayedWords out;
   if (project == nullptr) return out;
   out.fps_num = project->timeline.frame_rate.num;
@@ -106,29 +106,59 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
     if (auto held = tracks_.find(track_id.value); held != tracks_.end()) memo = std::move(held->second);
     const models::Track* before = last_ != nullptr ? last_->timeline.track(track_id) : nullptr;
     if (memo.words == nullptr || before == nullptr || !same_clips(*before, track)) {
-      // The media clips whose file is in the pool, in order, and their files.
-      std::vector<const models::Clip*> shown;
-      std::vector<std::uint64_t> in_order;
-      std::vector<std::uint64_t> files;
-      shown.reserve(track.clips.size());
-      in_order.reserve(track.clips.size());
-      files.reserve(track.clips.size());
-      bool transcribed = false;
-      for (const models::Clip* clip : track.clips_sorted()) {
-        const auto* media = clip->content.media();
-        if (media == nullptr) continue;
-        const auto source = project->media_pool.find(media->media);
-        if (source == project->media_pool.end()) continue;
-        shown.push_back(clip);
-        in_order.push_back(clip->id.value);
-        files.push_back(media->media.value);
-        transcribed = transcribed || source->second.analysis.transcript() != nullptr;
+      std::vector<const models::Clip*> own_sort;
+      const std::vector<const models::Clip*>* clips = sorted ? sorted(track) : nullptr;
+      if (clips == nullptr) {
+        own_sort = track.clips_sorted();
+        clips = &own_sort;
       }
+      // The pool item of a media clip, when the pool has it: a long track's
+      // clips are of few files, most of them of the one before.
+      const models::MediaSource* last_source = nullptr;
+      models::MediaId last_media;
+      const auto source_of = [&](const models::ClipSource::Media& media) -> const models::MediaSource* {
+        if (last_source == nullptr || last_media != media.media) {
+          const auto found = project->media_pool.find(media.media);
+          if (found == project->media_pool.end()) return nullptr;
+          last_source = &found->second;
+          last_media = media.media;
+        }
+        return last_source;
+      };
       // Without a transcript the words say only which clips of which files
-      // play in which order: clips that only moved (a ripple) keep them.
-      const bool kept_whole = !transcribed && memo.words != nullptr && memo.entries.empty() &&
-                              memo.words->in_order == in_order && memo.files == files;
-      if (!kept_whole) {
+      // play in which order: clips that only moved (a ripple, a trim) keep
+      // them, told in one walk beside the order read last, without lists.
+      const auto kept_whole = [&] {
+        if (memo.words == nullptr || !memo.entries.empty()) return false;
+        const std::vector<std::uint64_t>& was = memo.words->in_order;
+        std::size_t k = 0;
+        for (const models::Clip* clip : *clips) {
+          const auto* media = clip->content.media();
+          if (media == nullptr) continue;
+          const models::MediaSource* source = source_of(*media);
+          if (source == nullptr) continue;
+          if (source->analysis.transcript() != nullptr || k == was.size() || k == memo.files.size() ||
+              was[k] != clip->id.value || memo.files[k] != media->media.value)
+            return false;
+          ++k;
+        }
+        return k == was.size();
+      };
+      if (!kept_whole()) {
+        // The media clips whose file is in the pool, in order, and their files.
+        std::vector<const models::Clip*> shown;
+        std::vector<std::uint64_t> in_order;
+        std::vector<std::uint64_t> files;
+        shown.reserve(clips->size());
+        in_order.reserve(clips->size());
+        files.reserve(clips->size());
+        for (const models::Clip* clip : *clips) {
+          const auto* media = clip->content.media();
+          if (media == nullptr || source_of(*media) == nullptr) continue;
+          shown.push_back(clip);
+          in_order.push_back(clip->id.value);
+          files.push_back(media->media.value);
+        }
         auto words = std::make_shared<TrackWords>();
         words->in_order = std::move(in_order);
         std::unordered_map<std::uint64_t, Entry> kept;

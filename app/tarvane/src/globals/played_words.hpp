@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -73,7 +74,13 @@ struct PlayedWords {
 // transcript that did not change are not placed again.
 class PlayedWordsCache {
  public:
-  [[nodiscard]] PlayedWords build(std::shared_ptr<const models::Project> project);
+  // A track's clips in timeline order (Track::clips_sorted), when whoever
+  // asks has them already for this project; null when not.
+  using SortedClips = std::function<const std::vector<const models::Clip*>*(const models::Track&)>;
+  // `sorted`, when given, saves a changed track's sort: the projection
+  // that comes with each project has sorted its changed tracks already.
+  [[nodiscard]] PlayedWords build(std::shared_ptr<const models::Project> project,
+                                  const SortedClips& sorted = {});
 
  private:
   struct Entry {

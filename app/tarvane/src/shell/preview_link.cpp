@@ -163,8 +163,12 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
             }
             if (auto* analysis = targets->analysis.upgrade(); analysis != nullptr && m.snapshot.project)
               analysis->set_transcripts(transcripts_of(*m.snapshot.project));
+            // The projection above has sorted the tracks that changed.
             if (auto* transcript = targets->transcript.upgrade(); transcript != nullptr && m.snapshot.project)
-              transcript->set_played(targets->played_words->build(m.snapshot.project));
+              transcript->set_played(targets->played_words->build(
+                  m.snapshot.project, [cache = targets->projection_cache.get()](const models::Track& track) {
+                    return cache->sorted_clips(track);
+                  }));
           } else if constexpr (std::is_same_v<T, workers::post::RecentProjects>) {
             if (editor == nullptr) return;
             QVariantList rows;

@@ -181,6 +181,13 @@ void ProjectionCache::end(std::shared_ptr<const models::Project> project) {
   last_ = std::move(project);
 }
 
+const std::vector<const models::Clip*>* ProjectionCache::sorted_clips(const models::Track& track) const {
+  const models::Track* shown = last_ != nullptr ? last_->timeline.track(track.id) : nullptr;
+  if (shown == nullptr || !same_clip_store(*shown, track)) return nullptr;
+  const auto memo = tracks_.find(track.id.value);
+  return memo != tracks_.end() ? &memo->second.sorted : nullptr;
+}
+
 ProjectionCache::Row ProjectionCache::row(const models::Track& track, const models::Clip& clip,
                                           const models::Project& project,
                                           const GeneratorExtents& extents,

@@ -140,6 +140,10 @@ class ProjectionCache {
   // Ends the projection of `project` (the one begun): the next keeps what
   // of it did not change.
   void end(std::shared_ptr<const models::Project> project);
+  // The clips of `track` in order (TrackMemo::sorted) as the last
+  // projection read them, when `track` holds the very clips it had there;
+  // null otherwise.
+  [[nodiscard]] const std::vector<const models::Clip*>* sorted_clips(const models::Track& track) const;
   // The memory the projections built with this cache build their row lists
   // in (see ProjectionState::row_buffers).
   [[nodiscard]] const std::shared_ptr<ui::ClipRowBuffers>& buffers() const { return buffers_; }

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <sstream>
+
 #include "globals/played_words.hpp"
+#include "workers/projection.hpp"
 
 namespace tarvane::globals {
 namespace {
@@ -132,6 +137,93 @@ TEST(PlayedWords, UntranscribedClipsThatOnlyMovedKeepTheirTrackAndANewOrderIsRea
   const PlayedWords reordered = cache.build(std::make_shared<const models::Project>(project));
   EXPECT_EQ(reordered.tracks[0]->in_order, (std::vector<std::uint64_t>{second.value, first.value}));
   EXPECT_EQ(reordered.tracks[0]->untranscribed_media, QStringList{QStringLiteral("1")});
+}
+
+
+// Everything the panel reads of the words, in one text to compare.
+std::string described(const PlayedWords& played) {
+  std::ostringstream out;
+  const auto track = [&out](const TrackWords& words) {
+    out << "order";
+    for (const std::uint64_t id : words.in_order) out << ' ' << id;
+    out << "; untranscribed";
+    for (const auto& [id, media] : words.untranscribed) out << ' ' << id << '/' << media.toStdString();
+    out << "; files";
+    for (const QString& media : words.untranscribed_media) out << ' ' << media.toStdString();
+    const std::map<std::uint64_t, ClipWords> clips(words.clips.begin(), words.clips.end());
+    for (const auto& [id, clip] : clips) {
+      out << "; " << id << " of " << clip.media.toStdString() << ':';
+      for (const auto& [text, start, end] : flat(clip.words)) out << ' ' << text << '@' << start << '-' << end;
+    }
+    out << '\n';
+  };
+  for (const auto& words : played.tracks) track(*words);
+  out << "lane: ";
+  if (played.main_lane) track(*played.main_lane);
+  return out.str();
+}
+
+// The words built beside each projection's clips in order, from the words of
+// the last, are the words built afresh, whatever an edit did to the order,
+// the spans and the files of a long track's clips (of a transcribed file and
+// of one without a transcript, on the main lane and beside it).
+TEST(PlayedWords, WordsBuiltBesideEachProjectionAreTheWordsBuiltAfresh) {
+  models::Project project = models::Project::new_("words", kFps);
+  const auto file = [&project](std::uint64_t id, std::optional<models::Transcript> transcript) {
+    models::MediaSource media;
+    media.id = models::MediaId{id};
+    media.path = "/m/" + std::to_string(id) + ".mp4";
+    media.frame_rate = kFps;
+    media.duration = RationalTime{2400, kFps};
+    media.has_audio = true;
+    if (transcript) media.analysis = models::AnalysisRef(models::MediaAnalysis{{}, std::move(transcript), std::nullopt});
+    return project.insert_media(media);
+  };
+  const models::MediaId talk = file(1, words(100));
+  const models::MediaId street = file(2, std::nullopt);
+  const auto lane = project.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+  const auto audio = project.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
+  const auto span = [](std::int64_t from) { return models::TimeRange{RationalTime{from, kFps}, RationalTime{24, kFps}}; };
+  std::vector<models::ClipId> shown;
+  std::vector<models::ClipId> heard;
+  for (int i = 0; i < 12; ++i) {
+    shown.push_back(*project.add_clip(lane, i % 3 == 0 ? talk : street, span(24 * i), RationalTime{24 * i, kFps}));
+    heard.push_back(*project.add_clip(audio, street, span(24 * i), RationalTime{24 * i, kFps}));
+  }
+  const auto start = [&project](models::ClipId id) { return project.clip(id)->timeline.start; };
+  const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+      {"a ripple of the lane", [&] { ASSERT_TRUE(project.shift_clips(lane, start(shown[4]), RationalTime{30, kFps})); }},
+      {"a trim of a transcribed clip",
+       [&] { ASSERT_TRUE(project.trim_clip(shown[6], {start(shown[6]), RationalTime{12, kFps}})); }},
+      {"a ripple back", [&] { ASSERT_TRUE(project.shift_clips(lane, start(shown[4]), RationalTime{-30, kFps})); }},
+      {"a ripple of the sound track",
+       [&] { ASSERT_TRUE(project.shift_clips(audio, start(heard[2]), RationalTime{48, kFps})); }},
+      {"a clip moved past two others",
+       [&] { ASSERT_TRUE(project.move_clip(heard[1], audio, RationalTime{24 * 20, kFps})); }},
+      {"a ripple delete", [&] { ASSERT_TRUE(project.ripple_delete(shown[2])); }},
+      {"a transcribed clip among the sounds",
+       [&] { heard.push_back(*project.add_clip(audio, talk, span(0), RationalTime{24 * 40, kFps})); }},
+      {"a clip taken away", [&] { ASSERT_TRUE(project.remove_clip(heard[5])); }},
+      {"a clip moved from the lane to the sounds",
+       [&] { ASSERT_TRUE(project.move_clip(shown[3], audio, RationalTime{24 * 50, kFps})); }},
+  };
+  workers::ProjectionCache projections;
+  PlayedWordsCache cache;
+  const auto step = [&](const char* name) {
+    SCOPED_TRACE(name);
+    workers::ProjectSnapshot snapshot;
+    snapshot.project = std::make_shared<const models::Project>(project);
+    (void)workers::build_projection(snapshot, projections);
+    const PlayedWords built = cache.build(snapshot.project, [&projections](const models::Track& track) {
+      return projections.sorted_clips(track);
+    });
+    EXPECT_EQ(described(built), described(PlayedWordsCache{}.build(snapshot.project)));
+  };
+  step("the first");
+  for (const auto& [name, edit] : edits) {
+    edit();
+    step(name);
+  }
 }
 
 }  // namespace
