@@ -37,6 +37,55 @@ Layer yuv_layer(std::uint32_t w, std::uint32_t h, std::uint8_t y, std::uint8_t u
   return layer;
 }
 
+TEST(RgbaRowsToYuv, EverySampleInTheColumnsAskedForIsTheIntegerFormulaAndNoOtherIsWritten) {
+  // Rows of every level (the first pixels 0 and 255 in each channel, the
+  // rest a fixed pseudo-random pattern), converted in bands and column
+  // ranges of every kind of width: multiples of sixteen, ones that leave a
+  // few pixels over, an odd canvas with a last column and row of luma only.
+  struct Case {
+    std::uint32_t w, h, row_begin, row_end, x_begin, x_end;
+  };
+  const Case cases[] = {
+      {64, 4, 0, 4, 0, UINT32_MAX}, {50, 6, 2, 6, 0, UINT32_MAX}, {67, 5, 0, 5, 0, UINT32_MAX},
+      {96, 4, 0, 2, 14, 78},        {40, 4, 0, 4, 6, 7},          {35, 3, 2, 3, 2, 35},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " rows " << c.row_begin << "-" << c.row_end
+                                      << " columns " << c.x_begin << "-" << c.x_end);
+    const std::size_t row = std::size_t{c.w} * 4;
+    std::vector<std::uint8_t> rgba(row * (c.row_end - c.row_begin));
+    std::uint32_t seed = 12345;
+    for (std::size_t i = 0; i < rgba.size(); ++i) {
+      seed = seed * 1103515245U + 12345U;
+      rgba[i] = i < 8 ? (i < 4 ? 0 : 255) : static_cast<std::uint8_t>(seed >> 16);
+    }
+    const std::size_t cw = c.w / 2;
+    const std::size_t ch = (c.h + 1) / 2;
+    std::vector<std::uint8_t> y(std::size_t{c.w} * c.h, 7), u(cw * ch, 7), v(cw * ch, 7);
+    rgba_rows_to_yuv420p(rgba.data(), row, c.row_begin, c.row_end, YuvSamples{y.data(), u.data(), v.data(), c.w, c.h},
+                         c.x_begin, c.x_end);
+    const std::uint32_t x1 = std::min(c.x_end, c.w);
+    const auto pixel = [&](std::uint32_t r, std::uint32_t x) { return &rgba[(r - c.row_begin) * row + x * 4]; };
+    for (std::uint32_t r = 0; r < c.h; ++r) {
+      for (std::uint32_t x = 0; x < c.w; ++x) {
+        const bool in = r >= c.row_begin && r < c.row_end && x >= c.x_begin && x < x1;
+        const std::uint8_t* p = in ? pixel(r, x) : nullptr;
+        EXPECT_EQ(y[r * c.w + x], in ? export_luma(p[0], p[1], p[2]) : 7) << "luma " << x << "," << r;
+      }
+    }
+    for (std::uint32_t r = 0; r + 1 < c.h; r += 2) {
+      for (std::uint32_t i = 0; i < cw; ++i) {
+        const bool in = r >= c.row_begin && r < c.row_end && 2 * i >= c.x_begin && 2 * i + 2 <= x1;
+        int sums[3] = {};
+        for (int k = 0; in && k < 3; ++k)
+          sums[k] = (pixel(r, 2 * i)[k] + pixel(r, 2 * i + 1)[k] + pixel(r + 1, 2 * i)[k] + pixel(r + 1, 2 * i + 1)[k]) >> 2;
+        EXPECT_EQ(u[r / 2 * cw + i], in ? export_cb(sums[0], sums[1], sums[2]) : 7) << "cb " << i << "," << r;
+        EXPECT_EQ(v[r / 2 * cw + i], in ? export_cr(sums[0], sums[1], sums[2]) : 7) << "cr " << i << "," << r;
+      }
+    }
+  }
+}
+
 TEST_F(Yuv, LayersConvertInBothRangesWithTheirOwnMatrix) {
   struct Case {
     std::uint8_t y, u, v;
