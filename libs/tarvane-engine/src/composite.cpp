@@ -231,8 +231,12 @@ bool exporting(const LayerContext& ctx) {
 // decodes its first picture from the keyframe before it, beside the first
 // side's decoder: a fifth of a group of pictures more to decode, and another
 // decoder's pictures held. The pictures are the same either way. Nothing
-// happens where the decoder would have to seek on the way, or where a
-// picture would be shown twice.
+// happens where the decoder would have to seek on the way, where a picture
+// would be shown twice, or where more than kMostKeptAhead pictures would be
+// kept: a decoder holds no more (H.264 refers to at most sixteen), so a long
+// crossfade keeps its second decoder rather than a second of 4K pictures.
+constexpr std::size_t kMostKeptAhead = 16;
+
 EngineResult<void> share_cut_decoder(LayerContext& ctx, const models::Clip& left, const models::Clip& right,
                                      std::int64_t tick, std::int64_t junction) {
   if (!exporting(ctx) || tick >= junction || left.reversed || right.reversed) return {};
@@ -249,6 +253,7 @@ EngineResult<void> share_cut_decoder(LayerContext& ctx, const models::Clip& left
   if (!last) return {};
   const models::Rational rate = ctx.project.timeline.frame_rate;
   std::vector<std::int64_t> targets;
+  if (static_cast<std::uint64_t>(junction - tick) > kMostKeptAhead + 1) return {};
   for (std::int64_t t = tick + 1; t <= junction; ++t) {
     const auto target = export_picture(t < junction ? left : right, {t, rate}, index);
     if (!target || !lease->decoder.decodes_on_to(targets.empty() ? *last : targets.back(), *target)) return {};

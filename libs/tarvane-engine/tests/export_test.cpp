@@ -1408,18 +1408,21 @@ TEST_F(ExportTest, AClipCutInTwoAndCrossfadedIsReadOnceWithTheSamePictures) {
   // two halves of a cut clip the first side's decoder goes on to the second
   // side, so one decoder reads the file, keyframes inside the fade or not; a
   // second side that starts a group of pictures later in the file has its
-  // own. Every frame is the one drawn from pictures decoded alone, each on a
-  // pool of its own.
+  // own, and so does one of a fade so long that the first side's pictures to
+  // come would be more than a decoder holds. Every frame is the one drawn
+  // from pictures decoded alone, each on a pool of its own.
   struct Case {
     const char* name;
     int group;                   // pictures from one keyframe to the next
     std::int64_t second_source;  // where the second clip starts in the file
+    std::int64_t fade;           // ticks; 0: the crossfade's own length
     std::size_t decoders;        // open during the crossfade
   };
   const Case cases[] = {
-      {"one group", 250, 24, 1},
-      {"keyframes inside the fade", 5, 24, 1},
-      {"second side a group later", 12, 40, 2},
+      {"one group", 250, 24, 0, 1},
+      {"keyframes inside the fade", 5, 24, 0, 1},
+      {"second side a group later", 12, 40, 0, 2},
+      {"a long fade", 250, 24, 36, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1432,9 +1435,15 @@ TEST_F(ExportTest, AClipCutInTwoAndCrossfadedIsReadOnceWithTheSamePictures) {
     const auto a = add_clip(fresh->video, fresh->media, 0, 24);
     add_clip(fresh->video, fresh->media, 24, 24, c.second_source);
     ASSERT_TRUE(engine->apply(act::AddTransition{a, "crossfade"}).has_value());
+    if (c.fade > 0) {
+      ASSERT_TRUE(engine->apply(act::SetTransition{a, c.fade}).has_value());
+    }
     const models::Project& project = engine->project();
     const std::int64_t fade = project.timeline.track(fresh->video)->transitions.at(0).duration;
     ASSERT_GT(fade, 4);
+    if (c.fade > 0) {
+      ASSERT_EQ(fade, c.fade);
+    }
 
     DecoderPool pool = DecoderPool::with_hwaccel(HwAccel::Software, 0, 2);
     GeneratorRasterizer raster;
