@@ -217,8 +217,12 @@ std::optional<std::int64_t> export_picture(const models::Clip& clip, const model
 }
 
 // Whether resolving is an export's: forward only, every picture the exact one.
+bool exporting(const cache::FrameCache* frame_cache, bool forward_only, bool warm_only, Pace pace) {
+  return frame_cache == nullptr && forward_only && !warm_only && pace == Pace::exact;
+}
+
 bool exporting(const LayerContext& ctx) {
-  return ctx.frame_cache == nullptr && ctx.forward_only && !ctx.warm_only && ctx.pace == Pace::exact;
+  return exporting(ctx.frame_cache, ctx.forward_only, ctx.warm_only, ctx.pace);
 }
 
 // An export's crossfade from `left` to `right`, two clips of one file, the
@@ -307,7 +311,7 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
 
   // A clip whose decoder went on to the next side of a crossfade shows the
   // pictures it decoded for it (share_cut_decoder).
-  const bool export_pace = frame_cache == nullptr && forward_only && !warm_only && pace == Pace::exact;
+  const bool export_pace = exporting(frame_cache, forward_only, warm_only, pace);
   if (export_pace) {
     if (const KeyframeIndex* index = pool.ahead_index(clip.id, media->path)) {
       if (const auto target = export_picture(clip, at, *index)) {
