@@ -41,6 +41,10 @@ bench=${BENCH:-$build/bench/export_job}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 runs=${RUNS:-5}
+# What the runs are made from is made on their cores too: an encode on every
+# core would load the benchmarks pinned beside this one.
+pin=()
+[ -n "${CORES:-}" ] && pin=(taskset -c "$CORES")
 
 # The average PSNR of a file's pictures against the tool's raw ones (the
 # source's own there), in the top rows, outside the crossfade (the editor's
@@ -49,7 +53,7 @@ runs=${RUNS:-5}
 psnr_above() {
   local keep="select='not(between(n\\,138\\,161))',setpts=N/30/TB" input=(-i "$1")
   [ "${4:-}" = raw ] && input=(-f rawvideo -pix_fmt yuv420p -s "$2" -r 30 -i "$1")
-  ffmpeg -hide_banner -nostdin "${input[@]}" -f rawvideo -pix_fmt yuv420p -s "$2" -r 30 -i "$work/tool-pictures.yuv" \
+  "${pin[@]}" ffmpeg -hide_banner -nostdin "${input[@]}" -f rawvideo -pix_fmt yuv420p -s "$2" -r 30 -i "$work/tool-pictures.yuv" \
     -lavfi "[0:v]$keep,crop=${2%x*}:$3:0:0[a];[1:v]$keep,crop=${2%x*}:$3:0:0[b];[a][b]psnr" -f null - 2>&1 |
     sed -n 's/.*PSNR .* average:\([0-9.inf]*\).*/\1/p' | tail -n 1
 }
@@ -60,16 +64,16 @@ export_size() {
   local size=$1 w h video="$work/video.mp4" music="$work/music.wav" title="$work/title.png" project="$work/bench.tarvane"
   w=${size%x*}
   h=${size#*x}
-  ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=s=$size:r=30:d=10" \
+  "${pin[@]}" ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=s=$size:r=30:d=10" \
     -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 60 "$video"
-  ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i sine=frequency=220:sample_rate=44100:duration=10 \
+  "${pin[@]}" ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i sine=frequency=220:sample_rate=44100:duration=10 \
     -ac 2 "$music"
-  ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i color=c=black@0.0:s=1200x120,format=rgba \
+  "${pin[@]}" ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i color=c=black@0.0:s=1200x120,format=rgba \
     -vf "drawtext=text='Tarvane export benchmark':fontsize=72:fontcolor=white:x=(w-tw)/2:y=(h-th)/2" \
     -frames:v 1 "$title"
-  run_job "$bench" project "$video" "$music" "$project"
+  run_job "${pin[@]}" "$bench" project "$video" "$music" "$project"
   # The floor's pictures: the export's own, as its encoder is given them.
-  run_job "$bench" pictures "$project" "$work/pictures.yuv"
+  run_job "${pin[@]}" "$bench" pictures "$project" "$work/pictures.yuv"
 
   local graph="[0:v]trim=0:5.4,setpts=PTS-STARTPTS[a];[1:v]trim=4.6:10,setpts=PTS-STARTPTS[b];"
   graph+="[a][b]xfade=transition=fade:duration=0.8:offset=4.6[x];[x][3:v]overlay=(W-w)/2:(H-h)/2[v]"
@@ -87,7 +91,7 @@ export_size() {
   pictures+="[s1]trim=4.6:5.4,setpts=PTS-STARTPTS[a1];[t0]trim=4.6:5.4,setpts=PTS-STARTPTS[b1];"
   pictures+="[t1]trim=5.4:10,setpts=PTS-STARTPTS[b2];[a1][b1]xfade=transition=fade:duration=0.8:offset=0,format=yuv420p[x];"
   pictures+="[a0][x][b2]concat=n=3:v=1:a=0[c];[c][3:v]overlay=(W-w)/2:(H-h)/2[v]"
-  eval "ffmpeg -hide_banner -loglevel error -nostdin -y -i $video -i $video -i $music -loop 1 -i $title \
+  eval "${pin[*]} ffmpeg -hide_banner -loglevel error -nostdin -y -i $video -i $video -i $music -loop 1 -i $title \
     -filter_complex '$pictures' -map '[v]' -t 10 -pix_fmt yuv420p -f rawvideo $work/tool-pictures.yuv"
   local raw="ffmpeg -hide_banner -loglevel error -nostdin -y -f rawvideo -pix_fmt yuv420p -s $size -r 30"
   local floor="$raw -i $work/pictures.yuv $h264 -an $work/floor.mp4"

@@ -34,11 +34,13 @@ trap 'stop_loops; kill "$xvfb" 2>/dev/null || true; [ -z "$pulse" ] || kill "$pu
 start_private_display "$num"
 start_private_sound "$work/pulse"
 
-ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=s=3840x2160:r=60:d=10" \
+# Made on the run's own cores: an encode on every core would load the
+# benchmarks pinned beside this one.
+taskset -c "$cores" ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=s=3840x2160:r=60:d=10" \
   -f lavfi -i "sine=frequency=660:sample_rate=48000:duration=10" -c:v libx265 -preset ultrafast \
   -x265-params log-level=error:keyint=60:min-keyint=60 -pix_fmt yuv420p10le -tag:v hvc1 -c:a aac -ac 2 \
   -shortest "$work/phone.mov"
-ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=s=1920x1080:r=30:d=10" \
+taskset -c "$cores" ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=s=1920x1080:r=30:d=10" \
   -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=10" -c:v libx264 -preset veryfast \
   -pix_fmt yuv420p -g 60 -c:a aac -ac 2 -shortest "$work/hd.mp4"
 

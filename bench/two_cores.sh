@@ -28,7 +28,9 @@ trap 'kill "$xvfb" 2>/dev/null || true; [ -z "$pulse" ] || kill "$pulse" 2>/dev/
 start_private_display "$num"
 start_private_sound "$work/pulse"
 
-ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=s=1920x1080:r=30:d=30" \
+# Made on the run's own cores: an encode on every core would load the
+# benchmarks pinned beside this one.
+taskset -c "$cores" ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc2=s=1920x1080:r=30:d=30" \
   -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=30" -c:v libx264 -preset veryfast \
   -pix_fmt yuv420p -g 60 -c:a aac -ac 2 -shortest "$work/clip.mp4"
 
