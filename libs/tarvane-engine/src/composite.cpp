@@ -204,16 +204,31 @@ std::vector<std::int64_t> upcoming_targets(const models::Project& project, const
   return targets;
 }
 
+// What a tick `at` of `clip` asks of its file: the stream time due, and the
+// picture shown for it; none outside the clip. The index adds the stream's
+// start time: tick 0 is the first picture even for files whose timestamps
+// begin above zero. Nothing else adds it again.
+struct DuePicture {
+  std::int64_t due = 0;
+  std::int64_t shown = 0;
+};
+EngineResult<std::optional<DuePicture>> due_picture(const models::Clip& clip, const models::RationalTime& at,
+                                                    const KeyframeIndex& index) {
+  const models::Rational stream_rate{index.time_base.den, index.time_base.num};
+  auto exact = lift(clip.source_time_at(at, stream_rate));
+  if (!exact) return std::unexpected(exact.error());
+  if (!*exact) return std::nullopt;
+  const std::int64_t due = index.ticks_to_stream_ts((*exact)->value, stream_rate.num, stream_rate.den);
+  return DuePicture{due, picture_shown(clip, index, due)};
+}
+
 // The picture an export shows of `clip` at `at`, as resolve_media_layer
 // chooses it at the exact pace; none outside the clip or past its file's end.
 std::optional<std::int64_t> export_picture(const models::Clip& clip, const models::RationalTime& at,
                                            const KeyframeIndex& index) {
-  const models::Rational stream_rate{index.time_base.den, index.time_base.num};
-  auto exact = clip.source_time_at(at, stream_rate);
-  if (!exact || !*exact) return std::nullopt;
-  const std::int64_t due = index.ticks_to_stream_ts((*exact)->value, stream_rate.num, stream_rate.den);
-  if (index.ends_before(due)) return std::nullopt;
-  return picture_shown(clip, index, due);
+  const auto picture = due_picture(clip, at, index);
+  if (!picture || !*picture || index.ends_before((*picture)->due)) return std::nullopt;
+  return (*picture)->shown;
 }
 
 // Whether resolving is an export's: forward only, every picture the exact one.
@@ -336,14 +351,11 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
   if (!lease) return std::unexpected(lease.error());
   const bool full_range = lease->decoder.full_range();
   const decoder::video::YuvMatrix matrix = lease->decoder.matrix();
-  // The index adds the stream's start time: tick 0 is the first picture even
-  // for files whose timestamps begin above zero. Nothing else adds it again.
-  const models::Rational stream_rate{lease->index->time_base.den, lease->index->time_base.num};
-  auto exact = lift(clip.source_time_at(at, stream_rate));
-  if (!exact) return std::unexpected(exact.error());
-  if (!*exact) return std::unexpected(EngineError::preview("timeline position outside clip"));
-  const std::int64_t due = lease->index->ticks_to_stream_ts((*exact)->value, stream_rate.num, stream_rate.den);
-  std::int64_t ts = picture_shown(clip, *lease->index, due);
+  const auto asked = due_picture(clip, at, *lease->index);
+  if (!asked) return std::unexpected(asked.error());
+  if (!*asked) return std::unexpected(EngineError::preview("timeline position outside clip"));
+  const std::int64_t due = (*asked)->due;
+  std::int64_t ts = (*asked)->shown;
   // A clip that reaches past its file's end (a shorter file relinked, or
   // written over the old one) shows nothing there, as a missing file does;
   // the decoder is not asked, which would read the last pictures again.
