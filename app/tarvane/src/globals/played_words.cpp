@@ -125,6 +125,11 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
         }
         return last_source;
       };
+      // A clip's media, when it is a media clip whose file the pool has.
+      const auto pooled = [&](const models::Clip& clip) -> const models::ClipSource::Media* {
+        const auto* media = clip.content.media();
+        return media != nullptr && source_of(*media) != nullptr ? media : nullptr;
+      };
       // Without a transcript the words say only which clips of which files
       // play in which order: clips that only moved (a ripple, a trim) keep
       // them, told in one walk beside the order read last, without lists.
@@ -133,11 +138,9 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
         const std::vector<std::uint64_t>& was = memo.words->in_order;
         std::size_t k = 0;
         for (const models::Clip* clip : *clips) {
-          const auto* media = clip->content.media();
+          const auto* media = pooled(*clip);
           if (media == nullptr) continue;
-          const models::MediaSource* source = source_of(*media);
-          if (source == nullptr) continue;
-          if (source->analysis.transcript() != nullptr || k == was.size() || k == memo.files.size() ||
+          if (source_of(*media)->analysis.transcript() != nullptr || k == was.size() || k == memo.files.size() ||
               was[k] != clip->id.value || memo.files[k] != media->media.value)
             return false;
           ++k;
@@ -153,8 +156,8 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
         in_order.reserve(clips->size());
         files.reserve(clips->size());
         for (const models::Clip* clip : *clips) {
-          const auto* media = clip->content.media();
-          if (media == nullptr || source_of(*media) == nullptr) continue;
+          const auto* media = pooled(*clip);
+          if (media == nullptr) continue;
           shown.push_back(clip);
           in_order.push_back(clip->id.value);
           files.push_back(media->media.value);
