@@ -43,11 +43,12 @@
 // the drag...) goes to standard error; with TIMELINE_EDIT_GAPS, every wait
 // over 50 ms as it comes; with TIMELINE_EDIT_MARKS, each timed edit's name
 // and the realtime clock (in seconds) at its start and end, to line a profile
-// up with. With TIMELINE_EDIT_CALLGRIND set, under valgrind --tool=callgrind,
-// each timed edit's costs, all threads', from the key or the release to its
-// frame swap are dumped on their own, named after the edit (the counts
-// before each are dropped), so one edit's instructions can be read apart
-// from the open's and the steps between the edits.
+// up with, and a line of what the window's thread did from its start to its
+// frame swap (edit_frame_log.hpp). With TIMELINE_EDIT_CALLGRIND set, under
+// valgrind --tool=callgrind, each timed edit's costs, all threads', from the
+// key or the release to its frame swap are dumped on their own, named after
+// the edit (the counts before each are dropped), so one edit's instructions
+// can be read apart from the open's and the steps between the edits.
 
 #include <gtest/gtest.h>
 
@@ -63,10 +64,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "e2e/editor_driver.hpp"
+#include "edit_frame_log.hpp"
 #include "globals/globals.hpp"
 #include "globals/preview_state.hpp"
 #include "globals/timeline_interaction.hpp"
@@ -267,11 +270,25 @@ class Session {
     static const bool profiled = qEnvironmentVariableIsSet("TIMELINE_EDIT_CALLGRIND");
     const int before = revision();
     if (profiled) CALLGRIND_ZERO_STATS;
+    static const bool marked = qEnvironmentVariableIsSet("TIMELINE_EDIT_MARKS");
+    std::optional<tarvane::bench::EditFrameLog> frames;
+    if (marked) {
+      std::fprintf(stderr, "edit %s begins\n", name);  // what the editor logs from here on falls inside it
+      frames.emplace(window(), g().editor_state.get(), &globals::EditorState::projection_revisionChanged);
+    }
     const double start = realtime_s();
-    const double ms = to_swap_after(window(), act, [&] { return revision() > before; });
+    const double ms = to_swap_after(
+        window(),
+        [&] {
+          act();
+          if (frames) frames->note("acted");
+        },
+        [&] { return revision() > before; });
     if (profiled) CALLGRIND_DUMP_STATS_AT(name);
-    if (qEnvironmentVariableIsSet("TIMELINE_EDIT_MARKS"))
+    if (marked) {
       std::fprintf(stderr, "mark %s %.6f %.6f\n", name, start, realtime_s());
+      frames->print(name, ms);
+    }
     return ms;
   }
 
