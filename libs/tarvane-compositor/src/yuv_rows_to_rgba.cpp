@@ -24,51 +24,99 @@ inline std::uint16_t mix(std::uint16_t near, std::uint16_t far, std::uint16_t ne
   return static_cast<std::uint16_t>((near * near_weight + far * (256 - near_weight) + 128) >> 8);
 }
 
+// Sixteen 8-bit samples as 16-bit words.
+__attribute__((target("avx2"))) inline __m256i samples(const std::uint8_t* p) {
+  return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Pixels 2i and 2i + 1 of a chroma row filtered across, for i from 1 on,
+// sixteen samples at a time while the sample after the last is in the row:
+// the same sums as `mix` in 16 bits (none reaches 2^16). Returns the first i
+// not done.
+__attribute__((target("avx2"))) std::uint32_t filter_across_avx2(const std::uint8_t* row, std::uint32_t cw,
+                                                                 std::uint16_t* out) {
+  const __m256i near = _mm256_set1_epi16(192);
+  const __m256i far = _mm256_set1_epi16(64);
+  const __m256i half = _mm256_set1_epi16(128);
+  std::uint32_t i = 1;
+  for (; i + 17 <= cw; i += 16) {
+    const __m256i centre = _mm256_mullo_epi16(samples(row + i), near);
+    const __m256i before =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(centre, _mm256_mullo_epi16(samples(row + i - 1), far)), half), 8);
+    const __m256i after =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(centre, _mm256_mullo_epi16(samples(row + i + 1), far)), half), 8);
+    // Interleaved (before, after) pairs; the unpacks work within each half.
+    const __m256i low = _mm256_unpacklo_epi16(before, after);
+    const __m256i high = _mm256_unpackhi_epi16(before, after);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i), _mm256_permute2x128_si256(low, high, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i + 16), _mm256_permute2x128_si256(low, high, 0x31));
+  }
+  return i;
+}
+
 // One chroma row filtered across: a value for every pixel of a luma row.
 // Inlined into the conversion, so that it is built for the same processor.
 [[gnu::always_inline]] inline void filter_across(const std::uint8_t* row, std::uint32_t cw, std::uint16_t* out,
-                   std::uint16_t* before, std::uint16_t* after) {
-  before[0] = row[0];
-  for (std::uint32_t i = 1; i < cw; ++i) before[i] = mix(row[i], row[i - 1], 192);
-  for (std::uint32_t i = 0; i + 1 < cw; ++i) after[i] = mix(row[i], row[i + 1], 192);
-  after[cw - 1] = row[cw - 1];
-  for (std::uint32_t i = 0; i < cw; ++i) {
-    out[2 * i] = before[i];
-    out[2 * i + 1] = after[i];
+                                                 bool vectors) {
+  out[0] = row[0];
+  out[1] = cw > 1 ? mix(row[0], row[1], 192) : row[0];
+  std::uint32_t i = vectors ? filter_across_avx2(row, cw, out) : 1;
+  for (; i < cw; ++i) {
+    out[2 * i] = mix(row[i], row[i - 1], 192);
+    out[2 * i + 1] = i + 1 < cw ? mix(row[i], row[i + 1], 192) : row[i];
   }
 }
 
+// The buffers a conversion works in, kept by each thread that converts for
+// its next calls (a frame is converted a few rows a call): grown when too
+// small, never cleared, as every word is written before it is read.
+struct Scratch {
+  std::vector<std::uint16_t> filtered[4][2];
+  std::vector<std::uint16_t> chroma;
+  std::vector<std::uint32_t> pixels;
+};
+
+template <typename T>
+T* at_least(std::vector<T>& buffer, std::size_t size) {
+  if (buffer.size() < size) buffer.resize(size);
+  return buffer.data();
+}
+
+Scratch& scratch() {
+  thread_local Scratch kept;
+  return kept;
+}
+
 // The rows of one plane filtered across, computed when first asked for and
-// kept for the next luma row (which needs one of the same two chroma rows).
+// kept for the next luma row (which needs one of the same two chroma rows),
+// in two rows of `width` words of the caller's.
 class FilteredRows {
  public:
-  FilteredRows(const std::vector<std::uint8_t>& plane, std::uint32_t stride, std::uint32_t width)
+  FilteredRows(const std::vector<std::uint8_t>& plane, std::uint32_t stride, std::uint32_t width,
+               std::vector<std::uint16_t> (&rows)[2], bool vectors)
       : plane_(plane),
         stride_(stride),
         cw_(width / 2),
-        rows_{std::vector<std::uint16_t>(width), std::vector<std::uint16_t>(width)},
-        before_(width / 2),
-        after_(width / 2) {}
+        rows_{at_least(rows[0], width), at_least(rows[1], width)},
+        vectors_(vectors) {}
 
   [[gnu::always_inline]] const std::uint16_t* row(std::uint32_t j) {
     for (int k = 0; k < 2; ++k) {
-      if (index_[k] == static_cast<std::int64_t>(j)) return rows_[k].data();
+      if (index_[k] == static_cast<std::int64_t>(j)) return rows_[k];
     }
     const int k = next_;
     next_ ^= 1;
     index_[k] = j;
-    filter_across(plane_.data() + static_cast<std::size_t>(j) * stride_, cw_, rows_[k].data(),
-                  before_.data(), after_.data());
-    return rows_[k].data();
+    filter_across(plane_.data() + static_cast<std::size_t>(j) * stride_, cw_, rows_[k], vectors_);
+    return rows_[k];
   }
 
  private:
   const std::vector<std::uint8_t>& plane_;
   std::uint32_t stride_;
   std::uint32_t cw_;
-  std::vector<std::uint16_t> rows_[2];
-  std::vector<std::uint16_t> before_;
-  std::vector<std::uint16_t> after_;
+  std::uint16_t* rows_[2];
+  bool vectors_;
   std::int64_t index_[2] = {-1, -1};
   int next_ = 0;
 };
@@ -295,19 +343,19 @@ __attribute__((target_clones("avx2", "default"))) void crossfade_rows_to_rgba(
   };
   const SideLevels from_source = source(true);
   const SideLevels to_source = source(false);
-  FilteredRows from_u(from.u, from.u_stride, w);
-  FilteredRows from_v(from.v, from.v_stride, w);
-  FilteredRows to_u(to.u, to.u_stride, w);
-  FilteredRows to_v(to.v, to.v_stride, w);
-  std::vector<std::uint16_t> chroma(4 * static_cast<std::size_t>(w));
-  std::uint16_t* fu = chroma.data();
+  const bool vectors = __builtin_cpu_supports("avx2");
+  Scratch& work = scratch();
+  FilteredRows from_u(from.u, from.u_stride, w, work.filtered[0], vectors);
+  FilteredRows from_v(from.v, from.v_stride, w, work.filtered[1], vectors);
+  FilteredRows to_u(to.u, to.u_stride, w, work.filtered[2], vectors);
+  FilteredRows to_v(to.v, to.v_stride, w, work.filtered[3], vectors);
+  std::uint16_t* fu = at_least(work.chroma, 4 * static_cast<std::size_t>(w));
   std::uint16_t* fv = fu + w;
   std::uint16_t* tu = fv + w;
   std::uint16_t* tv = tu + w;
-  std::vector<std::uint32_t> pixels(w);
+  std::uint32_t* pixels = at_least(work.pixels, w);
   // The mix of two opaque sides' alpha.
   const std::uint32_t alpha = std::uint32_t{mix.level[0xFFFF]} << 24;
-  const bool vectors = __builtin_cpu_supports("avx2");
   const CrossfadePixels eight_at_a_time =
       vectors ? crossfade_pixels_for(from_source, to_source) : nullptr;
   // A side's red, green and blue at x: summed as the shader sums them, kept
@@ -345,7 +393,7 @@ __attribute__((target_clones("avx2", "default"))) void crossfade_rows_to_rgba(
         eight_at_a_time != nullptr
             ? eight_at_a_time(fy, ty, fu, fv, tu, tv, limited_chroma(from.matrix),
                               limited_chroma(to.matrix), mix, alpha, from_kept, to_kept,
-                              pixels.data(), w)
+                              pixels, w)
             : 0;
     std::uint32_t unused = 0;
     for (std::uint32_t x = done; x < w; ++x) {
@@ -356,7 +404,7 @@ __attribute__((target_clones("avx2", "default"))) void crossfade_rows_to_rgba(
       pixels[x] = std::uint32_t{mix.level[ar << 8 | br]} | std::uint32_t{mix.level[ag << 8 | bg]} << 8 |
                   std::uint32_t{mix.level[ab << 8 | bb]} << 16 | alpha;
     }
-    std::memcpy(rgba + static_cast<std::size_t>(y - row_begin) * stride, pixels.data(), std::size_t{w} * 4);
+    std::memcpy(rgba + static_cast<std::size_t>(y - row_begin) * stride, pixels, std::size_t{w} * 4);
   }
 }
 
@@ -367,11 +415,13 @@ __attribute__((target_clones("avx2", "default"))) void yuv420p_rows_to_rgba(
     std::uint32_t row_end, Hidden hidden, std::uint32_t x_begin, std::uint32_t x_end) {
   const std::uint32_t w = picture.width;
   const std::uint32_t ch = picture.height / 2;
-  FilteredRows u_rows(picture.u, picture.u_stride, w);
-  FilteredRows v_rows(picture.v, picture.v_stride, w);
-  std::vector<std::uint16_t> us(w);
-  std::vector<std::uint16_t> vs(w);
-  std::vector<std::uint32_t> pixels(w);
+  const bool vectors = __builtin_cpu_supports("avx2");
+  Scratch& work = scratch();
+  FilteredRows u_rows(picture.u, picture.u_stride, w, work.filtered[0], vectors);
+  FilteredRows v_rows(picture.v, picture.v_stride, w, work.filtered[1], vectors);
+  std::uint16_t* us = at_least(work.chroma, 2 * static_cast<std::size_t>(w));
+  std::uint16_t* vs = us + w;
+  std::uint32_t* pixels = at_least(work.pixels, w);
   const std::uint32_t x1 = std::min(x_end, w);
   const std::uint32_t x0 = std::min(x_begin, x1);
   hidden.x1 = std::clamp(hidden.x1, x0, x1);
@@ -406,7 +456,7 @@ __attribute__((target_clones("avx2", "default"))) void yuv420p_rows_to_rgba(
         for (std::uint32_t x = begin; x < end; ++x) pixels[x] = full_range_pixel(k, luma[x], us[x], vs[x]);
       }
       // Little-endian words: bytes R, G, B, A in memory order.
-      std::memcpy(rgba + static_cast<std::size_t>(y - row_begin) * stride + std::size_t{begin} * 4, pixels.data() + begin,
+      std::memcpy(rgba + static_cast<std::size_t>(y - row_begin) * stride + std::size_t{begin} * 4, pixels + begin,
                   std::size_t{end - begin} * 4);
     }
   }

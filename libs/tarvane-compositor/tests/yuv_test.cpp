@@ -493,6 +493,72 @@ Layer halfway_sums_layer(YuvMatrix matrix) {
   return layer;
 }
 
+TEST(YuvRowsToRgba, EveryPixelDrawnIsTheFilteredChromaAndTheMatrixWorkedOutPlainly) {
+  // Pictures of noise in either range, drawn in bands, column ranges and
+  // around a hidden box, for widths whose chroma rows are a few samples long,
+  // a few more than sixteen, and several times sixteen with some over. Each
+  // pixel drawn must be the chroma filtered across and down as written out
+  // here, through the matrix of its range; every other byte stays as it was.
+  struct Case {
+    std::uint32_t w, h, row_begin, row_end, x_begin, x_end;
+    Hidden hidden;
+  };
+  const Case cases[] = {
+      {2, 2, 0, 2, 0, UINT32_MAX, {}},           {6, 4, 0, 4, 0, UINT32_MAX, {}},
+      {34, 6, 0, 6, 0, UINT32_MAX, {}},          {36, 6, 1, 5, 0, UINT32_MAX, {}},
+      {68, 8, 0, 8, 3, 61, {}},                  {100, 6, 2, 6, 0, UINT32_MAX, {20, 70, 3, 5}},
+      {130, 4, 0, 4, 0, UINT32_MAX, {0, 130, 1, 2}},
+  };
+  for (const bool full_range : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " rows " << c.row_begin << "-" << c.row_end
+                                        << " columns " << c.x_begin << "-" << c.x_end << " full range "
+                                        << full_range);
+      std::uint32_t seed = c.w * 31 + c.h;
+      Layer layer = noisy_layer(c.w, c.h, full_range, seed);
+      const Yuv420p& f = std::get<Yuv420p>(layer.content);
+      const std::size_t row = std::size_t{c.w} * 4;
+      std::vector<std::uint8_t> rgba(row * (c.row_end - c.row_begin), 0x5A);
+      yuv420p_rows_to_rgba(f, rgba.data(), row, c.row_begin, c.row_end, c.hidden, c.x_begin, c.x_end);
+
+      const auto weigh = [](int a, int b, int a_weight) { return (a * a_weight + b * (256 - a_weight) + 128) >> 8; };
+      const int cw = static_cast<int>(c.w / 2);
+      const int ch = static_cast<int>(c.h / 2);
+      // Across: pixel 2i leans on sample i − 1, pixel 2i + 1 on sample i + 1
+      // (none beyond the edges); down: an even row on the chroma row above,
+      // an odd one on the row below.
+      const auto across = [&](const std::vector<std::uint8_t>& plane, std::uint32_t stride, int j, int x) {
+        const int i = x / 2;
+        const int side = x % 2 == 0 ? i - 1 : i + 1;
+        const int at = static_cast<int>(stride) * j;
+        if (side < 0 || side >= cw) return int{plane[at + i]};
+        return weigh(plane[at + i], plane[at + side], 192);
+      };
+      const auto chroma = [&](const std::vector<std::uint8_t>& plane, std::uint32_t stride, int y, int x) {
+        const int j = y / 2;
+        const int other = std::clamp(y % 2 == 0 ? j - 1 : j + 1, 0, ch - 1);
+        return weigh(across(plane, stride, j, x), across(plane, stride, other, x), 192);
+      };
+      const std::uint32_t x1 = std::min(c.x_end, c.w);
+      for (std::uint32_t r = c.row_begin; r < c.row_end; ++r) {
+        for (std::uint32_t x = 0; x < c.w; ++x) {
+          const bool hidden = r >= c.hidden.y0 && r < c.hidden.y1 && x >= c.hidden.x0 && x < c.hidden.x1;
+          const bool drawn = x >= c.x_begin && x < x1 && !hidden;
+          const int luma = f.y[r * f.y_stride + x];
+          const int cb = chroma(f.u, f.u_stride, static_cast<int>(r), static_cast<int>(x));
+          const int cr = chroma(f.v, f.v_stride, static_cast<int>(r), static_cast<int>(x));
+          const std::uint32_t want = !drawn ? 0x5A5A5A5AU
+                                     : full_range ? full_range_pixel(full_chroma(f.matrix), luma, cb, cr)
+                                                  : limited_range_pixel(limited_chroma(f.matrix), luma, cb, cr);
+          std::uint32_t got = 0;
+          std::memcpy(&got, &rgba[(r - c.row_begin) * row + x * 4], 4);
+          ASSERT_EQ(got, want) << "pixel " << x << "," << r;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Yuv, CrossfadesOfWholePicturesDrawnOnTheCpuMatchTheShadersLevelForLevel) {
   // On the CPU route a crossfade between two limited-range pictures that
   // cover the canvas is drawn on the CPU; it must give the device's levels
