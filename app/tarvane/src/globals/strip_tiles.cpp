@@ -28,6 +28,12 @@ void StripTiles::set_tiles(const QVariantList& tiles) {
   lay_out();
 }
 
+void StripTiles::set_query(const QVariantMap& query) {
+  if (query == query_) return;
+  query_ = query;
+  emit queryChanged();
+}
+
 void StripTiles::set_tile(QQmlComponent* tile) {
   if (tile == tile_) return;
   tile_ = tile;

@@ -11,6 +11,12 @@
 // most rows answered yet, in the answer's order, the spare ones empty (no
 // size, no picture), and a tile's picture is set again only when its URL
 // changes.
+//
+// `query` holds what the strip's answer is asked from (the clip's file, in
+// point, length, speed, direction and ramp, the view's scale and columns):
+// a write of an equal query changes nothing. Every new projection tells a
+// rippled clip's element that all its fields changed; a clip that only
+// moved then neither asks for its tiles again nor lays them out again.
 
 #include <QtQml/qqml.h>
 
@@ -19,6 +25,7 @@
 #include <QQuickItem>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 #include <vector>
 
 namespace tarvane::globals {
@@ -29,6 +36,8 @@ class StripTiles : public QQuickItem {
   // picture_width where the picture is drawn wider than its tile, its left
   // part shown (a clip's head tile, cut short by the next).
   Q_PROPERTY(QVariantList tiles READ tiles WRITE set_tiles NOTIFY tilesChanged)
+  // What the tiles are asked from (see above); notifies only when it differs.
+  Q_PROPERTY(QVariantMap query READ query WRITE set_query NOTIFY queryChanged)
   // One tile element: an item with the properties `source` (its picture's
   // URL), `fill_mode` and `picture_width` (0: the tile's width).
   Q_PROPERTY(QQmlComponent* tile READ tile WRITE set_tile NOTIFY tileChanged)
@@ -43,6 +52,8 @@ class StripTiles : public QQuickItem {
 
   [[nodiscard]] QVariantList tiles() const { return tiles_; }
   void set_tiles(const QVariantList& tiles);
+  [[nodiscard]] QVariantMap query() const { return query_; }
+  void set_query(const QVariantMap& query);
   [[nodiscard]] QQmlComponent* tile() const { return tile_; }
   void set_tile(QQmlComponent* tile);
   [[nodiscard]] double tile_height() const { return tile_height_; }
@@ -54,6 +65,7 @@ class StripTiles : public QQuickItem {
 
  signals:
   void tilesChanged();
+  void queryChanged();
   void tileChanged();
   void tile_heightChanged();
   void tile_opacityChanged();
@@ -72,6 +84,7 @@ class StripTiles : public QQuickItem {
   void lay_out();
 
   QVariantList tiles_;
+  QVariantMap query_;
   QPointer<QQmlComponent> tile_;
   double tile_height_ = 0;
   double tile_opacity_ = 1;

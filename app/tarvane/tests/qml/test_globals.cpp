@@ -50,26 +50,15 @@ bool TestGlobals::answer_strips(QObject* strip_state, const QVariantList& tiles)
   const auto answer = [store = strip_requests_, tiles](const char* name) {
     return [store, tiles, name](const QString& media_id, float source_in, int frames, int num,
                                 int den, float speed, float scale, int first, int last,
-                                bool reversed, int revision) {
-      store->push_back(QVariantList{QString::fromLatin1(name), media_id, source_in, frames,
-                                             num, den, speed, scale, first, last, reversed,
-                                             revision});
+                                bool reversed, const QVariantList& ramp_times, int revision) {
+      store->push_back(QVariantList{QString::fromLatin1(name), media_id, source_in, frames, num,
+                                    den, speed, scale, first, last, reversed, ramp_times,
+                                    revision});
       return tiles;
     };
   };
-  strips->on_request_filmstrip([record = answer("request_filmstrip")](
-                                   const QString& media_id, float source_in, int frames, int num, int den,
-                                   float speed, float scale, int first, int last, bool reversed,
-                                   const QVariantList& /*ramp_times*/, int revision) {
-    return record(media_id, source_in, frames, num, den, speed, scale, first, last, reversed, revision);
-  });
-  strips->on_request_waveform([record = answer("request_waveform")](
-                                  const QString& media_id, float source_in, int frames, int num,
-                                  int den, float speed, float scale, int first, int last,
-                                  bool reversed, const QVariantList& /*ramp_times*/, int revision) {
-    return record(media_id, source_in, frames, num, den, speed, scale, first, last, reversed,
-                  revision);
-  });
+  strips->on_request_filmstrip(answer("request_filmstrip"));
+  strips->on_request_waveform(answer("request_waveform"));
   return true;
 }
 

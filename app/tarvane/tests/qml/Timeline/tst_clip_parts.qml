@@ -176,7 +176,7 @@ TestCase {
         const element = makeClip({media: "7", source_in_s: 1.5, speed: 2}, {track_kind: 0})
         const asked = requests("request_filmstrip")
         verify(asked.length > 0)
-        compare(asked[asked.length - 1], ["7", 1.5, 100, 30, 1, 2, 2, 1, 4, false, StripState.strip_revision])
+        compare(asked[asked.length - 1], ["7", 1.5, 100, 30, 1, 2, 2, 1, 4, false, [], StripState.strip_revision])
         const strip = part(element, "ClipFilmstrip")
         const placed = tiles(strip)
         compare(placed.length, 2)

@@ -3,6 +3,7 @@ import QtTest
 import Tarvane
 import Tarvane.Globals
 import Tarvane.Editor
+import Tarvane.TestSupport
 
 TestCase {
     id: testCase
@@ -43,6 +44,82 @@ TestCase {
                 found.push(lane.children[i])
         }
         return found
+    }
+
+    // Two video clips of file 7; c1 follows c0, 200 px wide at zoom 2.
+    function mediaClip(fields) {
+        return UiRecords.make_clip(Object.assign({id: "c1", start: 110, duration: 100, media: "7",
+                                                  source_in_s: 1, speed: 1, duration_num: 30,
+                                                  duration_den: 1}, fields))
+    }
+
+    function tilesOf(element) {
+        const loader = findChild(element, "ClipFilmstrip")
+        verify(loader && loader.active)
+        const found = []
+        for (let i = 0; i < loader.item.children.length; ++i) {
+            if (loader.item.children[i].fill_mode !== undefined)
+                found.push(loader.item.children[i])
+        }
+        return found
+    }
+
+    // The filmstrip requests since the last call: their arguments.
+    function filmstripRequests() {
+        const found = []
+        const all = TestGlobals.strip_requests()
+        for (let i = 0; i < all.length; ++i) {
+            if (all[i][0] === "request_filmstrip")
+                found.push(all[i].slice(1))
+        }
+        return found
+    }
+
+    // Each new projection tells a rippled clip's element that all its fields
+    // changed. A clip that only moved keeps its strip's tiles without asking
+    // again; one whose tiles would differ asks again, with argument `at` of
+    // the request now `value`. A tile delivered afterwards shows.
+    function test_a_clip_that_only_moved_keeps_its_strip_tiles_data() {
+        return [
+            {tag: "moved", fields: {start: 120}},
+            {tag: "another file", fields: {media: "8"}, at: 0, value: "8"},
+            {tag: "another in point", fields: {source_in_s: 2}, at: 1, value: 2},
+            {tag: "another length", fields: {duration: 60}, at: 2, value: 60},
+            {tag: "another speed", fields: {speed: 2}, at: 5, value: 2},
+            {tag: "reversed", fields: {reversed: true}, at: 9, value: true},
+            {tag: "ramped", fields: {ramp_source_times: [0, 1, 50, 4]}, at: 10, value: [0, 1, 50, 4]},
+            {tag: "zoomed", zoom: 3, at: 6, value: 3}
+        ]
+    }
+
+    function test_a_clip_that_only_moved_keeps_its_strip_tiles(data) {
+        TimelineState.zoom = 2
+        TestGlobals.answer_strips(StripState, [{image: "", x: 0, width: 100}, {image: "", x: 100, width: 100}])
+        const lane = makeLane({id: "1", kind: 0, color: "#4A6FA5",
+                               clips: [mediaClip({id: "c0", start: 0, duration: 110}), mediaClip({})]})
+        const element = clips(lane).find(c => c.clip_id === "c1")
+        compare(tilesOf(element).length, 2)
+        filmstripRequests()
+        if (data.zoom)
+            TimelineState.zoom = data.zoom
+        else
+            TestModels.assign(lane.track.clips, [mediaClip({id: "c0", start: 0, duration: 110}),
+                                                 mediaClip(data.fields)])
+        verify(clips(lane).find(c => c.clip_id === "c1") === element)
+        compare(element.x, (data.fields && data.fields.start || 110) * TimelineState.zoom)
+        const asked = filmstripRequests()
+        if (data.at === undefined) {
+            compare(asked.length, 0)
+        } else {
+            verify(asked.length > 0)
+            compare(asked[asked.length - 1][data.at], data.value)
+        }
+        TestGlobals.answer_strips(StripState, [{image: "qrc:/tarvane/tarvane.png", x: 0, width: 100},
+                                               {image: "", x: 100, width: 100}])
+        TestGlobals.set(StripState, "strip_revision", StripState.strip_revision + 1)
+        const picture = findChild(tilesOf(element)[0], "picture")
+        compare(String(picture.source), "qrc:/tarvane/tarvane.png")
+        tryCompare(picture, "status", Image.Ready)
     }
 
     function test_an_empty_track_is_a_bare_band() {
