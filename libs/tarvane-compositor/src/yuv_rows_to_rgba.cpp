@@ -408,6 +408,76 @@ __attribute__((target_clones("avx2", "default"))) void crossfade_rows_to_rgba(
   }
 }
 
+// Pixels [x, end) of a limited-range run, sixteen at a time: the chroma
+// filtered down (`mix` in 16 bits, as across) and limited_range_pixel's
+// integer sums, each product of a sample and a factor in 16 bits summed in
+// 32, clamped by saturating packs. Returns the first pixel not done.
+__attribute__((target("avx2"))) std::uint32_t limited_run_avx2(
+    const LimitedChroma& k, const std::uint8_t* luma, const std::uint16_t* ua, const std::uint16_t* ub,
+    const std::uint16_t* va, const std::uint16_t* vb, std::uint16_t up, std::uint32_t x, std::uint32_t end,
+    std::uint32_t* pixels) {
+  // Two 16-bit factors in one word: the first multiplies the lower sample of a pair.
+  const auto factors = [](int first, int second) {
+    return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(first)) |
+                            static_cast<std::uint32_t>(static_cast<std::uint16_t>(second)) << 16);
+  };
+  const __m256i upper = _mm256_set1_epi16(static_cast<short>(up));
+  const __m256i lower = _mm256_set1_epi16(static_cast<short>(256 - up));
+  const __m256i half = _mm256_set1_epi16(128);
+  const __m256i red_k = _mm256_set1_epi32(factors(298, k.rv));
+  const __m256i green_k = _mm256_set1_epi32(factors(298, -k.gu));
+  const __m256i green_v = _mm256_set1_epi32(factors(-k.gv, 0));
+  const __m256i blue_k = _mm256_set1_epi32(factors(298, k.bu));
+  // 298 (y − 16) + 256 and the chroma's centre on 128, taken out of the products.
+  const __m256i red_c = _mm256_set1_epi32(256 - 298 * 16 - 128 * k.rv);
+  const __m256i green_c = _mm256_set1_epi32(256 - 298 * 16 + 128 * (k.gu + k.gv));
+  const __m256i blue_c = _mm256_set1_epi32(256 - 298 * 16 - 128 * k.bu);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i opaque = _mm256_set1_epi16(255);
+  for (; x + 16 <= end; x += 16) {
+    const auto at = [x](const std::uint16_t* row) { return reinterpret_cast<const __m256i*>(row + x); };
+    const __m256i u = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_loadu_si256(at(ua)), upper),
+                                          _mm256_mullo_epi16(_mm256_loadu_si256(at(ub)), lower)),
+                         half),
+        8);
+    const __m256i v = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_loadu_si256(at(va)), upper),
+                                          _mm256_mullo_epi16(_mm256_loadu_si256(at(vb)), lower)),
+                         half),
+        8);
+    const __m256i y = samples(luma + x);
+    // Pairs within each half: the low words are pixels 0-3 and 8-11, the high 4-7 and 12-15.
+    __m256i channel[3][2];
+    for (int h = 0; h < 2; ++h) {
+      const __m256i yv = h == 0 ? _mm256_unpacklo_epi16(y, v) : _mm256_unpackhi_epi16(y, v);
+      const __m256i yu = h == 0 ? _mm256_unpacklo_epi16(y, u) : _mm256_unpackhi_epi16(y, u);
+      const __m256i v0 = h == 0 ? _mm256_unpacklo_epi16(v, zero) : _mm256_unpackhi_epi16(v, zero);
+      channel[0][h] = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(yv, red_k), red_c), 8);
+      channel[1][h] = _mm256_srai_epi32(
+          _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(yu, green_k), _mm256_madd_epi16(v0, green_v)),
+                           green_c),
+          8);
+      channel[2][h] = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(yu, blue_k), blue_c), 8);
+    }
+    // Each channel's sixteen levels in order, clamped to 0-255, then
+    // interleaved into R, G, B, A bytes.
+    const __m256i red = _mm256_packs_epi32(channel[0][0], channel[0][1]);
+    const __m256i green = _mm256_packs_epi32(channel[1][0], channel[1][1]);
+    const __m256i blue = _mm256_packs_epi32(channel[2][0], channel[2][1]);
+    const __m256i red_blue = _mm256_packus_epi16(red, blue);
+    const __m256i green_alpha = _mm256_packus_epi16(green, opaque);
+    const __m256i rg = _mm256_unpacklo_epi8(red_blue, green_alpha);
+    const __m256i ba = _mm256_unpackhi_epi8(red_blue, green_alpha);
+    const __m256i first = _mm256_unpacklo_epi16(rg, ba);   // pixels 0-3 and 8-11
+    const __m256i second = _mm256_unpackhi_epi16(rg, ba);  // pixels 4-7 and 12-15
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + x), _mm256_permute2x128_si256(first, second, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + x + 8),
+                        _mm256_permute2x128_si256(first, second, 0x31));
+  }
+  return x;
+}
+
 // Built for AVX2 as well (chosen when the processor has it): the arithmetic
 // is 32-bit, which the baseline instruction set multiplies slowly.
 __attribute__((target_clones("avx2", "default"))) void yuv420p_rows_to_rgba(
@@ -444,14 +514,16 @@ __attribute__((target_clones("avx2", "default"))) void yuv420p_rows_to_rgba(
       const std::uint32_t begin = run[0];
       const std::uint32_t end = run[1];
       if (begin >= end) continue;
-      for (std::uint32_t x = begin; x < end; ++x) {
-        us[x] = mix(ua[x], ub[x], up);
-        vs[x] = mix(va[x], vb[x], up);
-      }
       if (!picture.full_range) {
         const LimitedChroma k = limited_chroma(picture.matrix);
-        for (std::uint32_t x = begin; x < end; ++x) pixels[x] = limited_range_pixel(k, luma[x], us[x], vs[x]);
+        std::uint32_t x = vectors ? limited_run_avx2(k, luma, ua, ub, va, vb, up, begin, end, pixels) : begin;
+        for (; x < end; ++x)
+          pixels[x] = limited_range_pixel(k, luma[x], mix(ua[x], ub[x], up), mix(va[x], vb[x], up));
       } else {
+        for (std::uint32_t x = begin; x < end; ++x) {
+          us[x] = mix(ua[x], ub[x], up);
+          vs[x] = mix(va[x], vb[x], up);
+        }
         const FullChroma k = full_chroma(picture.matrix);
         for (std::uint32_t x = begin; x < end; ++x) pixels[x] = full_range_pixel(k, luma[x], us[x], vs[x]);
       }

@@ -494,7 +494,7 @@ Layer halfway_sums_layer(YuvMatrix matrix) {
 }
 
 TEST(YuvRowsToRgba, EveryPixelDrawnIsTheFilteredChromaAndTheMatrixWorkedOutPlainly) {
-  // Pictures of noise in either range, drawn in bands, column ranges and
+  // Pictures of noise in either range and matrix, drawn in bands, column ranges and
   // around a hidden box, for widths whose chroma rows are a few samples long,
   // a few more than sixteen, and several times sixteen with some over. Each
   // pixel drawn must be the chroma filtered across and down as written out
@@ -509,13 +509,15 @@ TEST(YuvRowsToRgba, EveryPixelDrawnIsTheFilteredChromaAndTheMatrixWorkedOutPlain
       {68, 8, 0, 8, 3, 61, {}},                  {100, 6, 2, 6, 0, UINT32_MAX, {20, 70, 3, 5}},
       {130, 4, 0, 4, 0, UINT32_MAX, {0, 130, 1, 2}},
   };
-  for (const bool full_range : {false, true}) {
+  for (const auto& [full_range, matrix] : {std::pair{false, YuvMatrix::Bt709}, std::pair{false, YuvMatrix::Bt601},
+                                            std::pair{true, YuvMatrix::Bt709}}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " rows " << c.row_begin << "-" << c.row_end
                                         << " columns " << c.x_begin << "-" << c.x_end << " full range "
-                                        << full_range);
+                                        << full_range << " matrix " << static_cast<int>(matrix));
       std::uint32_t seed = c.w * 31 + c.h;
       Layer layer = noisy_layer(c.w, c.h, full_range, seed);
+      std::get<Yuv420p>(layer.content).matrix = matrix;
       const Yuv420p& f = std::get<Yuv420p>(layer.content);
       const std::size_t row = std::size_t{c.w} * 4;
       std::vector<std::uint8_t> rgba(row * (c.row_end - c.row_begin), 0x5A);
