@@ -135,13 +135,34 @@ struct ChromaTaps {
   return {j, std::min(j + 1, ch - 1), 192};
 }
 
+// Values [0, w) of two rows filtered across, filtered down (`up` the upper
+// row's weight), sixteen at a time: the same sums as `mix` in 16 bits.
+// Returns the first value not done.
+__attribute__((target("avx2"))) std::uint32_t filter_down_avx2(const std::uint16_t* a, const std::uint16_t* b,
+                                                               std::uint16_t up, std::uint32_t w,
+                                                               std::uint16_t* out) {
+  const __m256i upper = _mm256_set1_epi16(static_cast<short>(up));
+  const __m256i lower = _mm256_set1_epi16(static_cast<short>(256 - up));
+  const __m256i half = _mm256_set1_epi16(128);
+  std::uint32_t x = 0;
+  for (; x + 16 <= w; x += 16) {
+    const __m256i above = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+    const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+    const __m256i sum =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(above, upper), _mm256_mullo_epi16(below, lower)), half);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_srli_epi16(sum, 8));
+  }
+  return x;
+}
+
 // The chroma of luma row `y` filtered down from the two rows filtered across.
 [[gnu::always_inline]] inline void chroma_of_row(FilteredRows& rows, std::uint32_t y, std::uint32_t ch,
-                                                 std::uint32_t w, std::uint16_t* out) {
+                                                 std::uint32_t w, std::uint16_t* out, bool vectors) {
   const ChromaTaps taps = chroma_taps(y, ch);
   const std::uint16_t* a = rows.row(taps.upper);
   const std::uint16_t* b = rows.row(taps.lower);
-  for (std::uint32_t x = 0; x < w; ++x) out[x] = mix(a[x], b[x], taps.up);
+  std::uint32_t x = vectors ? filter_down_avx2(a, b, taps.up, w, out) : 0;
+  for (; x < w; ++x) out[x] = mix(a[x], b[x], taps.up);
 }
 
 // The YUV layer shader's arithmetic as a device that is itself a CPU runs
@@ -380,12 +401,12 @@ __attribute__((target_clones("avx2", "default"))) void crossfade_rows_to_rgba(
       from_kept = kept->levels + static_cast<std::size_t>(y) * w;
     if (to_source != SideLevels::Summed) to_kept = kept->levels + static_cast<std::size_t>(y) * w;
     if (from_source != SideLevels::Read) {
-      chroma_of_row(from_u, y, ch, w, fu);
-      chroma_of_row(from_v, y, ch, w, fv);
+      chroma_of_row(from_u, y, ch, w, fu, vectors);
+      chroma_of_row(from_v, y, ch, w, fv, vectors);
     }
     if (to_source != SideLevels::Read) {
-      chroma_of_row(to_u, y, ch, w, tu);
-      chroma_of_row(to_v, y, ch, w, tv);
+      chroma_of_row(to_u, y, ch, w, tu, vectors);
+      chroma_of_row(to_v, y, ch, w, tv, vectors);
     }
     const std::uint8_t* fy = from.y.data() + static_cast<std::size_t>(y) * from.y_stride;
     const std::uint8_t* ty = to.y.data() + static_cast<std::size_t>(y) * to.y_stride;

@@ -587,6 +587,21 @@ TEST_F(Yuv, CrossfadesOfWholePicturesDrawnOnTheCpuMatchTheShadersLevelForLevel) 
   }
 }
 
+TEST_F(Yuv, CrossfadesOfPicturesOfAnyEvenWidthDrawnOnTheCpuMatchTheShadersLevelForLevel) {
+  // Rows of a few pixels, of some more than sixteen and of several times
+  // sixteen with some over: every pixel of every row is the device's.
+  for (const std::uint32_t w : {6U, 38U, 70U, 100U}) {
+    const std::uint32_t h = 10;
+    const std::vector<Layer> layers{Layer::transition(noisy_layer(w, h, false, 51, 1),
+                                                      noisy_layer(w, h, false, 53, 4), "crossfade", 0.3F)};
+    const CanvasSpec canvas{w, h, {0, 0, 0}};
+    auto shader = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Gpu);
+    auto cpu = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Cpu);
+    ASSERT_TRUE(shader.has_value() && cpu.has_value());
+    EXPECT_EQ(cpu->bytes, shader->bytes) << "width " << w;
+  }
+}
+
 TEST_F(Yuv, APreviewsDipToBlackOfWholePicturesDrawnOnTheCpuIsWithinALevelOfTheShader) {
   // The side the dip shows, faded to the background on the CPU, with a
   // picture over it drawn by the device; an export's planes stay the device's.
