@@ -29,17 +29,17 @@ __attribute__((target("avx2"))) inline __m256i samples(const std::uint8_t* p) {
   return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
-// Pixels 2i and 2i + 1 of a chroma row filtered across, for i from 1 on,
-// sixteen samples at a time while the sample after the last is in the row:
-// the same sums as `mix` in 16 bits (none reaches 2^16). Returns the first i
-// not done.
+// Pixels 2i and 2i + 1 of a chroma row filtered across, for i from `i`
+// (at least 1) up to `end`, sixteen samples at a time while the sample after
+// the last is in the row: the same sums as `mix` in 16 bits (none reaches
+// 2^16). Returns the first i not done.
 __attribute__((target("avx2"))) std::uint32_t filter_across_avx2(const std::uint8_t* row, std::uint32_t cw,
-                                                                 std::uint16_t* out) {
+                                                                 std::uint16_t* out, std::uint32_t i,
+                                                                 std::uint32_t end) {
   const __m256i near = _mm256_set1_epi16(192);
   const __m256i far = _mm256_set1_epi16(64);
   const __m256i half = _mm256_set1_epi16(128);
-  std::uint32_t i = 1;
-  for (; i + 17 <= cw; i += 16) {
+  for (; i + 16 <= end && i + 17 <= cw; i += 16) {
     const __m256i centre = _mm256_mullo_epi16(samples(row + i), near);
     const __m256i before =
         _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(centre, _mm256_mullo_epi16(samples(row + i - 1), far)), half), 8);
@@ -54,14 +54,20 @@ __attribute__((target("avx2"))) std::uint32_t filter_across_avx2(const std::uint
   return i;
 }
 
-// One chroma row filtered across: a value for every pixel of a luma row.
-// Inlined into the conversion, so that it is built for the same processor.
+// One chroma row filtered across: a value for each pixel of a luma row whose
+// chroma sample is in [begin, end) (pixels 2 begin to 2 end), the others left
+// as they are. Inlined into the conversion, so that it is built for the same
+// processor.
 [[gnu::always_inline]] inline void filter_across(const std::uint8_t* row, std::uint32_t cw, std::uint16_t* out,
-                                                 bool vectors) {
-  out[0] = row[0];
-  out[1] = cw > 1 ? mix(row[0], row[1], 192) : row[0];
-  std::uint32_t i = vectors ? filter_across_avx2(row, cw, out) : 1;
-  for (; i < cw; ++i) {
+                                                 bool vectors, std::uint32_t begin, std::uint32_t end) {
+  std::uint32_t i = begin;
+  if (i == 0 && end > 0) {
+    out[0] = row[0];
+    out[1] = cw > 1 ? mix(row[0], row[1], 192) : row[0];
+    i = 1;
+  }
+  if (vectors) i = filter_across_avx2(row, cw, out, i, end);
+  for (; i < end; ++i) {
     out[2 * i] = mix(row[i], row[i - 1], 192);
     out[2 * i + 1] = i + 1 < cw ? mix(row[i], row[i + 1], 192) : row[i];
   }
@@ -89,14 +95,18 @@ Scratch& scratch() {
 
 // The rows of one plane filtered across, computed when first asked for and
 // kept for the next luma row (which needs one of the same two chroma rows),
-// in two rows of `width` words of the caller's.
+// in two rows of `width` words of the caller's: the values of the pixels
+// [x_begin, x_end) only, when told.
 class FilteredRows {
  public:
   FilteredRows(const std::vector<std::uint8_t>& plane, std::uint32_t stride, std::uint32_t width,
-               std::vector<std::uint16_t> (&rows)[2], bool vectors)
+               std::vector<std::uint16_t> (&rows)[2], bool vectors, std::uint32_t x_begin = 0,
+               std::uint32_t x_end = UINT32_MAX)
       : plane_(plane),
         stride_(stride),
         cw_(width / 2),
+        begin_(std::min(x_begin, width) / 2),
+        end_((std::min(x_end, width) + 1) / 2),
         rows_{at_least(rows[0], width), at_least(rows[1], width)},
         vectors_(vectors) {}
 
@@ -107,7 +117,7 @@ class FilteredRows {
     const int k = next_;
     next_ ^= 1;
     index_[k] = j;
-    filter_across(plane_.data() + static_cast<std::size_t>(j) * stride_, cw_, rows_[k], vectors_);
+    filter_across(plane_.data() + static_cast<std::size_t>(j) * stride_, cw_, rows_[k], vectors_, begin_, end_);
     return rows_[k];
   }
 
@@ -115,6 +125,8 @@ class FilteredRows {
   const std::vector<std::uint8_t>& plane_;
   std::uint32_t stride_;
   std::uint32_t cw_;
+  std::uint32_t begin_;  // the chroma samples filtered
+  std::uint32_t end_;
   std::uint16_t* rows_[2];
   bool vectors_;
   std::int64_t index_[2] = {-1, -1};
@@ -332,6 +344,25 @@ CrossfadePixels crossfade_pixels_for(SideLevels from, SideLevels to) {
   return crossfade_pixels_avx2<SideLevels::Summed, SideLevels::Summed>;
 }
 
+// The mix's table sixteen entries at a time, each as mixed_levels computes
+// it (the same operations as the loop in crossfade_mix).
+__attribute__((target("avx2"))) void mix_table_avx2(CrossfadeMix& out) {
+  const __m256 keep = _mm256_set1_ps(out.keep);
+  const __m256 progress = _mm256_set1_ps(out.progress);
+  const __m256i first = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (int a = 0; a < 256; ++a) {
+    const __m256i from = _mm256_set1_epi32(a);
+    for (int b = 0; b < 256; b += 16) {
+      const __m256i low = mixed_levels(from, _mm256_add_epi32(first, _mm256_set1_epi32(b)), keep, progress);
+      const __m256i high = mixed_levels(from, _mm256_add_epi32(first, _mm256_set1_epi32(b + 8)), keep, progress);
+      // Sixteen words in order, then sixteen bytes (every level is 0-255).
+      const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
+      const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out.level.data() + (a << 8 | b)), _mm256_castsi256_si128(bytes));
+    }
+  }
+}
+
 }  // namespace
 
 CrossfadeMix crossfade_mix(float progress) {
@@ -340,6 +371,10 @@ CrossfadeMix crossfade_mix(float progress) {
   const float keep = 1.0F - progress;
   out.keep = keep;
   out.progress = progress;
+  if (__builtin_cpu_supports("avx2")) {
+    mix_table_avx2(out);
+    return out;
+  }
   for (int a = 0; a < 256; ++a) {
     const float from = static_cast<float>(a) * (1.0F / 255.0F) * keep;
     for (int b = 0; b < 256; ++b) {
@@ -508,13 +543,14 @@ __attribute__((target_clones("avx2", "default"))) void yuv420p_rows_to_rgba(
   const std::uint32_t ch = picture.height / 2;
   const bool vectors = __builtin_cpu_supports("avx2");
   Scratch& work = scratch();
-  FilteredRows u_rows(picture.u, picture.u_stride, w, work.filtered[0], vectors);
-  FilteredRows v_rows(picture.v, picture.v_stride, w, work.filtered[1], vectors);
   std::uint16_t* us = at_least(work.chroma, 2 * static_cast<std::size_t>(w));
   std::uint16_t* vs = us + w;
   std::uint32_t* pixels = at_least(work.pixels, w);
   const std::uint32_t x1 = std::min(x_end, w);
   const std::uint32_t x0 = std::min(x_begin, x1);
+  // Only the chroma of the columns drawn.
+  FilteredRows u_rows(picture.u, picture.u_stride, w, work.filtered[0], vectors, x0, x1);
+  FilteredRows v_rows(picture.v, picture.v_stride, w, work.filtered[1], vectors, x0, x1);
   hidden.x1 = std::clamp(hidden.x1, x0, x1);
   hidden.x0 = std::clamp(hidden.x0, x0, hidden.x1);
   for (std::uint32_t y = row_begin; y < row_end; ++y) {

@@ -507,7 +507,8 @@ TEST(YuvRowsToRgba, EveryPixelDrawnIsTheFilteredChromaAndTheMatrixWorkedOutPlain
       {2, 2, 0, 2, 0, UINT32_MAX, {}},           {6, 4, 0, 4, 0, UINT32_MAX, {}},
       {34, 6, 0, 6, 0, UINT32_MAX, {}},          {36, 6, 1, 5, 0, UINT32_MAX, {}},
       {68, 8, 0, 8, 3, 61, {}},                  {100, 6, 2, 6, 0, UINT32_MAX, {20, 70, 3, 5}},
-      {130, 4, 0, 4, 0, UINT32_MAX, {0, 130, 1, 2}},
+      {130, 4, 0, 4, 0, UINT32_MAX, {0, 130, 1, 2}}, {100, 6, 0, 6, 37, 90, {}},
+      {132, 4, 0, 4, 34, 132, {}},
   };
   for (const auto& [full_range, matrix] : {std::pair{false, YuvMatrix::Bt709}, std::pair{false, YuvMatrix::Bt601},
                                             std::pair{true, YuvMatrix::Bt709}}) {
@@ -556,6 +557,20 @@ TEST(YuvRowsToRgba, EveryPixelDrawnIsTheFilteredChromaAndTheMatrixWorkedOutPlain
           std::memcpy(&got, &rgba[(r - c.row_begin) * row + x * 4], 4);
           ASSERT_EQ(got, want) << "pixel " << x << "," << r;
         }
+      }
+    }
+  }
+}
+
+TEST(CrossfadeMix, EveryEntryIsTheFloatMixOfItsTwoLevelsRoundedToTheNearest) {
+  for (const float progress : {0.0F, 1.0F / 24.0F, 0.37F, 0.5F, 23.0F / 24.0F, 1.0F}) {
+    const CrossfadeMix mix = crossfade_mix(progress);
+    for (int a = 0; a < 256; ++a) {
+      for (int b = 0; b < 256; ++b) {
+        const float from = static_cast<float>(a) * (1.0F / 255.0F) * (1.0F - progress);
+        const float sum = from + static_cast<float>(b) * (1.0F / 255.0F) * progress;
+        ASSERT_EQ(mix.level[static_cast<std::size_t>(a << 8 | b)], static_cast<int>(std::nearbyint(sum * 255.0F)))
+            << "progress " << progress << " from " << a << " to " << b;
       }
     }
   }
