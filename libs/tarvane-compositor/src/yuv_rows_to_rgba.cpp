@@ -79,7 +79,6 @@ __attribute__((target("avx2"))) std::uint32_t filter_across_avx2(const std::uint
 struct Scratch {
   std::vector<std::uint16_t> filtered[4][2];
   std::vector<std::uint16_t> chroma;
-  std::vector<std::uint32_t> pixels;
 };
 
 template <typename T>
@@ -409,7 +408,6 @@ __attribute__((target_clones("avx2", "default"))) void crossfade_rows_to_rgba(
   std::uint16_t* fv = fu + w;
   std::uint16_t* tu = fv + w;
   std::uint16_t* tv = tu + w;
-  std::uint32_t* pixels = at_least(work.pixels, w);
   // The mix of two opaque sides' alpha.
   const std::uint32_t alpha = std::uint32_t{mix.level[0xFFFF]} << 24;
   const CrossfadePixels eight_at_a_time =
@@ -445,11 +443,13 @@ __attribute__((target_clones("avx2", "default"))) void crossfade_rows_to_rgba(
     }
     const std::uint8_t* fy = from.y.data() + static_cast<std::size_t>(y) * from.y_stride;
     const std::uint8_t* ty = to.y.data() + static_cast<std::size_t>(y) * to.y_stride;
+    // Written into the row itself (the vectors' stores take any address).
+    std::uint8_t* out = rgba + static_cast<std::size_t>(y - row_begin) * stride;
     const std::uint32_t done =
         eight_at_a_time != nullptr
             ? eight_at_a_time(fy, ty, fu, fv, tu, tv, limited_chroma(from.matrix),
                               limited_chroma(to.matrix), mix, alpha, from_kept, to_kept,
-                              pixels, w)
+                              reinterpret_cast<std::uint32_t*>(out), w)
             : 0;
     std::uint32_t unused = 0;
     for (std::uint32_t x = done; x < w; ++x) {
@@ -457,10 +457,11 @@ __attribute__((target_clones("avx2", "default"))) void crossfade_rows_to_rgba(
                                         from_kept != nullptr ? from_kept[x] : unused);
       const auto [br, bg, bb] = side_at(to_source, to_terms, ty[x], tu[x], tv[x],
                                         to_kept != nullptr ? to_kept[x] : unused);
-      pixels[x] = std::uint32_t{mix.level[ar << 8 | br]} | std::uint32_t{mix.level[ag << 8 | bg]} << 8 |
-                  std::uint32_t{mix.level[ab << 8 | bb]} << 16 | alpha;
+      const std::uint32_t pixel = std::uint32_t{mix.level[ar << 8 | br]} |
+                                  std::uint32_t{mix.level[ag << 8 | bg]} << 8 |
+                                  std::uint32_t{mix.level[ab << 8 | bb]} << 16 | alpha;
+      std::memcpy(out + std::size_t{x} * 4, &pixel, 4);
     }
-    std::memcpy(rgba + static_cast<std::size_t>(y - row_begin) * stride, pixels, std::size_t{w} * 4);
   }
 }
 
@@ -545,7 +546,6 @@ __attribute__((target_clones("avx2", "default"))) void yuv420p_rows_to_rgba(
   Scratch& work = scratch();
   std::uint16_t* us = at_least(work.chroma, 2 * static_cast<std::size_t>(w));
   std::uint16_t* vs = us + w;
-  std::uint32_t* pixels = at_least(work.pixels, w);
   const std::uint32_t x1 = std::min(x_end, w);
   const std::uint32_t x0 = std::min(x_begin, x1);
   // Only the chroma of the columns drawn.
@@ -571,22 +571,24 @@ __attribute__((target_clones("avx2", "default"))) void yuv420p_rows_to_rgba(
       const std::uint32_t begin = run[0];
       const std::uint32_t end = run[1];
       if (begin >= end) continue;
+      // Written into the row itself: little-endian words, bytes R, G, B, A
+      // in memory order (the vectors' stores take any address).
+      std::uint8_t* out = rgba + static_cast<std::size_t>(y - row_begin) * stride;
+      const auto put = [out](std::uint32_t x, std::uint32_t pixel) { std::memcpy(out + std::size_t{x} * 4, &pixel, 4); };
       if (!picture.full_range) {
         const LimitedChroma k = limited_chroma(picture.matrix);
-        std::uint32_t x = vectors ? limited_run_avx2(k, luma, ua, ub, va, vb, up, begin, end, pixels) : begin;
-        for (; x < end; ++x)
-          pixels[x] = limited_range_pixel(k, luma[x], mix(ua[x], ub[x], up), mix(va[x], vb[x], up));
+        std::uint32_t x = vectors ? limited_run_avx2(k, luma, ua, ub, va, vb, up, begin, end,
+                                                     reinterpret_cast<std::uint32_t*>(out))
+                                  : begin;
+        for (; x < end; ++x) put(x, limited_range_pixel(k, luma[x], mix(ua[x], ub[x], up), mix(va[x], vb[x], up)));
       } else {
         for (std::uint32_t x = begin; x < end; ++x) {
           us[x] = mix(ua[x], ub[x], up);
           vs[x] = mix(va[x], vb[x], up);
         }
         const FullChroma k = full_chroma(picture.matrix);
-        for (std::uint32_t x = begin; x < end; ++x) pixels[x] = full_range_pixel(k, luma[x], us[x], vs[x]);
+        for (std::uint32_t x = begin; x < end; ++x) put(x, full_range_pixel(k, luma[x], us[x], vs[x]));
       }
-      // Little-endian words: bytes R, G, B, A in memory order.
-      std::memcpy(rgba + static_cast<std::size_t>(y - row_begin) * stride + std::size_t{begin} * 4, pixels + begin,
-                  std::size_t{end - begin} * 4);
     }
   }
 }
