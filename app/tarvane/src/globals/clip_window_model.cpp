@@ -26,6 +26,30 @@ bool same_list(const QStringList& a, const QStringList& b) {
   return a.size() == b.size() && a.constData() == b.constData();
 }
 
+// The fields of two clip rows that differ, by their place in the record's
+// field list, which is the order of the value type's properties (its roles).
+#define TV_CHANGED_FIELD(kind, name, ...) \
+  if (!(a->name == b->name)) fields.push_back(at);  \
+  ++at;
+#define TV_CHANGED_ALIAS(kind, name, qml_name, ...) TV_CHANGED_FIELD(kind, name)
+bool changed_clip_fields(const QVariant& was, const QVariant& now, QList<int>& fields) {
+  const ui::ClipInfo* a = clip_of(was);
+  const ui::ClipInfo* b = clip_of(now);
+  if (a == nullptr || b == nullptr) return false;
+  int at = 0;
+  TV_RECORD_ClipInfo(TV_CHANGED_FIELD, TV_CHANGED_ALIAS)
+  return true;
+}
+#undef TV_CHANGED_FIELD
+#undef TV_CHANGED_ALIAS
+
+// The names of the record's fields in that order, as QML names them.
+#define TV_FIELD_NAME(kind, name, ...) QStringLiteral(#name),
+#define TV_ALIAS_NAME(kind, name, qml_name, ...) QStringLiteral(#qml_name),
+QStringList clip_field_names() { return {TV_RECORD_ClipInfo(TV_FIELD_NAME, TV_ALIAS_NAME)}; }
+#undef TV_FIELD_NAME
+#undef TV_ALIAS_NAME
+
 }  // namespace
 
 // The turns of the paced changes of every lane: one timer, and one budget
@@ -92,6 +116,10 @@ ClipWindowModel::ClipWindowModel(QObject* parent)
   parked_role_ = lane_view_role_ + 1;
   in_view_role_ = lane_view_role_ + 2;
   keeps_parts_role_ = lane_view_role_ + 3;
+  // A ripple then wakes only what reads a rippled clip's start. (The roles
+  // are the record's fields, in its order; should they ever not be, every
+  // changed row tells all its roles.)
+  if (fields() == clip_field_names()) tell_changed_fields(&changed_clip_fields);
 }
 
 QHash<int, QByteArray> ClipWindowModel::roleNames() const {

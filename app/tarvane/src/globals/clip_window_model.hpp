@@ -7,7 +7,9 @@
 //
 // Rows are the source's own records, in its order, and change in place (by
 // id, as RecordListModel::assign does): the element of a clip that stays near
-// the view is kept through a scroll, a zoom and a new projection. The
+// the view is kept through a scroll, a zoom and a new projection, and a
+// changed row tells the roles of its changed fields alone (a ripple wakes
+// what reads a clip's start, not every binding of its element). The
 // widened range is kept while the visible range stays inside it and it is
 // not more than twice as wide as needed, so most scroll steps change no row.
 //

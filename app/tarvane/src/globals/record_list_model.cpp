@@ -247,13 +247,16 @@ void RecordListModel::assign_by_id(const QStringList& new_ids,
     first = end - 1;
   }
 
-  // A run of neighbours that changed is told as one range (a ripple
-  // changes every row after the edit).
+  // A run of neighbours that changed (the same fields, when told apart) is
+  // told as one range (a ripple changes every row after the edit).
   qsizetype run = -1;
-  const auto tell = [this, &run](qsizetype end) {
-    if (run >= 0) emit dataChanged(index(static_cast<int>(run)), index(static_cast<int>(end - 1)));
+  QList<int> run_roles;  // empty: all
+  const auto tell = [this, &run, &run_roles](qsizetype end) {
+    if (run >= 0)
+      emit dataChanged(index(static_cast<int>(run)), index(static_cast<int>(end - 1)), run_roles);
     run = -1;
   };
+  QList<int> fields;
   for (qsizetype i = 0; i < new_count; ++i) {
     if (inserted[static_cast<std::size_t>(i)]) {
       tell(i);
@@ -266,8 +269,24 @@ void RecordListModel::assign_by_id(const QStringList& new_ids,
       tell(i);
       continue;
     }
+    const QVariant held = changed_fields_ != nullptr ? rows_.at(i) : QVariant();
     if (!amend || !amend(i, was, rows_[i])) rows_[i] = make(i);
-    if (run < 0) run = i;
+    QList<int> roles;
+    if (changed_fields_ != nullptr) {
+      fields.clear();
+      if (changed_fields_(held, rows_.at(i), fields)) {
+        if (fields.isEmpty()) {
+          tell(i);
+          continue;
+        }
+        for (const int field : std::as_const(fields)) roles.push_back(kFirstRole + field);
+      }
+    }
+    if (run >= 0 && roles != run_roles) tell(i);
+    if (run < 0) {
+      run = i;
+      run_roles = std::move(roles);
+    }
   }
   tell(new_count);
 }

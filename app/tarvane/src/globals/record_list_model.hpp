@@ -76,6 +76,17 @@ class RecordListModel : public QAbstractListModel {
   // of the rows takes them all at once here instead of row by row.
   void assigned();
 
+ protected:
+  // Which fields of two rows differ, as indexes into fields(); false when
+  // it cannot tell (a row is not a record of the type).
+  using ChangedFields = bool (*)(const QVariant& was, const QVariant& now, QList<int>& fields);
+  // A model whose views should hear of the roles that changed alone sets
+  // this: a kept row then tells the roles of its changed fields (a ripple
+  // moves a clip: its element hears of its start, not of every field), and
+  // neighbours that changed the same fields are told as one range. Without
+  // it a changed row tells all its roles.
+  void tell_changed_fields(ChangedFields changed_fields) { changed_fields_ = changed_fields; }
+
  private:
   // The id of one row.
   [[nodiscard]] QString id_of(const QVariant& row) const;
@@ -94,6 +105,7 @@ class RecordListModel : public QAbstractListModel {
   std::optional<QStringList> ids_;
   const QMetaObject* record_ = nullptr;  // set for value-type rows
   int id_field_ = -1;                    // index into fields_ of "id", if any
+  ChangedFields changed_fields_ = nullptr;
 };
 
 }  // namespace tarvane::globals

@@ -9,7 +9,9 @@
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <functional>
+#include <map>
 #include <set>
+#include <string_view>
 
 #include "globals/clip_window_model.hpp"
 #include "globals/globals.hpp"
@@ -341,6 +343,69 @@ TEST(Projection, TheRowsAfterARippleAreMovedInPlace) {
     const auto clip = row.value<rec::ClipInfo>();
     const auto place = std::ranges::find(f.clips, models::ClipId{std::stoull(clip.id)}) - f.clips.begin();
     EXPECT_EQ(clip.start, place * 30 + (place >= 10 ? 7 : 0)) << clip.id;
+  }
+}
+
+// A lane's window tells a changed row the roles of the fields that changed,
+// and only those: after each edit every row kept hears of each field whose
+// value QML reads differently, and of no other; a ripple tells the rows
+// after the edit their start alone.
+TEST(Projection, ALaneTellsAChangedRowTheRolesOfTheFieldsThatChanged) {
+  Editor editor;
+  Fixture f;
+  ASSERT_NO_FATAL_FAILURE(f.lay_end_to_end(40));
+  editor.deliver(f);
+  globals::ClipWindowModel window;
+  window.set_source(editor.clips(0));
+  window.set_px_per_frame(1);
+  window.set_viewport_width(600);
+  const QHash<int, QByteArray> role_names = window.roleNames();
+  const std::set<std::string> view_roles = {"lane_view", "parked", "in_view", "keeps_parts"};
+  const QMetaObject& type = rec::ClipInfo::staticMetaObject;
+  const auto id_of = [](const QVariant& row) { return row.value<rec::ClipInfo>().id; };
+  const auto fields_apart = [&type](const QVariant& a, const QVariant& b) {
+    std::set<std::string> names;
+    for (int p = type.propertyOffset(); p < type.propertyCount(); ++p) {
+      const QMetaProperty field = type.property(p);
+      if (field.readOnGadget(a.constData()) != field.readOnGadget(b.constData()))
+        names.insert(field.name());
+    }
+    return names;
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+      {"a ripple",
+       [&] { ASSERT_TRUE(f.project.shift_clips(f.track, at(300), at(7)).has_value()); }},
+      {"a clip's level",
+       [&] { f.project.clip_mut(f.clips[3])->volume = models::Param::constant(0.5f); }},
+      {"a split", [&] { ASSERT_TRUE(f.project.split_clip(f.clips[6], at(6 * 30 + 10)).has_value()); }},
+  };
+  for (const auto& [step, edit] : edits) {
+    std::map<std::string, QVariant> before;
+    for (const QVariant& row : window.rows()) before[id_of(row)] = row;
+    QSignalSpy changed(&window, &QAbstractItemModel::dataChanged);
+    edit();
+    editor.deliver(f);
+    const QVariantList rows = window.rows();
+    std::map<std::string, std::set<std::string>> told;  // "*": every role
+    for (const QList<QVariant>& signal : std::as_const(changed)) {
+      const auto roles = signal.at(2).value<QList<int>>();
+      for (int r = signal.at(0).toModelIndex().row(); r <= signal.at(1).toModelIndex().row(); ++r) {
+        std::set<std::string>& names = told[id_of(rows.at(r))];
+        if (roles.isEmpty()) names.insert("*");
+        for (const int role : roles) {
+          const std::string name = role_names.value(role).toStdString();
+          if (!view_roles.contains(name)) names.insert(name);
+        }
+      }
+    }
+    for (const QVariant& row : rows) {
+      const auto was = before.find(id_of(row));
+      if (was == before.end()) continue;
+      EXPECT_EQ(told[id_of(row)], fields_apart(was->second, row)) << step << ": " << id_of(row);
+    }
+    if (std::string_view(step) == "a ripple") {
+      EXPECT_EQ(told[std::to_string(f.clips[20].value)], std::set<std::string>{"start"});
+    }
   }
 }
 
