@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "vector_kernels.hpp"
+
 namespace tarvane::compositor {
 namespace {
 
@@ -94,7 +96,7 @@ __attribute__((target("avx2"))) std::uint32_t row_pair_avx2(const std::uint8_t* 
 __attribute__((target_clones("avx2", "default"))) void rgba_rows_to_yuv420p(
     const std::uint8_t* rgba, std::size_t stride, std::uint32_t row_begin, std::uint32_t row_end,
     const YuvSamples& out, std::uint32_t x_begin, std::uint32_t x_end) {
-  static const bool vectors = __builtin_cpu_supports("avx2");
+  const bool vectors = avx2_kernels();
   const std::uint32_t w = out.width;
   const std::uint32_t h = out.height;
   const std::size_t cw = w / 2;

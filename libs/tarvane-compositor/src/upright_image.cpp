@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "placement.hpp"
+#include "vector_kernels.hpp"
 
 namespace tarvane::compositor {
 namespace {
@@ -129,7 +130,7 @@ void upright_image_rows(const UprightImage& placed, std::uint8_t* rgba, std::siz
   const std::uint32_t end = std::min(row_end, placed.y1);
   const Rgba& image = *placed.image;
   const std::uint8_t* texels = image.pixels->data();
-  const bool vectors = __builtin_cpu_supports("avx2");
+  const bool vectors = avx2_kernels();
   for (std::uint32_t y = begin; y < end; ++y) {
     const std::uint8_t* src =
         texels + (static_cast<std::size_t>(y - placed.top) * image.width + (placed.x0 - placed.left)) * 4;

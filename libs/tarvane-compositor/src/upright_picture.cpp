@@ -7,6 +7,7 @@
 #include <tuple>
 #include <utility>
 
+#include "vector_kernels.hpp"
 #include "yuv_pixel.hpp"
 
 #if defined(__x86_64__)
@@ -150,10 +151,6 @@ __attribute__((target("avx2"))) void filter_across_avx2(const std::uint8_t* texe
   }
 }
 
-bool has_avx2() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
-}
 #endif
 
 // Two rows of one plane filtered across at the covered columns. A row stays
@@ -199,7 +196,7 @@ class AcrossRows {
     const std::uint8_t* texels = plane_.data() + start;
     std::uint16_t* out = rows_[slot].data();
 #if defined(__x86_64__)
-    if (has_avx2()) {
+    if (avx2_kernels()) {
       // Every read stays inside the plane: a row without the spare bytes
       // after its texels (the last of a tight plane) is read from a copy.
       if (start + texels_ + kSpareBytes > plane_.size()) {

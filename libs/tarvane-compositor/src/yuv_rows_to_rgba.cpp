@@ -8,6 +8,7 @@
 
 #include <immintrin.h>
 
+#include "vector_kernels.hpp"
 #include "yuv_pixel.hpp"
 
 namespace tarvane::compositor {
@@ -370,7 +371,7 @@ CrossfadeMix crossfade_mix(float progress) {
   const float keep = 1.0F - progress;
   out.keep = keep;
   out.progress = progress;
-  if (__builtin_cpu_supports("avx2")) {
+  if (avx2_kernels()) {
     mix_table_avx2(out);
     return out;
   }
@@ -398,7 +399,7 @@ __attribute__((target_clones("avx2", "default"))) void crossfade_rows_to_rgba(
   };
   const SideLevels from_source = source(true);
   const SideLevels to_source = source(false);
-  const bool vectors = __builtin_cpu_supports("avx2");
+  const bool vectors = avx2_kernels();
   Scratch& work = scratch();
   FilteredRows from_u(from.u, from.u_stride, w, work.filtered[0], vectors);
   FilteredRows from_v(from.v, from.v_stride, w, work.filtered[1], vectors);
@@ -542,7 +543,7 @@ __attribute__((target_clones("avx2", "default"))) void yuv420p_rows_to_rgba(
     std::uint32_t row_end, Hidden hidden, std::uint32_t x_begin, std::uint32_t x_end) {
   const std::uint32_t w = picture.width;
   const std::uint32_t ch = picture.height / 2;
-  const bool vectors = __builtin_cpu_supports("avx2");
+  const bool vectors = avx2_kernels();
   Scratch& work = scratch();
   std::uint16_t* us = at_least(work.chroma, 2 * static_cast<std::size_t>(w));
   std::uint16_t* vs = us + w;

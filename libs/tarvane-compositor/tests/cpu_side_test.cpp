@@ -9,6 +9,7 @@
 
 #include "layer_validation.hpp"
 #include "placement.hpp"
+#include "plain_loops.hpp"
 #include "tarvane/compositor/compositor_error.hpp"
 #include "tarvane/compositor/effects.hpp"
 #include "tarvane/compositor/layer.hpp"
@@ -163,44 +164,47 @@ TEST(UprightImageRows, BlendEveryTexelStraightAlphaOverWhatIsBelow) {
   // transparent ones) over noise, in rows of several lengths and offsets:
   // each pixel is the texel's colour by its alpha plus the pixel's by the
   // rest, each rounded to nearest, and the alphas "over", clamped.
-  const auto times = [](int a, int b) { return (a * b + 127) / 255; };
-  struct Case {
-    std::uint32_t width;  // texels a row
-    std::uint32_t left;   // the canvas column of the first
-  };
-  for (const Case c : {Case{1, 0}, Case{7, 3}, Case{8, 0}, Case{9, 5}, Case{40, 1}, Case{61, 2}}) {
-    const std::uint32_t rows = 3, canvas_width = c.width + 8;
-    std::uint32_t seed = 11 + c.width;
-    const auto noise = [&] {
-      return static_cast<std::uint8_t>((seed = seed * 1664525U + 1013904223U) >> 24);
+  for (const bool plain : {false, true}) {
+    const PlainLoops loops(plain);
+    const auto times = [](int a, int b) { return (a * b + 127) / 255; };
+    struct Case {
+      std::uint32_t width;  // texels a row
+      std::uint32_t left;   // the canvas column of the first
     };
-    std::vector<std::uint8_t> texels(std::size_t{c.width} * rows * 4);
-    for (std::size_t i = 0; i < texels.size(); i += 4) {
-      for (std::size_t k = 0; k < 3; ++k) texels[i + k] = noise();
-      const std::size_t texel = i / 4 % c.width;
-      const std::uint8_t kinds[] = {0, 255, 1, 254, noise()};
-      texels[i + 3] = texel >= 8 && texel < 24 ? 0 : kinds[(texel + i / 4 / c.width) % 5];
-    }
-    const Rgba image{std::make_shared<const std::vector<std::uint8_t>>(texels), c.width, rows};
-    const UprightImage placed{&image, c.left, c.left + c.width, 0, rows, c.left, 0};
-    std::vector<std::uint8_t> below(std::size_t{canvas_width} * rows * 4);
-    for (auto& byte : below) byte = noise();
-    std::vector<std::uint8_t> drawn = below;
-    upright_image_rows(placed, drawn.data(), std::size_t{canvas_width} * 4, 0, rows);
-    for (std::uint32_t y = 0; y < rows; ++y) {
-      for (std::uint32_t x = 0; x < canvas_width; ++x) {
-        const std::size_t at = (std::size_t{y} * canvas_width + x) * 4;
-        std::array<int, 4> want{below[at], below[at + 1], below[at + 2], below[at + 3]};
-        if (x >= c.left && x < c.left + c.width) {
-          const std::uint8_t* t = &texels[(std::size_t{y} * c.width + x - c.left) * 4];
-          const int a = t[3];
-          for (int k = 0; k < 3; ++k)
-            want[k] = std::min(255, times(t[k], a) + times(want[k], 255 - a));
-          want[3] = std::min(255, a + times(want[3], 255 - a));
-        }
-        for (int k = 0; k < 4; ++k) {
-          ASSERT_EQ(drawn[at + k], want[k])
-              << "width " << c.width << " pixel " << x << "," << y << " channel " << k;
+    for (const Case c : {Case{1, 0}, Case{7, 3}, Case{8, 0}, Case{9, 5}, Case{40, 1}, Case{61, 2}}) {
+      const std::uint32_t rows = 3, canvas_width = c.width + 8;
+      std::uint32_t seed = 11 + c.width;
+      const auto noise = [&] {
+        return static_cast<std::uint8_t>((seed = seed * 1664525U + 1013904223U) >> 24);
+      };
+      std::vector<std::uint8_t> texels(std::size_t{c.width} * rows * 4);
+      for (std::size_t i = 0; i < texels.size(); i += 4) {
+        for (std::size_t k = 0; k < 3; ++k) texels[i + k] = noise();
+        const std::size_t texel = i / 4 % c.width;
+        const std::uint8_t kinds[] = {0, 255, 1, 254, noise()};
+        texels[i + 3] = texel >= 8 && texel < 24 ? 0 : kinds[(texel + i / 4 / c.width) % 5];
+      }
+      const Rgba image{std::make_shared<const std::vector<std::uint8_t>>(texels), c.width, rows};
+      const UprightImage placed{&image, c.left, c.left + c.width, 0, rows, c.left, 0};
+      std::vector<std::uint8_t> below(std::size_t{canvas_width} * rows * 4);
+      for (auto& byte : below) byte = noise();
+      std::vector<std::uint8_t> drawn = below;
+      upright_image_rows(placed, drawn.data(), std::size_t{canvas_width} * 4, 0, rows);
+      for (std::uint32_t y = 0; y < rows; ++y) {
+        for (std::uint32_t x = 0; x < canvas_width; ++x) {
+          const std::size_t at = (std::size_t{y} * canvas_width + x) * 4;
+          std::array<int, 4> want{below[at], below[at + 1], below[at + 2], below[at + 3]};
+          if (x >= c.left && x < c.left + c.width) {
+            const std::uint8_t* t = &texels[(std::size_t{y} * c.width + x - c.left) * 4];
+            const int a = t[3];
+            for (int k = 0; k < 3; ++k)
+              want[k] = std::min(255, times(t[k], a) + times(want[k], 255 - a));
+            want[3] = std::min(255, a + times(want[3], 255 - a));
+          }
+          for (int k = 0; k < 4; ++k) {
+            ASSERT_EQ(drawn[at + k], want[k])
+                << "width " << c.width << " pixel " << x << "," << y << " channel " << k;
+          }
         }
       }
     }

@@ -1,5 +1,6 @@
 // YUV layers in both ranges and the RGBA-to-YUV export conversion.
 #include "gpu_fixture.hpp"
+#include "plain_loops.hpp"
 #include "rgba_rows_to_yuv.hpp"
 #include "yuv_pixel.hpp"
 #include "yuv_rows_to_rgba.hpp"
@@ -42,45 +43,48 @@ TEST(RgbaRowsToYuv, EverySampleInTheColumnsAskedForIsTheIntegerFormulaAndNoOther
   // rest a fixed pseudo-random pattern), converted in bands and column
   // ranges of every kind of width: multiples of sixteen, ones that leave a
   // few pixels over, an odd canvas with a last column and row of luma only.
-  struct Case {
-    std::uint32_t w, h, row_begin, row_end, x_begin, x_end;
-  };
-  const Case cases[] = {
-      {64, 4, 0, 4, 0, UINT32_MAX}, {50, 6, 2, 6, 0, UINT32_MAX}, {67, 5, 0, 5, 0, UINT32_MAX},
-      {96, 4, 0, 2, 14, 78},        {40, 4, 0, 4, 6, 7},          {35, 3, 2, 3, 2, 35},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " rows " << c.row_begin << "-" << c.row_end
-                                      << " columns " << c.x_begin << "-" << c.x_end);
-    const std::size_t row = std::size_t{c.w} * 4;
-    std::vector<std::uint8_t> rgba(row * (c.row_end - c.row_begin));
-    std::uint32_t seed = 12345;
-    for (std::size_t i = 0; i < rgba.size(); ++i) {
-      seed = seed * 1103515245U + 12345U;
-      rgba[i] = i < 8 ? (i < 4 ? 0 : 255) : static_cast<std::uint8_t>(seed >> 16);
-    }
-    const std::size_t cw = c.w / 2;
-    const std::size_t ch = (c.h + 1) / 2;
-    std::vector<std::uint8_t> y(std::size_t{c.w} * c.h, 7), u(cw * ch, 7), v(cw * ch, 7);
-    rgba_rows_to_yuv420p(rgba.data(), row, c.row_begin, c.row_end, YuvSamples{y.data(), u.data(), v.data(), c.w, c.h},
-                         c.x_begin, c.x_end);
-    const std::uint32_t x1 = std::min(c.x_end, c.w);
-    const auto pixel = [&](std::uint32_t r, std::uint32_t x) { return &rgba[(r - c.row_begin) * row + x * 4]; };
-    for (std::uint32_t r = 0; r < c.h; ++r) {
-      for (std::uint32_t x = 0; x < c.w; ++x) {
-        const bool in = r >= c.row_begin && r < c.row_end && x >= c.x_begin && x < x1;
-        const std::uint8_t* p = in ? pixel(r, x) : nullptr;
-        EXPECT_EQ(y[r * c.w + x], in ? export_luma(p[0], p[1], p[2]) : 7) << "luma " << x << "," << r;
+  for (const bool plain : {false, true}) {
+    const PlainLoops loops(plain);
+    struct Case {
+      std::uint32_t w, h, row_begin, row_end, x_begin, x_end;
+    };
+    const Case cases[] = {
+        {64, 4, 0, 4, 0, UINT32_MAX}, {50, 6, 2, 6, 0, UINT32_MAX}, {67, 5, 0, 5, 0, UINT32_MAX},
+        {96, 4, 0, 2, 14, 78},        {40, 4, 0, 4, 6, 7},          {35, 3, 2, 3, 2, 35},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " rows " << c.row_begin << "-" << c.row_end
+                                        << " columns " << c.x_begin << "-" << c.x_end);
+      const std::size_t row = std::size_t{c.w} * 4;
+      std::vector<std::uint8_t> rgba(row * (c.row_end - c.row_begin));
+      std::uint32_t seed = 12345;
+      for (std::size_t i = 0; i < rgba.size(); ++i) {
+        seed = seed * 1103515245U + 12345U;
+        rgba[i] = i < 8 ? (i < 4 ? 0 : 255) : static_cast<std::uint8_t>(seed >> 16);
       }
-    }
-    for (std::uint32_t r = 0; r + 1 < c.h; r += 2) {
-      for (std::uint32_t i = 0; i < cw; ++i) {
-        const bool in = r >= c.row_begin && r < c.row_end && 2 * i >= c.x_begin && 2 * i + 2 <= x1;
-        int sums[3] = {};
-        for (int k = 0; in && k < 3; ++k)
-          sums[k] = (pixel(r, 2 * i)[k] + pixel(r, 2 * i + 1)[k] + pixel(r + 1, 2 * i)[k] + pixel(r + 1, 2 * i + 1)[k]) >> 2;
-        EXPECT_EQ(u[r / 2 * cw + i], in ? export_cb(sums[0], sums[1], sums[2]) : 7) << "cb " << i << "," << r;
-        EXPECT_EQ(v[r / 2 * cw + i], in ? export_cr(sums[0], sums[1], sums[2]) : 7) << "cr " << i << "," << r;
+      const std::size_t cw = c.w / 2;
+      const std::size_t ch = (c.h + 1) / 2;
+      std::vector<std::uint8_t> y(std::size_t{c.w} * c.h, 7), u(cw * ch, 7), v(cw * ch, 7);
+      rgba_rows_to_yuv420p(rgba.data(), row, c.row_begin, c.row_end, YuvSamples{y.data(), u.data(), v.data(), c.w, c.h},
+                           c.x_begin, c.x_end);
+      const std::uint32_t x1 = std::min(c.x_end, c.w);
+      const auto pixel = [&](std::uint32_t r, std::uint32_t x) { return &rgba[(r - c.row_begin) * row + x * 4]; };
+      for (std::uint32_t r = 0; r < c.h; ++r) {
+        for (std::uint32_t x = 0; x < c.w; ++x) {
+          const bool in = r >= c.row_begin && r < c.row_end && x >= c.x_begin && x < x1;
+          const std::uint8_t* p = in ? pixel(r, x) : nullptr;
+          EXPECT_EQ(y[r * c.w + x], in ? export_luma(p[0], p[1], p[2]) : 7) << "luma " << x << "," << r;
+        }
+      }
+      for (std::uint32_t r = 0; r + 1 < c.h; r += 2) {
+        for (std::uint32_t i = 0; i < cw; ++i) {
+          const bool in = r >= c.row_begin && r < c.row_end && 2 * i >= c.x_begin && 2 * i + 2 <= x1;
+          int sums[3] = {};
+          for (int k = 0; in && k < 3; ++k)
+            sums[k] = (pixel(r, 2 * i)[k] + pixel(r, 2 * i + 1)[k] + pixel(r + 1, 2 * i)[k] + pixel(r + 1, 2 * i + 1)[k]) >> 2;
+          EXPECT_EQ(u[r / 2 * cw + i], in ? export_cb(sums[0], sums[1], sums[2]) : 7) << "cb " << i << "," << r;
+          EXPECT_EQ(v[r / 2 * cw + i], in ? export_cr(sums[0], sums[1], sums[2]) : 7) << "cr " << i << "," << r;
+        }
       }
     }
   }
@@ -307,95 +311,98 @@ Layer noisy_layer(std::uint32_t w, std::uint32_t h, bool full_range, std::uint32
 TEST_F(Yuv, UprightPicturesDrawnOnTheCpuAgreeWithTheShader) {
   // Pictures placed upright and opaque, over a picture covering the canvas or
   // over the background, drawn by the CPU route and by the shader.
-  struct Case {
-    const char* name;
-    std::uint32_t w, h;
-    LayerPlacement placement;
-    UvRect uv;
-    bool full_range;
-    bool over_picture;
-    std::uint32_t pad = 3;  // bytes after each row of a plane
-  };
-  const std::vector<Case> cases{
-      {"half size", 40, 30, {{13.3F, 11.7F}, {20.0F, 15.0F}, 0.0F, 1.0F}, {}, false, true},
-      {"shrunk unevenly", 38, 22, {{20.1F, 15.6F}, {17.5F, 9.25F}, 0.0F, 1.0F}, {}, false, false},
-      {"odd picture enlarged", 9, 7, {{20.0F, 15.0F}, {31.0F, 23.0F}, 0.0F, 1.0F}, {}, true, true},
-      {"cropped and mirrored, edges on pixel centres", 30, 20, {{18.0F, 14.0F}, {25.0F, 17.0F}, 0.0F, 1.0F},
-       {0.9F, 0.1F, 0.2F, 0.8F}, false, true},
-      {"partly off the canvas", 24, 16, {{35.0F, 2.0F}, {30.0F, 20.0F}, 0.0F, 1.0F}, {}, true, false},
-      {"scaled past its opacity", 40, 30, {{20.0F, 15.0F}, {40.0F, 30.0F}, 0.0F, 1.5F}, {0.25F, 0.25F, 0.75F, 0.75F},
-       false, false},
-      {"rows without padding, read to the planes' last byte", 40, 30, {{21.0F, 14.0F}, {26.0F, 19.0F}, 0.0F, 1.0F},
-       {}, false, true, 0},
-  };
-  const CanvasSpec canvas{40, 30, {10, 200, 30}};
-  for (const Case& c : cases) {
-    std::vector<Layer> layers;
-    if (c.over_picture) layers.push_back(noisy_layer(40, 30, false, 3));
-    Layer upper = noisy_layer(c.w, c.h, c.full_range, 11, c.pad);
-    upper.placement = c.placement;
-    upper.uv_rect = c.uv;
-    layers.push_back(upper);
-    // A second one over the first.
-    upper.placement.center = {c.placement.center.y, c.placement.center.x};
-    upper.placement.size = {c.placement.size.x / 3.0F, c.placement.size.y / 2.0F};
-    layers.push_back(upper);
-    auto shader = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Gpu);
-    auto cpu = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Cpu);
-    ASSERT_TRUE(shader.has_value() && cpu.has_value()) << c.name;
-    int differing = 0;
-    for (std::size_t i = 0; i < cpu->bytes.size(); ++i) differing += cpu->bytes[i] != shader->bytes[i];
-    EXPECT_LE(frame_diff(*cpu, *shader), 1) << c.name << ", " << differing << " samples differ";
-    // An export's frame on the CPU route is that drawing converted in the
-    // 2 × 2 blocks the pictures above reach; in the others it holds the
-    // picture below as it is, as a frame of that picture alone is exported.
-    auto exported =
-        gpu_->compositor.composite_yuv(gpu_->context, canvas, layers, YuvConversion::Cpu);
-    ASSERT_TRUE(exported.has_value()) << c.name;
-    const std::uint32_t w = canvas.width, h = canvas.height;
-    Yuv420Planes drawn;
-    drawn.width = w;
-    drawn.height = h;
-    drawn.y.resize(std::size_t{w} * h);
-    drawn.u.resize(std::size_t{w / 2} * (h / 2));
-    drawn.v.resize(drawn.u.size());
-    rgba_rows_to_yuv420p(cpu->bytes.data(), std::size_t{w} * 4, 0, h, drawn);
-    std::optional<RgbaFrame> below;
-    if (c.over_picture) {
-      below = gpu_->compositor
-                  .composite_rgba(gpu_->context, canvas, std::vector<Layer>{layers.front()},
-                                  YuvConversion::Cpu)
-                  .value();
-    }
-    const Yuv420p& under = std::get<Yuv420p>(layers.front().content);
-    int reached_blocks = 0, kept_blocks = 0;
-    for (std::uint32_t by = 0; by < h; by += 2) {
-      for (std::uint32_t bx = 0; bx < w; bx += 2) {
-        bool reached = !below;
-        for (std::uint32_t y : {by, by + 1}) {
-          const std::size_t at = (std::size_t{y} * w + bx) * 4;
-          reached = reached || !std::equal(cpu->bytes.begin() + at, cpu->bytes.begin() + at + 8,
-                                           below->bytes.begin() + at);
-        }
-        (reached ? reached_blocks : kept_blocks)++;
-        const std::size_t c_at = std::size_t{by / 2} * (w / 2) + bx / 2;
-        const std::size_t c_under = std::size_t{by / 2} * under.u_stride + bx / 2;
-        bool same =
-            exported->u[c_at] == (reached ? drawn.u[c_at] : under.u[c_under]) &&
-            exported->v[c_at] ==
-                (reached ? drawn.v[c_at] : under.v[std::size_t{by / 2} * under.v_stride + bx / 2]);
-        for (std::uint32_t y : {by, by + 1}) {
-          for (std::uint32_t x : {bx, bx + 1}) {
-            same = same && exported->y[std::size_t{y} * w + x] ==
-                               (reached ? drawn.y[std::size_t{y} * w + x]
-                                        : under.y[std::size_t{y} * under.y_stride + x]);
-          }
-        }
-        EXPECT_TRUE(same) << c.name << " block at " << bx << "," << by;
+  for (const bool plain : {false, true}) {
+    const PlainLoops loops(plain);
+    struct Case {
+      const char* name;
+      std::uint32_t w, h;
+      LayerPlacement placement;
+      UvRect uv;
+      bool full_range;
+      bool over_picture;
+      std::uint32_t pad = 3;  // bytes after each row of a plane
+    };
+    const std::vector<Case> cases{
+        {"half size", 40, 30, {{13.3F, 11.7F}, {20.0F, 15.0F}, 0.0F, 1.0F}, {}, false, true},
+        {"shrunk unevenly", 38, 22, {{20.1F, 15.6F}, {17.5F, 9.25F}, 0.0F, 1.0F}, {}, false, false},
+        {"odd picture enlarged", 9, 7, {{20.0F, 15.0F}, {31.0F, 23.0F}, 0.0F, 1.0F}, {}, true, true},
+        {"cropped and mirrored, edges on pixel centres", 30, 20, {{18.0F, 14.0F}, {25.0F, 17.0F}, 0.0F, 1.0F},
+         {0.9F, 0.1F, 0.2F, 0.8F}, false, true},
+        {"partly off the canvas", 24, 16, {{35.0F, 2.0F}, {30.0F, 20.0F}, 0.0F, 1.0F}, {}, true, false},
+        {"scaled past its opacity", 40, 30, {{20.0F, 15.0F}, {40.0F, 30.0F}, 0.0F, 1.5F}, {0.25F, 0.25F, 0.75F, 0.75F},
+         false, false},
+        {"rows without padding, read to the planes' last byte", 40, 30, {{21.0F, 14.0F}, {26.0F, 19.0F}, 0.0F, 1.0F},
+         {}, false, true, 0},
+    };
+    const CanvasSpec canvas{40, 30, {10, 200, 30}};
+    for (const Case& c : cases) {
+      std::vector<Layer> layers;
+      if (c.over_picture) layers.push_back(noisy_layer(40, 30, false, 3));
+      Layer upper = noisy_layer(c.w, c.h, c.full_range, 11, c.pad);
+      upper.placement = c.placement;
+      upper.uv_rect = c.uv;
+      layers.push_back(upper);
+      // A second one over the first.
+      upper.placement.center = {c.placement.center.y, c.placement.center.x};
+      upper.placement.size = {c.placement.size.x / 3.0F, c.placement.size.y / 2.0F};
+      layers.push_back(upper);
+      auto shader = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Gpu);
+      auto cpu = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Cpu);
+      ASSERT_TRUE(shader.has_value() && cpu.has_value()) << c.name;
+      int differing = 0;
+      for (std::size_t i = 0; i < cpu->bytes.size(); ++i) differing += cpu->bytes[i] != shader->bytes[i];
+      EXPECT_LE(frame_diff(*cpu, *shader), 1) << c.name << ", " << differing << " samples differ";
+      // An export's frame on the CPU route is that drawing converted in the
+      // 2 × 2 blocks the pictures above reach; in the others it holds the
+      // picture below as it is, as a frame of that picture alone is exported.
+      auto exported =
+          gpu_->compositor.composite_yuv(gpu_->context, canvas, layers, YuvConversion::Cpu);
+      ASSERT_TRUE(exported.has_value()) << c.name;
+      const std::uint32_t w = canvas.width, h = canvas.height;
+      Yuv420Planes drawn;
+      drawn.width = w;
+      drawn.height = h;
+      drawn.y.resize(std::size_t{w} * h);
+      drawn.u.resize(std::size_t{w / 2} * (h / 2));
+      drawn.v.resize(drawn.u.size());
+      rgba_rows_to_yuv420p(cpu->bytes.data(), std::size_t{w} * 4, 0, h, drawn);
+      std::optional<RgbaFrame> below;
+      if (c.over_picture) {
+        below = gpu_->compositor
+                    .composite_rgba(gpu_->context, canvas, std::vector<Layer>{layers.front()},
+                                    YuvConversion::Cpu)
+                    .value();
       }
+      const Yuv420p& under = std::get<Yuv420p>(layers.front().content);
+      int reached_blocks = 0, kept_blocks = 0;
+      for (std::uint32_t by = 0; by < h; by += 2) {
+        for (std::uint32_t bx = 0; bx < w; bx += 2) {
+          bool reached = !below;
+          for (std::uint32_t y : {by, by + 1}) {
+            const std::size_t at = (std::size_t{y} * w + bx) * 4;
+            reached = reached || !std::equal(cpu->bytes.begin() + at, cpu->bytes.begin() + at + 8,
+                                             below->bytes.begin() + at);
+          }
+          (reached ? reached_blocks : kept_blocks)++;
+          const std::size_t c_at = std::size_t{by / 2} * (w / 2) + bx / 2;
+          const std::size_t c_under = std::size_t{by / 2} * under.u_stride + bx / 2;
+          bool same =
+              exported->u[c_at] == (reached ? drawn.u[c_at] : under.u[c_under]) &&
+              exported->v[c_at] ==
+                  (reached ? drawn.v[c_at] : under.v[std::size_t{by / 2} * under.v_stride + bx / 2]);
+          for (std::uint32_t y : {by, by + 1}) {
+            for (std::uint32_t x : {bx, bx + 1}) {
+              same = same && exported->y[std::size_t{y} * w + x] ==
+                                 (reached ? drawn.y[std::size_t{y} * w + x]
+                                          : under.y[std::size_t{y} * under.y_stride + x]);
+            }
+          }
+          EXPECT_TRUE(same) << c.name << " block at " << bx << "," << by;
+        }
+      }
+      EXPECT_GT(reached_blocks, 0) << c.name;
+      EXPECT_EQ(kept_blocks > 0, c.over_picture) << c.name;
     }
-    EXPECT_GT(reached_blocks, 0) << c.name;
-    EXPECT_EQ(kept_blocks > 0, c.over_picture) << c.name;
   }
 }
 
@@ -499,63 +506,66 @@ TEST(YuvRowsToRgba, EveryPixelDrawnIsTheFilteredChromaAndTheMatrixWorkedOutPlain
   // a few more than sixteen, and several times sixteen with some over. Each
   // pixel drawn must be the chroma filtered across and down as written out
   // here, through the matrix of its range; every other byte stays as it was.
-  struct Case {
-    std::uint32_t w, h, row_begin, row_end, x_begin, x_end;
-    Hidden hidden;
-  };
-  const Case cases[] = {
-      {2, 2, 0, 2, 0, UINT32_MAX, {}},           {6, 4, 0, 4, 0, UINT32_MAX, {}},
-      {34, 6, 0, 6, 0, UINT32_MAX, {}},          {36, 6, 1, 5, 0, UINT32_MAX, {}},
-      {68, 8, 0, 8, 3, 61, {}},                  {100, 6, 2, 6, 0, UINT32_MAX, {20, 70, 3, 5}},
-      {130, 4, 0, 4, 0, UINT32_MAX, {0, 130, 1, 2}}, {100, 6, 0, 6, 37, 90, {}},
-      {132, 4, 0, 4, 34, 132, {}},
-  };
-  for (const auto& [full_range, matrix] : {std::pair{false, YuvMatrix::Bt709}, std::pair{false, YuvMatrix::Bt601},
-                                            std::pair{true, YuvMatrix::Bt709}}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " rows " << c.row_begin << "-" << c.row_end
-                                        << " columns " << c.x_begin << "-" << c.x_end << " full range "
-                                        << full_range << " matrix " << static_cast<int>(matrix));
-      std::uint32_t seed = c.w * 31 + c.h;
-      Layer layer = noisy_layer(c.w, c.h, full_range, seed);
-      std::get<Yuv420p>(layer.content).matrix = matrix;
-      const Yuv420p& f = std::get<Yuv420p>(layer.content);
-      const std::size_t row = std::size_t{c.w} * 4;
-      std::vector<std::uint8_t> rgba(row * (c.row_end - c.row_begin), 0x5A);
-      yuv420p_rows_to_rgba(f, rgba.data(), row, c.row_begin, c.row_end, c.hidden, c.x_begin, c.x_end);
+  for (const bool plain : {false, true}) {
+    const PlainLoops loops(plain);
+    struct Case {
+      std::uint32_t w, h, row_begin, row_end, x_begin, x_end;
+      Hidden hidden;
+    };
+    const Case cases[] = {
+        {2, 2, 0, 2, 0, UINT32_MAX, {}},           {6, 4, 0, 4, 0, UINT32_MAX, {}},
+        {34, 6, 0, 6, 0, UINT32_MAX, {}},          {36, 6, 1, 5, 0, UINT32_MAX, {}},
+        {68, 8, 0, 8, 3, 61, {}},                  {100, 6, 2, 6, 0, UINT32_MAX, {20, 70, 3, 5}},
+        {130, 4, 0, 4, 0, UINT32_MAX, {0, 130, 1, 2}}, {100, 6, 0, 6, 37, 90, {}},
+        {132, 4, 0, 4, 34, 132, {}},
+    };
+    for (const auto& [full_range, matrix] : {std::pair{false, YuvMatrix::Bt709}, std::pair{false, YuvMatrix::Bt601},
+                                              std::pair{true, YuvMatrix::Bt709}}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " rows " << c.row_begin << "-" << c.row_end
+                                          << " columns " << c.x_begin << "-" << c.x_end << " full range "
+                                          << full_range << " matrix " << static_cast<int>(matrix));
+        std::uint32_t seed = c.w * 31 + c.h;
+        Layer layer = noisy_layer(c.w, c.h, full_range, seed);
+        std::get<Yuv420p>(layer.content).matrix = matrix;
+        const Yuv420p& f = std::get<Yuv420p>(layer.content);
+        const std::size_t row = std::size_t{c.w} * 4;
+        std::vector<std::uint8_t> rgba(row * (c.row_end - c.row_begin), 0x5A);
+        yuv420p_rows_to_rgba(f, rgba.data(), row, c.row_begin, c.row_end, c.hidden, c.x_begin, c.x_end);
 
-      const auto weigh = [](int a, int b, int a_weight) { return (a * a_weight + b * (256 - a_weight) + 128) >> 8; };
-      const int cw = static_cast<int>(c.w / 2);
-      const int ch = static_cast<int>(c.h / 2);
-      // Across: pixel 2i leans on sample i − 1, pixel 2i + 1 on sample i + 1
-      // (none beyond the edges); down: an even row on the chroma row above,
-      // an odd one on the row below.
-      const auto across = [&](const std::vector<std::uint8_t>& plane, std::uint32_t stride, int j, int x) {
-        const int i = x / 2;
-        const int side = x % 2 == 0 ? i - 1 : i + 1;
-        const int at = static_cast<int>(stride) * j;
-        if (side < 0 || side >= cw) return int{plane[at + i]};
-        return weigh(plane[at + i], plane[at + side], 192);
-      };
-      const auto chroma = [&](const std::vector<std::uint8_t>& plane, std::uint32_t stride, int y, int x) {
-        const int j = y / 2;
-        const int other = std::clamp(y % 2 == 0 ? j - 1 : j + 1, 0, ch - 1);
-        return weigh(across(plane, stride, j, x), across(plane, stride, other, x), 192);
-      };
-      const std::uint32_t x1 = std::min(c.x_end, c.w);
-      for (std::uint32_t r = c.row_begin; r < c.row_end; ++r) {
-        for (std::uint32_t x = 0; x < c.w; ++x) {
-          const bool hidden = r >= c.hidden.y0 && r < c.hidden.y1 && x >= c.hidden.x0 && x < c.hidden.x1;
-          const bool drawn = x >= c.x_begin && x < x1 && !hidden;
-          const int luma = f.y[r * f.y_stride + x];
-          const int cb = chroma(f.u, f.u_stride, static_cast<int>(r), static_cast<int>(x));
-          const int cr = chroma(f.v, f.v_stride, static_cast<int>(r), static_cast<int>(x));
-          const std::uint32_t want = !drawn ? 0x5A5A5A5AU
-                                     : full_range ? full_range_pixel(full_chroma(f.matrix), luma, cb, cr)
-                                                  : limited_range_pixel(limited_chroma(f.matrix), luma, cb, cr);
-          std::uint32_t got = 0;
-          std::memcpy(&got, &rgba[(r - c.row_begin) * row + x * 4], 4);
-          ASSERT_EQ(got, want) << "pixel " << x << "," << r;
+        const auto weigh = [](int a, int b, int a_weight) { return (a * a_weight + b * (256 - a_weight) + 128) >> 8; };
+        const int cw = static_cast<int>(c.w / 2);
+        const int ch = static_cast<int>(c.h / 2);
+        // Across: pixel 2i leans on sample i − 1, pixel 2i + 1 on sample i + 1
+        // (none beyond the edges); down: an even row on the chroma row above,
+        // an odd one on the row below.
+        const auto across = [&](const std::vector<std::uint8_t>& plane, std::uint32_t stride, int j, int x) {
+          const int i = x / 2;
+          const int side = x % 2 == 0 ? i - 1 : i + 1;
+          const int at = static_cast<int>(stride) * j;
+          if (side < 0 || side >= cw) return int{plane[at + i]};
+          return weigh(plane[at + i], plane[at + side], 192);
+        };
+        const auto chroma = [&](const std::vector<std::uint8_t>& plane, std::uint32_t stride, int y, int x) {
+          const int j = y / 2;
+          const int other = std::clamp(y % 2 == 0 ? j - 1 : j + 1, 0, ch - 1);
+          return weigh(across(plane, stride, j, x), across(plane, stride, other, x), 192);
+        };
+        const std::uint32_t x1 = std::min(c.x_end, c.w);
+        for (std::uint32_t r = c.row_begin; r < c.row_end; ++r) {
+          for (std::uint32_t x = 0; x < c.w; ++x) {
+            const bool hidden = r >= c.hidden.y0 && r < c.hidden.y1 && x >= c.hidden.x0 && x < c.hidden.x1;
+            const bool drawn = x >= c.x_begin && x < x1 && !hidden;
+            const int luma = f.y[r * f.y_stride + x];
+            const int cb = chroma(f.u, f.u_stride, static_cast<int>(r), static_cast<int>(x));
+            const int cr = chroma(f.v, f.v_stride, static_cast<int>(r), static_cast<int>(x));
+            const std::uint32_t want = !drawn ? 0x5A5A5A5AU
+                                       : full_range ? full_range_pixel(full_chroma(f.matrix), luma, cb, cr)
+                                                    : limited_range_pixel(limited_chroma(f.matrix), luma, cb, cr);
+            std::uint32_t got = 0;
+            std::memcpy(&got, &rgba[(r - c.row_begin) * row + x * 4], 4);
+            ASSERT_EQ(got, want) << "pixel " << x << "," << r;
+          }
         }
       }
     }
@@ -563,14 +573,17 @@ TEST(YuvRowsToRgba, EveryPixelDrawnIsTheFilteredChromaAndTheMatrixWorkedOutPlain
 }
 
 TEST(CrossfadeMix, EveryEntryIsTheFloatMixOfItsTwoLevelsRoundedToTheNearest) {
-  for (const float progress : {0.0F, 1.0F / 24.0F, 0.37F, 0.5F, 23.0F / 24.0F, 1.0F}) {
-    const CrossfadeMix mix = crossfade_mix(progress);
-    for (int a = 0; a < 256; ++a) {
-      for (int b = 0; b < 256; ++b) {
-        const float from = static_cast<float>(a) * (1.0F / 255.0F) * (1.0F - progress);
-        const float sum = from + static_cast<float>(b) * (1.0F / 255.0F) * progress;
-        ASSERT_EQ(mix.level[static_cast<std::size_t>(a << 8 | b)], static_cast<int>(std::nearbyint(sum * 255.0F)))
-            << "progress " << progress << " from " << a << " to " << b;
+  for (const bool plain : {false, true}) {
+    const PlainLoops loops(plain);
+    for (const float progress : {0.0F, 1.0F / 24.0F, 0.37F, 0.5F, 23.0F / 24.0F, 1.0F}) {
+      const CrossfadeMix mix = crossfade_mix(progress);
+      for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+          const float from = static_cast<float>(a) * (1.0F / 255.0F) * (1.0F - progress);
+          const float sum = from + static_cast<float>(b) * (1.0F / 255.0F) * progress;
+          ASSERT_EQ(mix.level[static_cast<std::size_t>(a << 8 | b)], static_cast<int>(std::nearbyint(sum * 255.0F)))
+              << "progress " << progress << " from " << a << " to " << b;
+        }
       }
     }
   }
@@ -581,22 +594,25 @@ TEST_F(Yuv, CrossfadesOfWholePicturesDrawnOnTheCpuMatchTheShadersLevelForLevel) 
   // cover the canvas is drawn on the CPU; it must give the device's levels
   // exactly, sums halfway between two levels included, of either matrix on
   // either side.
-  const CanvasSpec canvas{1024, 1024, {10, 20, 30}};
-  for (const YuvMatrix matrix : {YuvMatrix::Bt709, YuvMatrix::Bt601}) {
-    const Layer halfway = halfway_sums_layer(matrix);
-    Layer noise = noisy_layer(1024, 1024, false, 31, 5);
-    std::get<Yuv420p>(noise.content).matrix = matrix == YuvMatrix::Bt709 ? YuvMatrix::Bt601 : YuvMatrix::Bt709;
-    for (const float progress : {0.0F, 1.0F / 24.0F, 0.5F, 0.77F, 1.0F}) {
-      for (const bool halfway_first : {true, false}) {
-        const std::vector<Layer> layers{halfway_first ? Layer::transition(halfway, noise, "crossfade", progress)
-                                                      : Layer::transition(noise, halfway, "crossfade", progress)};
-        auto shader = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Gpu);
-        auto cpu = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Cpu);
-        ASSERT_TRUE(shader.has_value() && cpu.has_value());
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < cpu->bytes.size(); ++i) differing += cpu->bytes[i] != shader->bytes[i];
-        EXPECT_EQ(differing, 0U) << "progress " << progress << ", halfway sums first " << halfway_first
-                                 << ", halfway matrix " << static_cast<int>(matrix);
+  for (const bool plain : {false, true}) {
+    const PlainLoops loops(plain);
+    const CanvasSpec canvas{1024, 1024, {10, 20, 30}};
+    for (const YuvMatrix matrix : {YuvMatrix::Bt709, YuvMatrix::Bt601}) {
+      const Layer halfway = halfway_sums_layer(matrix);
+      Layer noise = noisy_layer(1024, 1024, false, 31, 5);
+      std::get<Yuv420p>(noise.content).matrix = matrix == YuvMatrix::Bt709 ? YuvMatrix::Bt601 : YuvMatrix::Bt709;
+      for (const float progress : {0.0F, 1.0F / 24.0F, 0.5F, 0.77F, 1.0F}) {
+        for (const bool halfway_first : {true, false}) {
+          const std::vector<Layer> layers{halfway_first ? Layer::transition(halfway, noise, "crossfade", progress)
+                                                        : Layer::transition(noise, halfway, "crossfade", progress)};
+          auto shader = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Gpu);
+          auto cpu = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Cpu);
+          ASSERT_TRUE(shader.has_value() && cpu.has_value());
+          std::size_t differing = 0;
+          for (std::size_t i = 0; i < cpu->bytes.size(); ++i) differing += cpu->bytes[i] != shader->bytes[i];
+          EXPECT_EQ(differing, 0U) << "progress " << progress << ", halfway sums first " << halfway_first
+                                   << ", halfway matrix " << static_cast<int>(matrix);
+        }
       }
     }
   }
@@ -605,15 +621,18 @@ TEST_F(Yuv, CrossfadesOfWholePicturesDrawnOnTheCpuMatchTheShadersLevelForLevel) 
 TEST_F(Yuv, CrossfadesOfPicturesOfAnyEvenWidthDrawnOnTheCpuMatchTheShadersLevelForLevel) {
   // Rows of a few pixels, of some more than sixteen and of several times
   // sixteen with some over: every pixel of every row is the device's.
-  for (const std::uint32_t w : {6U, 38U, 70U, 100U}) {
-    const std::uint32_t h = 10;
-    const std::vector<Layer> layers{Layer::transition(noisy_layer(w, h, false, 51, 1),
-                                                      noisy_layer(w, h, false, 53, 4), "crossfade", 0.3F)};
-    const CanvasSpec canvas{w, h, {0, 0, 0}};
-    auto shader = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Gpu);
-    auto cpu = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Cpu);
-    ASSERT_TRUE(shader.has_value() && cpu.has_value());
-    EXPECT_EQ(cpu->bytes, shader->bytes) << "width " << w;
+  for (const bool plain : {false, true}) {
+    const PlainLoops loops(plain);
+    for (const std::uint32_t w : {6U, 38U, 70U, 100U}) {
+      const std::uint32_t h = 10;
+      const std::vector<Layer> layers{Layer::transition(noisy_layer(w, h, false, 51, 1),
+                                                        noisy_layer(w, h, false, 53, 4), "crossfade", 0.3F)};
+      const CanvasSpec canvas{w, h, {0, 0, 0}};
+      auto shader = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Gpu);
+      auto cpu = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Cpu);
+      ASSERT_TRUE(shader.has_value() && cpu.has_value());
+      EXPECT_EQ(cpu->bytes, shader->bytes) << "width " << w;
+    }
   }
 }
 
@@ -731,56 +750,59 @@ TEST_F(Yuv, TitlesPlacedTexelForPixelAreDrawnWithoutTheDeviceWithinALevelOfTheSh
   // texel for pixel over a picture, over the background, over a crossfade,
   // partly off the canvas: the CPU route draws it within a level of the
   // shader, and an export's frame drawn without a device is the CPU route's.
-  const std::uint32_t w = 64, h = 48;
-  std::vector<std::uint8_t> ink = pattern(24, 10, 5, false);
-  for (std::uint32_t y = 0; y < 10; ++y) {
-    for (std::uint32_t x = 0; x < 24; ++x) {
-      if (x < 3 || x >= 21 || y < 2) ink[(std::size_t{y} * 24 + x) * 4 + 3] = 0;  // the margin
-      if (x == 10) ink[(std::size_t{y} * 24 + x) * 4 + 3] = 255;                    // and solid strokes
+  for (const bool plain : {false, true}) {
+    const PlainLoops loops(plain);
+    const std::uint32_t w = 64, h = 48;
+    std::vector<std::uint8_t> ink = pattern(24, 10, 5, false);
+    for (std::uint32_t y = 0; y < 10; ++y) {
+      for (std::uint32_t x = 0; x < 24; ++x) {
+        if (x < 3 || x >= 21 || y < 2) ink[(std::size_t{y} * 24 + x) * 4 + 3] = 0;  // the margin
+        if (x == 10) ink[(std::size_t{y} * 24 + x) * 4 + 3] = 255;                    // and solid strokes
+      }
     }
-  }
-  struct Case {
-    const char* name;
-    bool picture, crossfade;
-    LayerPlacement placement;
-    bool drawn_without_device = true;
-  };
-  const std::vector<Case> cases{
-      {"over a picture", true, false, {{32.0F, 21.0F}, {24.0F, 10.0F}, 0.0F, 1.0F}},
-      {"over the background", false, false, {{30.0F, 9.0F}, {24.0F, 10.0F}, 0.0F, 1.0F}},
-      {"over a crossfade", true, true, {{32.0F, 21.0F}, {24.0F, 10.0F}, 0.0F, 1.0F}},
-      {"partly off the canvas", true, false, {{60.0F, 45.0F}, {24.0F, 10.0F}, 0.0F, 1.0F}},
-      {"scaled: the device draws it", true, false, {{32.0F, 21.0F}, {36.0F, 15.0F}, 0.0F, 1.0F}, false},
-      {"half transparent: the device draws it", true, false, {{32.0F, 21.0F}, {24.0F, 10.0F}, 0.0F, 0.5F}, false},
-  };
-  const CanvasSpec canvas{w, h, {10, 200, 30}};
-  support::ParallelFor threads(3, "test-rows");
-  for (const Case& c : cases) {
-    std::vector<Layer> layers;
-    if (c.crossfade) {
-      layers.push_back(Layer::transition(noisy_layer(w, h, false, 7), noisy_layer(w, h, false, 9), "crossfade", 0.4F));
-    } else if (c.picture) {
-      layers.push_back(noisy_layer(w, h, false, 7));
+    struct Case {
+      const char* name;
+      bool picture, crossfade;
+      LayerPlacement placement;
+      bool drawn_without_device = true;
+    };
+    const std::vector<Case> cases{
+        {"over a picture", true, false, {{32.0F, 21.0F}, {24.0F, 10.0F}, 0.0F, 1.0F}},
+        {"over the background", false, false, {{30.0F, 9.0F}, {24.0F, 10.0F}, 0.0F, 1.0F}},
+        {"over a crossfade", true, true, {{32.0F, 21.0F}, {24.0F, 10.0F}, 0.0F, 1.0F}},
+        {"partly off the canvas", true, false, {{60.0F, 45.0F}, {24.0F, 10.0F}, 0.0F, 1.0F}},
+        {"scaled: the device draws it", true, false, {{32.0F, 21.0F}, {36.0F, 15.0F}, 0.0F, 1.0F}, false},
+        {"half transparent: the device draws it", true, false, {{32.0F, 21.0F}, {24.0F, 10.0F}, 0.0F, 0.5F}, false},
+    };
+    const CanvasSpec canvas{w, h, {10, 200, 30}};
+    support::ParallelFor threads(3, "test-rows");
+    for (const Case& c : cases) {
+      std::vector<Layer> layers;
+      if (c.crossfade) {
+        layers.push_back(Layer::transition(noisy_layer(w, h, false, 7), noisy_layer(w, h, false, 9), "crossfade", 0.4F));
+      } else if (c.picture) {
+        layers.push_back(noisy_layer(w, h, false, 7));
+      }
+      Layer title = image_layer(24, 10, ink);
+      title.placement = c.placement;
+      layers.push_back(title);
+      auto shader = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Gpu);
+      auto cpu = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Cpu);
+      ASSERT_TRUE(shader.has_value() && cpu.has_value()) << c.name;
+      EXPECT_LE(frame_diff(*cpu, *shader), 1) << c.name;
+      auto exported = gpu_->compositor.composite_yuv(gpu_->context, canvas, layers, YuvConversion::Cpu);
+      ASSERT_TRUE(exported.has_value()) << c.name;
+      Yuv420Planes reuse;
+      reuse.y.resize(std::size_t{w} * h, 7);
+      auto alone = Compositor::composite_yuv_on_cpu(canvas, layers, threads, reuse);
+      ASSERT_EQ(alone.has_value(), c.drawn_without_device) << c.name;
+      if (!alone) {
+        EXPECT_EQ(reuse.y.size(), std::size_t{w} * h) << c.name << ": the planes are left to the device";
+        continue;
+      }
+      ASSERT_TRUE(alone->has_value()) << c.name;
+      EXPECT_TRUE((*alone)->y == exported->y && (*alone)->u == exported->u && (*alone)->v == exported->v) << c.name;
     }
-    Layer title = image_layer(24, 10, ink);
-    title.placement = c.placement;
-    layers.push_back(title);
-    auto shader = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Gpu);
-    auto cpu = gpu_->compositor.composite_rgba(gpu_->context, canvas, layers, YuvConversion::Cpu);
-    ASSERT_TRUE(shader.has_value() && cpu.has_value()) << c.name;
-    EXPECT_LE(frame_diff(*cpu, *shader), 1) << c.name;
-    auto exported = gpu_->compositor.composite_yuv(gpu_->context, canvas, layers, YuvConversion::Cpu);
-    ASSERT_TRUE(exported.has_value()) << c.name;
-    Yuv420Planes reuse;
-    reuse.y.resize(std::size_t{w} * h, 7);
-    auto alone = Compositor::composite_yuv_on_cpu(canvas, layers, threads, reuse);
-    ASSERT_EQ(alone.has_value(), c.drawn_without_device) << c.name;
-    if (!alone) {
-      EXPECT_EQ(reuse.y.size(), std::size_t{w} * h) << c.name << ": the planes are left to the device";
-      continue;
-    }
-    ASSERT_TRUE(alone->has_value()) << c.name;
-    EXPECT_TRUE((*alone)->y == exported->y && (*alone)->u == exported->u && (*alone)->v == exported->v) << c.name;
   }
 }
 
