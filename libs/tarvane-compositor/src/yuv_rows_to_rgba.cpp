@@ -147,23 +147,24 @@ struct ChromaTaps {
   return {j, std::min(j + 1, ch - 1), 192};
 }
 
-// Values [0, w) of two rows filtered across, filtered down (`up` the upper
-// row's weight), sixteen at a time: the same sums as `mix` in 16 bits.
-// Returns the first value not done.
+// Values x to x + 15 of two rows filtered across, filtered down: `mix` in
+// 16 bits, `up` the upper row's weight (none of the sums reaches 2^16).
+__attribute__((target("avx2"))) inline __m256i mixed_down(const std::uint16_t* a, const std::uint16_t* b,
+                                                          std::uint32_t x, std::uint16_t up) {
+  const __m256i above = _mm256_mullo_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x)),
+                                           _mm256_set1_epi16(static_cast<short>(up)));
+  const __m256i below = _mm256_mullo_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x)),
+                                           _mm256_set1_epi16(static_cast<short>(256 - up)));
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(above, below), _mm256_set1_epi16(128)), 8);
+}
+
+// Values [0, w) of two rows filtered across, filtered down, sixteen at a
+// time. Returns the first value not done.
 __attribute__((target("avx2"))) std::uint32_t filter_down_avx2(const std::uint16_t* a, const std::uint16_t* b,
                                                                std::uint16_t up, std::uint32_t w,
                                                                std::uint16_t* out) {
-  const __m256i upper = _mm256_set1_epi16(static_cast<short>(up));
-  const __m256i lower = _mm256_set1_epi16(static_cast<short>(256 - up));
-  const __m256i half = _mm256_set1_epi16(128);
   std::uint32_t x = 0;
-  for (; x + 16 <= w; x += 16) {
-    const __m256i above = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
-    const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
-    const __m256i sum =
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(above, upper), _mm256_mullo_epi16(below, lower)), half);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_srli_epi16(sum, 8));
-  }
+  for (; x + 16 <= w; x += 16) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), mixed_down(a, b, x, up));
   return x;
 }
 
@@ -479,9 +480,6 @@ __attribute__((target("avx2"))) std::uint32_t limited_run_avx2(
     return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(first)) |
                             static_cast<std::uint32_t>(static_cast<std::uint16_t>(second)) << 16);
   };
-  const __m256i upper = _mm256_set1_epi16(static_cast<short>(up));
-  const __m256i lower = _mm256_set1_epi16(static_cast<short>(256 - up));
-  const __m256i half = _mm256_set1_epi16(128);
   const __m256i red_k = _mm256_set1_epi32(factors(298, k.rv));
   const __m256i green_k = _mm256_set1_epi32(factors(298, -k.gu));
   const __m256i green_v = _mm256_set1_epi32(factors(-k.gv, 0));
@@ -493,17 +491,8 @@ __attribute__((target("avx2"))) std::uint32_t limited_run_avx2(
   const __m256i zero = _mm256_setzero_si256();
   const __m256i opaque = _mm256_set1_epi16(255);
   for (; x + 16 <= end; x += 16) {
-    const auto at = [x](const std::uint16_t* row) { return reinterpret_cast<const __m256i*>(row + x); };
-    const __m256i u = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_loadu_si256(at(ua)), upper),
-                                          _mm256_mullo_epi16(_mm256_loadu_si256(at(ub)), lower)),
-                         half),
-        8);
-    const __m256i v = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_loadu_si256(at(va)), upper),
-                                          _mm256_mullo_epi16(_mm256_loadu_si256(at(vb)), lower)),
-                         half),
-        8);
+    const __m256i u = mixed_down(ua, ub, x, up);
+    const __m256i v = mixed_down(va, vb, x, up);
     const __m256i y = samples(luma + x);
     // Pairs within each half: the low words are pixels 0-3 and 8-11, the high 4-7 and 12-15.
     __m256i channel[3][2];
@@ -545,8 +534,8 @@ __attribute__((target_clones("avx2", "default"))) void yuv420p_rows_to_rgba(
   const std::uint32_t ch = picture.height / 2;
   const bool vectors = avx2_kernels();
   Scratch& work = scratch();
-  std::uint16_t* us = at_least(work.chroma, 2 * static_cast<std::size_t>(w));
-  std::uint16_t* vs = us + w;
+  const LimitedChroma limited = limited_chroma(picture.matrix);
+  const FullChroma full = full_chroma(picture.matrix);
   const std::uint32_t x1 = std::min(x_end, w);
   const std::uint32_t x0 = std::min(x_begin, x1);
   // Only the chroma of the columns drawn.
@@ -577,18 +566,14 @@ __attribute__((target_clones("avx2", "default"))) void yuv420p_rows_to_rgba(
       std::uint8_t* out = rgba + static_cast<std::size_t>(y - row_begin) * stride;
       const auto put = [out](std::uint32_t x, std::uint32_t pixel) { std::memcpy(out + std::size_t{x} * 4, &pixel, 4); };
       if (!picture.full_range) {
-        const LimitedChroma k = limited_chroma(picture.matrix);
-        std::uint32_t x = vectors ? limited_run_avx2(k, luma, ua, ub, va, vb, up, begin, end,
+        std::uint32_t x = vectors ? limited_run_avx2(limited, luma, ua, ub, va, vb, up, begin, end,
                                                      reinterpret_cast<std::uint32_t*>(out))
                                   : begin;
-        for (; x < end; ++x) put(x, limited_range_pixel(k, luma[x], mix(ua[x], ub[x], up), mix(va[x], vb[x], up)));
+        for (; x < end; ++x)
+          put(x, limited_range_pixel(limited, luma[x], mix(ua[x], ub[x], up), mix(va[x], vb[x], up)));
       } else {
-        for (std::uint32_t x = begin; x < end; ++x) {
-          us[x] = mix(ua[x], ub[x], up);
-          vs[x] = mix(va[x], vb[x], up);
-        }
-        const FullChroma k = full_chroma(picture.matrix);
-        for (std::uint32_t x = begin; x < end; ++x) put(x, full_range_pixel(k, luma[x], us[x], vs[x]));
+        for (std::uint32_t x = begin; x < end; ++x)
+          put(x, full_range_pixel(full, luma[x], mix(ua[x], ub[x], up), mix(va[x], vb[x], up)));
       }
     }
   }
