@@ -1,23 +1,24 @@
 #pragma once
-// The editor's own QML modules that the window's first frame imports,
-// registered on a thread of their own while the QML engine is set up.
+// The QML modules the window's first frame imports (Qt's QtQuick and the
+// editor's own), registered on a thread of their own while the QML engine is
+// set up.
 //
 // Left to the QML engine, its loading thread registers each module when a
-// file first imports it, and the window's first frame waits for that thread.
-// Registered ahead, the loader finds each module there and registers nothing
-// again: a module whose qmldir names no plugin is registered on import only
-// when no module of its name is yet. Qt's own modules (QtQml, QtQuick) stay
-// with the loader: their qmldir names an optional plugin, and the loader
-// refuses to import a module whose name already holds types ("Namespace
-// 'QtQml' has already been used for type registration").
+// file first imports it, and the window's first frame waits for that thread:
+// QtQuick alone is 14 M instructions. Registered ahead, the loader finds each
+// module there and registers nothing again: a module whose qmldir names no
+// plugin is registered on import only when no module of its name is yet, and
+// QtQuick (whose qmldir names an optional plugin, its types being in the
+// library the program links) through the function its library left with the
+// type registry, which the thread swaps for one that does nothing. QtQml is
+// left to the engine's set-up.
 //
 // Registration takes the QML type registry's own lock, as the engine's set-up
 // does. The thread starts once the application object is built: beside its
-// construction it took a processor from it on two cores. The engine's set-up
-// (about 3 ms) is longer than the registration, and the thread is joined
-// before the window's QML is loaded, so no loader ever sees a module
-// registered in part. A program starts it at most once: a second
-// registration would register every type again.
+// construction it took a processor from it on two cores. It is joined before
+// the window's QML is loaded, so no loader ever sees a module registered in
+// part. A program starts it at most once: a second registration would
+// register every type again.
 
 #include <thread>
 
