@@ -1,12 +1,28 @@
 # Every outside library the project links, found once for all targets.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-find_package(fmt REQUIRED)
-# Every C++ source that uses fmt calls the shared library's formatting engine
-# instead of compiling its own copy (see the header).
-target_compile_options(fmt::fmt INTERFACE
+# fmt and spdlog, compiled into the programs from the installed headers: the
+# two shared libraries were a millisecond of the editor's start, in the dynamic
+# linker before main, for code every program calls anyway. Their headers are
+# used as with the shared libraries (declarations only); each library's
+# compiled part is one source here, in a static library under the name the
+# shared one's target has.
+find_path(FMT_INCLUDE_DIR fmt/format-inl.h REQUIRED)
+find_path(SPDLOG_INCLUDE_DIR spdlog/spdlog-inl.h REQUIRED)
+add_library(tarvane_fmt STATIC ${CMAKE_CURRENT_LIST_DIR}/fmt_library.cpp)
+target_include_directories(tarvane_fmt SYSTEM PUBLIC "${FMT_INCLUDE_DIR}")
+# Every C++ source that uses fmt calls the library's formatting engine instead
+# of compiling its own copy (see the header).
+target_compile_options(tarvane_fmt PUBLIC
   "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/fmt_formatting_from_library.hpp>")
-find_package(spdlog REQUIRED)
+set_target_properties(tarvane_fmt PROPERTIES POSITION_INDEPENDENT_CODE ON)
+add_library(fmt::fmt ALIAS tarvane_fmt)
+add_library(tarvane_spdlog STATIC ${CMAKE_CURRENT_LIST_DIR}/spdlog_library.cpp)
+target_include_directories(tarvane_spdlog SYSTEM PUBLIC "${SPDLOG_INCLUDE_DIR}")
+target_compile_definitions(tarvane_spdlog PUBLIC SPDLOG_COMPILED_LIB SPDLOG_FMT_EXTERNAL)
+target_link_libraries(tarvane_spdlog PUBLIC tarvane_fmt Threads::Threads)
+set_target_properties(tarvane_spdlog PROPERTIES POSITION_INDEPENDENT_CODE ON)
+add_library(spdlog::spdlog ALIAS tarvane_spdlog)
 find_package(nlohmann_json 3.10 REQUIRED)
 # toml++, header-only from Debian's headers, copied into the build tree with a
 # fault of its release mended (see the script).

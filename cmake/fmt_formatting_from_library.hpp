@@ -3,10 +3,10 @@
 //
 // fmt 9 does not declare its formatting engine (the integer and
 // floating-point writers behind every format call) as instantiated in its
-// shared library, so every source that formats or logs compiled its own copy:
-// about three quarters of a small source's compile time in the sanitizer
-// build. The library exports that instantiation; declaring it here makes each
-// source call the library's copy instead. Later fmt versions declare it
+// library, so every source that formats or logs compiled its own copy: about
+// three quarters of a small source's compile time in the sanitizer build. The
+// library's compiled part (fmt_library.cpp) instantiates it; declaring it here
+// makes each source call that one copy instead. Later fmt versions declare it
 // themselves.
 #pragma once
 

@@ -1,5 +1,7 @@
 #include "tarvane/support/log.hpp"
 
+#include "tarvane/support/process_state.hpp"
+
 #include <spdlog/cfg/env.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/dist_sink.h>
@@ -60,6 +62,9 @@ Registry& registry() {
 }  // namespace
 
 std::shared_ptr<spdlog::logger> logger(std::string_view module_path) {
+  // In a module handed the program's state, the program's copy makes and
+  // keeps the loggers: this copy's spdlog has neither its levels nor its sinks.
+  if (const LoggerSource source = process_state().logger_source; source != &logger) return source(module_path);
   auto& reg = registry();
   std::lock_guard lock(reg.mutex);
   std::string name(module_path);

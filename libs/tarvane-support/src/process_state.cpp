@@ -2,6 +2,8 @@
 
 #include "tarvane/support/process_state.hpp"
 
+#include "tarvane/support/log.hpp"
+
 namespace tarvane::support {
 namespace {
 
@@ -11,7 +13,7 @@ std::atomic<ProcessState*> adopted{nullptr};
 
 ProcessState& process_state() {
   if (ProcessState* state = adopted.load(std::memory_order_acquire)) return *state;
-  static ProcessState own;
+  static ProcessState own{.logger_source = &logger};
   return own;
 }
 

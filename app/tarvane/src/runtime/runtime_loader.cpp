@@ -114,7 +114,7 @@ std::unique_ptr<workers::audio::OutputBackend> audio_facility() {
   auto entry = open_module(kAudioModuleName, kAudioEntryName, "audio module");
   if (!entry) return std::make_unique<MissingFacility>(entry.error());
   return std::unique_ptr<workers::audio::OutputBackend>(
-      reinterpret_cast<workers::audio::OutputBackend* (*)()>(*entry)());
+      reinterpret_cast<workers::audio::OutputBackend* (*)(support::ProcessState&)>(*entry)(support::process_state()));
 }
 
 void release() {

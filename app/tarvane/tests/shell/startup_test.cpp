@@ -128,6 +128,27 @@ TEST(StartUpSession, SpawnsThePreviewWorkerWithAnEmptySession) {
   EXPECT_TRUE(std::filesystem::is_directory(home.path() / ".tarvane" / "cache")) << run.out;
 }
 
+// The runtime and audio modules carry their own copies of the logging
+// library; their loggers must still be the program's, with the levels it read
+// from SPDLOG_LEVEL. Here the audio module's ALSA meets a configuration that
+// is not there, which ALSA reports at once.
+TEST(StartUpSession, TheModulesLogAtTheLevelsTheProgramSets) {
+  testing::TempHome home;
+  const std::string missing_alsa_config = (home.path() / "no-such-asound.conf").string();
+  const EditorRun run = run_editor(home.path(),
+                                   "SPDLOG_LEVEL=warn,tarvane_ui::preview_worker=debug,tarvane_ui::audio=debug "
+                                   "PULSE_SERVER=unix:/nonexistent ALSA_CONFIG_PATH='" +
+                                       missing_alsa_config + "'");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("DEBUG tarvane_ui::preview_worker: preview worker ready (empty project)"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("DEBUG tarvane_ui::audio: ALSA lib "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(missing_alsa_config), std::string::npos) << run.out;
+  // The program's own lines below the level it was given stay out.
+  EXPECT_EQ(run.out.find("INFO tarvane_ui: starting Tarvane"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("INFO tarvane_compositor::gpu"), std::string::npos) << run.out;
+}
+
 TEST(StartUpSession, RemovesTheAutosaveTemporariesOfWritersThatEnded) {
   testing::TempHome home;
   const pid_t ended = ::fork();

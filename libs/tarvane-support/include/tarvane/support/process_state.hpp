@@ -1,15 +1,26 @@
 #pragma once
-// What must be one for the whole process. The editor's runtime module carries
-// its own copy of this library, so the executable hands the module its state
-// when it loads it: the player's hold on background work is then the one the
-// module's strip, thumbnail and shot threads wait on, and temporary names
-// made on either side never meet.
+// What must be one for the whole process. The editor's runtime and audio
+// modules carry their own copies of this library (and of spdlog, which the
+// programs build in), so the executable hands each module its state when it
+// loads it: the player's hold on background work is then the one the module's
+// strip, thumbnail and shot threads wait on, temporary names made on either
+// side never meet, and the module's loggers are the program's, with the
+// levels and sinks it set.
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <string_view>
+
+namespace spdlog {
+class logger;
+}
 
 namespace tarvane::support {
+
+// support::logger of the copy of this library that owns the process's loggers.
+using LoggerSource = std::shared_ptr<spdlog::logger> (*)(std::string_view module_path);
 
 struct ProcessState {
   std::mutex hold_mutex;
@@ -17,6 +28,7 @@ struct ProcessState {
   // A bit for each support::BackgroundHolder holding background work.
   unsigned background_holders = 0;
   std::atomic<unsigned> temporary_names{0};
+  LoggerSource logger_source = nullptr;
 };
 
 // This copy's state: its own, or the one it adopted.
