@@ -257,7 +257,17 @@ void RecordListModel::assign_by_id(const QStringList& new_ids,
     run = -1;
   };
   QList<int> fields;
+  // Rows amended in place (a ripple's) lie apart in memory: the first lines
+  // of those a few places on are asked for while this one is amended.
+  constexpr qsizetype ahead = 6;
+  const auto prefetch = [this](qsizetype i) {
+    const QVariant::Private& d = std::as_const(rows_).at(i).data_ptr();
+    if (!d.is_shared) return;
+    const char* at = reinterpret_cast<const char*>(d.data.shared);
+    for (int line = 0; line < 7; ++line) __builtin_prefetch(at + 64 * line, 1);
+  };
   for (qsizetype i = 0; i < new_count; ++i) {
+    if (amend && i + ahead < new_count && i + ahead < rows_.size()) prefetch(i + ahead);
     if (inserted[static_cast<std::size_t>(i)]) {
       tell(i);
       continue;

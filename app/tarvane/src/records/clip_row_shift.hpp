@@ -31,4 +31,9 @@ using ClipRowMoves = std::vector<ClipRowMove>;
 // past the 32-bit range, where the row saturates.
 [[nodiscard]] bool shift_clip_row(ClipInfo& info, std::int64_t delta);
 
+// Asks the processor for what shift_clip_row will read and write of `info`:
+// a long track's rows lie apart in memory, and a ripple moves them one
+// after the other.
+void prefetch_clip_row_ticks(const ClipInfo& info);
+
 }  // namespace tarvane::ui

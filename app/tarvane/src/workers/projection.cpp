@@ -3,6 +3,7 @@
 #include "workers/projection.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -48,6 +49,12 @@ models::Rgba marker_color(models::MarkerColor c) {
     case models::MarkerColor::Green: return {0x6F, 0xD8, 0x5E, 255};
   }
   return {0, 0, 0, 255};
+}
+
+// Asks the processor for the bytes from `from` to `to`, a line at a time.
+void prefetch_lines(const void* from, const void* to) {
+  for (const char* at = static_cast<const char*>(from); at < static_cast<const char*>(to); at += 64)
+    __builtin_prefetch(at);
 }
 
 // Writes the rows `built`, whose stamps are `stamps`, into the kept list
@@ -107,8 +114,20 @@ void write_clip_rows(ui::ClipRowBuffers::Rows& list,
     if (const auto by = moved_by(k, j); by && shift_clip_row(rows[j], *by)) return;
     rows[j] = built(j);
   };
-  for (std::size_t j = 0; j < head + in_place; ++j) settle(j, j);
-  for (std::size_t t = 0; t < tail; ++t) settle(n - 1 - t, kept - 1 - t);
+  // The rows a ripple moved lie apart in memory: those a few places on are
+  // asked for while this one is moved.
+  constexpr std::size_t ahead = 6;
+  const auto prefetch = [&](std::size_t j, std::size_t k) {
+    if (list.stamps[k] != stamps[j] && moved_by(k, j)) ui::prefetch_clip_row_ticks(rows[j]);
+  };
+  for (std::size_t j = 0; j < head + in_place; ++j) {
+    if (j + ahead < head + in_place) prefetch(j + ahead, j + ahead);
+    settle(j, j);
+  }
+  for (std::size_t t = 0; t < tail; ++t) {
+    if (t + ahead < tail) prefetch(n - 1 - t - ahead, kept - 1 - t - ahead);
+    settle(n - 1 - t, kept - 1 - t);
+  }
 }
 
 }  // namespace
@@ -373,11 +392,21 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
       for (std::size_t i = 0; i < clips.size(); ++i) {
         const models::Clip* clip = clips[i];
         // A long track's rows are memory far apart: the ones a few places
-        // on are asked for while this one is read.
+        // on are asked for while this one is read, what is read of each:
+        // the clip's first lines (its id, content and place), the entry's
+        // own fields before its row, and the count of the clip the entry
+        // holds, which holding the new one releases.
         constexpr std::size_t ahead = 6;
+        constexpr std::size_t count_ahead = 2;
         if (i + ahead < clips.size()) {
-          __builtin_prefetch(clips[i + ahead]);
-          if (i + ahead < before.size()) __builtin_prefetch(before[i + ahead]);
+          const auto* next = reinterpret_cast<const char*>(clips[i + ahead]);
+          prefetch_lines(next, next + 4 * 64);
+          if (i + ahead < before.size()) prefetch_lines(before[i + ahead], &before[i + ahead]->info);
+        }
+        if (i + count_ahead < before.size() && before[i + count_ahead]->clip != nullptr) {
+          // A value the store made holds its count just before it.
+          const auto held = reinterpret_cast<std::uintptr_t>(before[i + count_ahead]->clip.get());
+          __builtin_prefetch(reinterpret_cast<const void*>(held - 16), 1);
         }
         const auto offset = sync.find(clip->id);
         near.entry = i < before.size() ? before[i] : nullptr;

@@ -370,8 +370,9 @@ TEST(ProjectionCacheTest, ARandomRunOfEditsShowsTheRowsBuiltAfresh) {
 
 // The clips after a ripple only move along their track: each one's row is
 // the row built afresh at its new start (its beats, shot changes and
-// keyframes with it, saturated where they pass the 32-bit range), and it
-// tells that it changed (a new stamp), while the clips before keep theirs.
+// keyframes with it, saturated where they pass the 32-bit range; plain
+// clips, which have none, alike), and it tells that it changed (a new
+// stamp), while the clips before keep theirs.
 TEST(ProjectionCacheTest, ClipsThatOnlyMovedShowTheRowsBuiltAfreshAtTheirNewStart) {
   constexpr std::int64_t kFar = std::int64_t{1} << 31;
   struct Case {
@@ -379,6 +380,7 @@ TEST(ProjectionCacheTest, ClipsThatOnlyMovedShowTheRowsBuiltAfreshAtTheirNewStar
     std::int64_t from;   // the frame from which the track's clips move
     std::int64_t delta;  // frames
     std::function<void(CachedProject&)> before;  // before the first projection
+    bool dressed = true;  // the clips have beats, shot changes and keyframes
   };
   const std::vector<Case> cases = {
       {"later", 30, 45, [](CachedProject&) {}},
@@ -389,15 +391,17 @@ TEST(ProjectionCacheTest, ClipsThatOnlyMovedShowTheRowsBuiltAfreshAtTheirNewStar
        [](CachedProject& f) {
          ASSERT_TRUE(f.project.shift_clips(f.video, frames(60), frames(kFar - 60)).has_value());
        }},
+      {"plain clips, later", 30, 45, [](CachedProject&) {}, false},
+      {"plain clips, to the end of the 32-bit range", 60, kFar - 100, [](CachedProject&) {}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CachedProject f;
     // Shots change at source frames 20 and 35; each clip shows 10..40.
     models::MediaSource& media = f.project.media_pool.at(f.media);
-    media.analysis = models::with_shots(media.analysis, models::FileFingerprint{},
+    if (c.dressed) media.analysis = models::with_shots(media.analysis, models::FileFingerprint{},
                                         std::vector<models::Shot>{{0, 20}, {20, 35}, {35, 900}});
-    for (const models::ClipId id : f.clips) {
+    for (const models::ClipId id : c.dressed ? f.clips : std::vector<models::ClipId>{}) {
       models::Clip& clip = f.clip(id);
       clip.beats = {15, 25};
       clip.transform.opacity = models::Param::keyframed({{0, 1.0f}, {20, 0.5f}});
@@ -410,8 +414,9 @@ TEST(ProjectionCacheTest, ClipsThatOnlyMovedShowTheRowsBuiltAfreshAtTheirNewStar
     ProjectionCache cache;
     const ProjectionState was = build_projection(f.snapshot(), cache);
     const ui::ClipInfo& dressed = was.project.timeline.tracks.back().clips.front();
-    ASSERT_FALSE(dressed.beats.empty() || dressed.shot_changes.empty() || dressed.kf_position.empty() ||
-                 dressed.kf_own_volume.empty());
+    ASSERT_EQ(!(dressed.beats.empty() || dressed.shot_changes.empty() || dressed.kf_position.empty() ||
+                dressed.kf_own_volume.empty()),
+              c.dressed);
     ASSERT_TRUE(f.project.shift_clips(f.video, frames(c.from), frames(c.delta)).has_value());
     const ProjectionState cached = build_projection(f.snapshot(), cache);
     EXPECT_EQ(cached.project, build_projection(f.snapshot()).project);

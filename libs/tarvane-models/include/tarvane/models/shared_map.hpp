@@ -192,9 +192,12 @@ class SharedItemsMap {
     }
     pointer operator->() const { return pointer{**this}; }
     const_iterator& operator++() {
-      if (++at_ == (*runs_)[run_]->size()) {
+      const Run& run = *(*runs_)[run_];
+      if (++at_ == run.size()) {
         ++run_;
         at_ = 0;
+      } else if (at_ + kAhead < run.size()) {
+        prefetch_value(run[at_ + kAhead], kWalkedBytes);
       }
       return *this;
     }
@@ -410,6 +413,16 @@ class SharedItemsMap {
     std::atomic_thread_fence(std::memory_order_acquire);
     return false;
   }
+  // The values lie apart in memory, one allocation each: a walk asks for
+  // those a few entries on while it reads this one, the first bytes of each
+  // (where a clip keeps its place on the timeline), and a change that copies
+  // them asks for the whole of each.
+  static constexpr std::size_t kAhead = 4;
+  static constexpr std::size_t kWalkedBytes = 256;
+  static void prefetch_value(const Entry& e, std::size_t bytes) noexcept {
+    const char* at = reinterpret_cast<const char*>(e.value.get());
+    for (std::size_t line = 0; line < std::min(bytes, sizeof(Value)); line += 64) __builtin_prefetch(at + line);
+  }
   // `e` holds a value changed in any way: a version of its own, made from
   // none by steps.
   static void renew(Entry& e) noexcept {
@@ -424,6 +437,7 @@ class SharedItemsMap {
       Run* items = nullptr;  // this copy's own, once one of its values is wanted
       for (std::size_t at = 0; at < runs()[run]->size(); ++at) {
         const Entry& held = (*runs()[run])[at];
+        if (at + kAhead < runs()[run]->size()) prefetch_value((*runs()[run])[at + kAhead], sizeof(Value));
         if (!wanted(std::as_const(held.key), std::as_const(*held.value))) continue;
         if (items == nullptr) items = &own_run(run);
         Entry& e = (*items)[at];
