@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "tarvane/support/prefetch.hpp"
+
 namespace tarvane::globals {
 namespace {
 
@@ -263,8 +265,7 @@ void RecordListModel::assign_by_id(const QStringList& new_ids,
   const auto prefetch = [this](qsizetype i) {
     const QVariant::Private& d = std::as_const(rows_).at(i).data_ptr();
     if (!d.is_shared) return;
-    const char* at = reinterpret_cast<const char*>(d.data.shared);
-    for (int line = 0; line < 7; ++line) __builtin_prefetch(at + 64 * line, 1);
+    support::prefetch_bytes(d.data.shared, 7 * support::kCacheLine, true);
   };
   for (qsizetype i = 0; i < new_count; ++i) {
     if (amend && i + ahead < new_count && i + ahead < rows_.size()) prefetch(i + ahead);

@@ -16,6 +16,7 @@
 #include "tarvane/engine/canvas.hpp"
 #include "tarvane/models/clip_shots.hpp"
 #include "tarvane/models/effect_catalog.hpp"
+#include "tarvane/support/prefetch.hpp"
 #include "workers/clip_projection.hpp"
 
 namespace tarvane::workers {
@@ -49,12 +50,6 @@ models::Rgba marker_color(models::MarkerColor c) {
     case models::MarkerColor::Green: return {0x6F, 0xD8, 0x5E, 255};
   }
   return {0, 0, 0, 255};
-}
-
-// Asks the processor for the bytes from `from` to `to`, a line at a time.
-void prefetch_lines(const void* from, const void* to) {
-  for (const char* at = static_cast<const char*>(from); at < static_cast<const char*>(to); at += 64)
-    __builtin_prefetch(at);
 }
 
 // Writes the rows `built`, whose stamps are `stamps`, into the kept list
@@ -392,16 +387,19 @@ ProjectionState build_projection(const ProjectSnapshot& s, ProjectionCache& cach
       for (std::size_t i = 0; i < clips.size(); ++i) {
         const models::Clip* clip = clips[i];
         // A long track's rows are memory far apart: the ones a few places
-        // on are asked for while this one is read, what is read of each:
+        // on are asked for while this one is read. Of each, what is read:
         // the clip's first lines (its id, content and place), the entry's
         // own fields before its row, and the count of the clip the entry
         // holds, which holding the new one releases.
         constexpr std::size_t ahead = 6;
         constexpr std::size_t count_ahead = 2;
         if (i + ahead < clips.size()) {
-          const auto* next = reinterpret_cast<const char*>(clips[i + ahead]);
-          prefetch_lines(next, next + 4 * 64);
-          if (i + ahead < before.size()) prefetch_lines(before[i + ahead], &before[i + ahead]->info);
+          support::prefetch_bytes(clips[i + ahead], 4 * support::kCacheLine);
+          if (i + ahead < before.size()) {
+            const ProjectionCache::Entry* entry = before[i + ahead];
+            support::prefetch_bytes(entry, static_cast<std::size_t>(reinterpret_cast<const char*>(&entry->info) -
+                                                                    reinterpret_cast<const char*>(entry)));
+          }
         }
         if (i + count_ahead < before.size() && before[i + count_ahead]->clip != nullptr) {
           // A value the store made holds its count just before it.

@@ -32,6 +32,8 @@
 #include <utility>
 #include <vector>
 
+#include "tarvane/support/prefetch.hpp"
+
 namespace tarvane::models {
 
 template <class Key, class Value>
@@ -420,8 +422,7 @@ class SharedItemsMap {
   static constexpr std::size_t kAhead = 4;
   static constexpr std::size_t kWalkedBytes = 256;
   static void prefetch_value(const Entry& e, std::size_t bytes) noexcept {
-    const char* at = reinterpret_cast<const char*>(e.value.get());
-    for (std::size_t line = 0; line < std::min(bytes, sizeof(Value)); line += 64) __builtin_prefetch(at + line);
+    support::prefetch_bytes(e.value.get(), std::min(bytes, sizeof(Value)));
   }
   // `e` holds a value changed in any way: a version of its own, made from
   // none by steps.
