@@ -397,18 +397,20 @@ TEST(ProjectionCacheTest, ClipsThatOnlyMovedShowTheRowsBuiltAfreshAtTheirNewStar
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CachedProject f;
-    // Shots change at source frames 20 and 35; each clip shows 10..40.
-    models::MediaSource& media = f.project.media_pool.at(f.media);
-    if (c.dressed) media.analysis = models::with_shots(media.analysis, models::FileFingerprint{},
-                                        std::vector<models::Shot>{{0, 20}, {20, 35}, {35, 900}});
-    for (const models::ClipId id : c.dressed ? f.clips : std::vector<models::ClipId>{}) {
-      models::Clip& clip = f.clip(id);
-      clip.beats = {15, 25};
-      clip.transform.opacity = models::Param::keyframed({{0, 1.0f}, {20, 0.5f}});
-      clip.transform.position = models::Vec2Param::keyframed({{5, {0.1f, 0.2f}}, {25, {0.3f, 0.4f}}});
-      models::Param::Keyframes volume{{0, 0.5f}, {10, 0.2f}};
-      volume[1].own = 0.8f;  // a duck's key
-      clip.volume = models::Param::keyframed(volume);
+    if (c.dressed) {
+      // Shots change at source frames 20 and 35; each clip shows 10..40.
+      models::MediaSource& media = f.project.media_pool.at(f.media);
+      media.analysis = models::with_shots(media.analysis, models::FileFingerprint{},
+                                          std::vector<models::Shot>{{0, 20}, {20, 35}, {35, 900}});
+      for (const models::ClipId id : f.clips) {
+        models::Clip& clip = f.clip(id);
+        clip.beats = {15, 25};
+        clip.transform.opacity = models::Param::keyframed({{0, 1.0f}, {20, 0.5f}});
+        clip.transform.position = models::Vec2Param::keyframed({{5, {0.1f, 0.2f}}, {25, {0.3f, 0.4f}}});
+        models::Param::Keyframes volume{{0, 0.5f}, {10, 0.2f}};
+        volume[1].own = 0.8f;  // a duck's key
+        clip.volume = models::Param::keyframed(volume);
+      }
     }
     c.before(f);
     ProjectionCache cache;
