@@ -25,13 +25,20 @@ Item {
 
     // The player shows the pictures on the two sides of the edit point as
     // the edit would make them, from the press on; the release's edit (or a
-    // refresh, when nothing moved) brings the playhead's picture back.
+    // refresh, when nothing moved) brings the playhead's picture back. The
+    // gesture is read from the tools themselves, not from this item's
+    // bindings: the release ends it before its travel goes back to nothing,
+    // and that change may reach this item before its own `kind` follows.
     function show_sides() {
         const tools = TimelineTools
-        const frame = root.kind === "roll" ? tools.edit_cut + root.frames
-                    : root.kind === "slip" ? root.frames
-                    : tools.edit_start + root.frames
-        EditorState.preview_cut_edit(root.kind, tools.edit_clip, tools.edit_other, frame, tools.edit_alone)
+        const kind = tools.edit_kind
+        if (kind === "")
+            return
+        const frames = tools.edit_frames
+        const frame = kind === "roll" ? tools.edit_cut + frames
+                    : kind === "slip" ? frames
+                    : tools.edit_start + frames
+        EditorState.preview_cut_edit(kind, tools.edit_clip, tools.edit_other, frame, tools.edit_alone)
     }
 
     onFramesChanged: root.show_sides()

@@ -218,6 +218,71 @@ TEST_F(DesktopCutEdits, RollSlipAndSlideAreEachOneDragOfTheirTool) {
   }
 }
 
+// The two pictures of a roll, a slip or a slide are shown only while the
+// pointer holds: each gesture released (the roll pressed on the second
+// clip's side of the cut), the player shows the playhead's picture again,
+// and goes on showing it once the worker has served what the release sent
+// (a marker added after it, seen in the project, is served after it).
+TEST_F(DesktopCutEdits, EachToolsReleaseBringsThePlayheadsPictureBack) {
+  const fs::path a = home_.path() / "a.mp4";
+  const fs::path b = home_.path() / "b.mp4";
+  const fs::path c = home_.path() / "c.mp4";
+  ASSERT_TRUE(make_coded(a, 0));
+  ASSERT_TRUE(make_coded(b, 128));
+  ASSERT_TRUE(make_coded(c, 0));
+  ASSERT_TRUE(editor_.new_project_with_clip(a));
+  ASSERT_TRUE(shows("0+50@0"));
+  (void)editor_.eval(QStringLiteral(
+      "EditorState.trim_clip(EditorState.project.timeline.tracks.get(0).clips.get(0).id, 0, 30, false)"));
+  ASSERT_TRUE(shows("0+30@0"));
+  ASSERT_NO_FATAL_FAILURE(import_and_drop(b, 30));
+  ASSERT_TRUE(shows("0+30@0 30+50@0"));
+  ASSERT_NO_FATAL_FAILURE(import_and_drop(c, 80));
+  ASSERT_TRUE(shows("0+30@0 30+50@0 80+50@0"));
+  seek(editor_, 10);
+  auto* player = qobject_cast<globals::FrameView*>(editor_.await_item(QStringLiteral("frame_image")));
+  ASSERT_NE(player, nullptr);
+  const auto playhead_picture = [&] {
+    const QImage frame = player->frame();
+    return frame.isNull() ? -1 : code_in(frame, 0, frame.width(), frame.height() / 2);
+  };
+  ASSERT_TRUE(wait_until([&] { return playhead_picture() == 10; })) << "the player shows " << playhead_picture();
+
+  struct Gesture {
+    char key;
+    QString tool;
+    double from;  // where the drag starts and how many frames it goes on
+    int frames;
+    std::pair<int, int> held;  // the two pictures while the pointer holds
+    std::string after;
+  };
+  const Gesture gestures[] = {
+      {'r', QStringLiteral("roll"), 30.4, 6, {35, 128 + 6}, "0+36@0 36+44@6 80+50@0"},
+      {'y', QStringLiteral("slip"), 55, 4, {128 + 2, 128 + 45}, "0+36@0 36+44@2 80+50@0"},
+      {'u', QStringLiteral("slide"), 55, 4, {39, 4}, "0+40@0 40+44@2 84+46@4"},
+  };
+  const QString markers = QStringLiteral("EditorState.project.timeline.markers.length");
+  for (const Gesture& g : gestures) {
+    SCOPED_TRACE(g.tool.toStdString());
+    ASSERT_NO_FATAL_FAILURE(choose_tool(g.key, g.tool));
+    editor_.settle();
+    x11::move_to(lane_point(0, g.from));
+    x11::press();
+    for (int i = 1; i <= g.frames; ++i) x11::move_to(lane_point(0, g.from + i));
+    std::pair<int, int> seen;
+    EXPECT_TRUE(wait_until([&] { return (seen = two_up_codes(player->frame())) == g.held; }))
+        << "while held the player shows " << seen.first << " and " << seen.second;
+    x11::release();
+    editor_.settle();
+    ASSERT_TRUE(shows(g.after));
+    const int before = editor_.eval(markers).toInt();
+    (void)editor_.eval(QStringLiteral("EditorCommands.add_marker()"));
+    ASSERT_TRUE(editor_.wait_for(markers + QStringLiteral(" === %1").arg(before + 1)));
+    EXPECT_EQ(playhead_picture(), 10) << "after the release the player shows " << two_up_codes(player->frame()).first
+                                      << " and " << two_up_codes(player->frame()).second;
+  }
+}
+
 // A picture with its sound detached and split at 25: with the roll tool and
 // Shift held, one drag of the picture's cut to 35 leaves the sound's cut at
 // 25 (the J-cut). Then A selects every clip from the playhead on and Shift+A
