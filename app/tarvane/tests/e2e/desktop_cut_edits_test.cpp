@@ -130,27 +130,35 @@ class DesktopCutEdits : public ::testing::Test {
                            .arg(at));
   }
 
+  // Two-second coded files a (0…) and b (128…), and c (0…) kept in
+  // `third_` for a test to drop; a trimmed to 30 frames on the main lane
+  // with b after it.
+  void lay_out_a_then_b() {
+    const fs::path a = home_.path() / "a.mp4";
+    const fs::path b = home_.path() / "b.mp4";
+    third_ = home_.path() / "c.mp4";
+    ASSERT_TRUE(make_coded(a, 0));
+    ASSERT_TRUE(make_coded(b, 128));
+    ASSERT_TRUE(make_coded(third_, 0));
+    ASSERT_TRUE(editor_.new_project_with_clip(a));
+    ASSERT_TRUE(shows("0+50@0"));
+    (void)editor_.eval(QStringLiteral(
+        "EditorState.trim_clip(EditorState.project.timeline.tracks.get(0).clips.get(0).id, 0, 30, false)"));
+    ASSERT_TRUE(shows("0+30@0"));
+    ASSERT_NO_FATAL_FAILURE(import_and_drop(b, 30));
+    ASSERT_TRUE(shows("0+30@0 30+50@0"));
+  }
+
   TempHome home_{"cut-edits"};
   Editor editor_;
+  fs::path third_;
 };
 
 // a | b on the main lane with the magnet on; R, then one drag of the cut;
 // Y, one drag inside b; U, one drag of b between a and c. The saved project
 // and every frame of the export show each change.
 TEST_F(DesktopCutEdits, RollSlipAndSlideAreEachOneDragOfTheirTool) {
-  const fs::path a = home_.path() / "a.mp4";
-  const fs::path b = home_.path() / "b.mp4";
-  const fs::path c = home_.path() / "c.mp4";
-  ASSERT_TRUE(make_coded(a, 0));
-  ASSERT_TRUE(make_coded(b, 128));
-  ASSERT_TRUE(make_coded(c, 0));
-  ASSERT_TRUE(editor_.new_project_with_clip(a));
-  ASSERT_TRUE(shows("0+50@0"));
-  (void)editor_.eval(QStringLiteral(
-      "EditorState.trim_clip(EditorState.project.timeline.tracks.get(0).clips.get(0).id, 0, 30, false)"));
-  ASSERT_TRUE(shows("0+30@0"));
-  ASSERT_NO_FATAL_FAILURE(import_and_drop(b, 30));
-  ASSERT_TRUE(shows("0+30@0 30+50@0"));
+  ASSERT_NO_FATAL_FAILURE(lay_out_a_then_b());
   ASSERT_TRUE(editor_.eval(QStringLiteral("TimelineState.magnet")).toBool());
 
   // The roll: the cut from 30 to 36 in one drag, the lane as long as
@@ -188,7 +196,7 @@ TEST_F(DesktopCutEdits, RollSlipAndSlideAreEachOneDragOfTheirTool) {
   (void)editor_.eval(QStringLiteral("EditorState.error_message = ''"));
 
   // The slide: c after b, then b 4 frames later between a and c.
-  ASSERT_NO_FATAL_FAILURE(import_and_drop(c, 80));
+  ASSERT_NO_FATAL_FAILURE(import_and_drop(third_, 80));
   ASSERT_TRUE(shows("0+36@0 36+44@2 80+50@0"));
   ASSERT_NO_FATAL_FAILURE(choose_tool('u', QStringLiteral("slide")));
   drag_frames(0, 60, 4);
@@ -224,20 +232,8 @@ TEST_F(DesktopCutEdits, RollSlipAndSlideAreEachOneDragOfTheirTool) {
 // and goes on showing it once the worker has served what the release sent
 // (a marker added after it, seen in the project, is served after it).
 TEST_F(DesktopCutEdits, EachToolsReleaseBringsThePlayheadsPictureBack) {
-  const fs::path a = home_.path() / "a.mp4";
-  const fs::path b = home_.path() / "b.mp4";
-  const fs::path c = home_.path() / "c.mp4";
-  ASSERT_TRUE(make_coded(a, 0));
-  ASSERT_TRUE(make_coded(b, 128));
-  ASSERT_TRUE(make_coded(c, 0));
-  ASSERT_TRUE(editor_.new_project_with_clip(a));
-  ASSERT_TRUE(shows("0+50@0"));
-  (void)editor_.eval(QStringLiteral(
-      "EditorState.trim_clip(EditorState.project.timeline.tracks.get(0).clips.get(0).id, 0, 30, false)"));
-  ASSERT_TRUE(shows("0+30@0"));
-  ASSERT_NO_FATAL_FAILURE(import_and_drop(b, 30));
-  ASSERT_TRUE(shows("0+30@0 30+50@0"));
-  ASSERT_NO_FATAL_FAILURE(import_and_drop(c, 80));
+  ASSERT_NO_FATAL_FAILURE(lay_out_a_then_b());
+  ASSERT_NO_FATAL_FAILURE(import_and_drop(third_, 80));
   ASSERT_TRUE(shows("0+30@0 30+50@0 80+50@0"));
   seek(editor_, 10);
   auto* player = qobject_cast<globals::FrameView*>(editor_.await_item(QStringLiteral("frame_image")));
