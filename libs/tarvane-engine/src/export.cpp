@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "export_audio.hpp"
@@ -15,6 +16,7 @@
 #include "tarvane/support/channel.hpp"
 #include "tarvane/support/log.hpp"
 #include "tarvane/support/named_thread.hpp"
+#include "tarvane/support/utf8.hpp"
 
 namespace tarvane::engine {
 namespace {
@@ -25,6 +27,19 @@ std::int64_t clamp64(i128 v) {
   if (v > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
   if (v < 0) return 0;
   return static_cast<std::int64_t>(v);
+}
+
+// The project's media file that `path` names (through any other name of it:
+// a relative path, a link), if one does. The movie replaces its destination
+// only once complete, so an export over its own footage would destroy that
+// footage and leave the project reading the movie in its place.
+const models::MediaSource* media_file_at(const models::Project& project, const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return nullptr;
+  for (const auto& [id, media] : project.media_iter()) {
+    if (std::filesystem::equivalent(media.path, path, error)) return &media;
+  }
+  return nullptr;
 }
 
 // The sample where output frame `frame` starts.
@@ -196,6 +211,11 @@ EngineResult<ExportStats> export_timeline(const models::Project& project, Decode
   const models::Timeline& timeline = project.timeline;
   const std::int64_t d = timeline.duration().value;
   if (d <= 0) return std::unexpected(EngineError::export_("timeline has no content to export"));
+  if (const models::MediaSource* media = media_file_at(project, path)) {
+    return std::unexpected(EngineError::export_(
+        fmt::format("the movie would replace \u201c{}\u201d, which the project uses as media; choose another name",
+                    support::path_text(media->path.filename()))));
+  }
   std::optional<ExportAudioMix> audio = export_audio_plan(project);
   auto resolved = resolve_export_settings(project, settings);
   if (!resolved) return std::unexpected(resolved.error());

@@ -8,12 +8,29 @@
 #include <optional>
 #include <system_error>
 
+#include "globals/records/project_records.hpp"
 #include "globals/weak_global.hpp"
 #include "shell/dialogs.hpp"
 #include "shell/export_destination.hpp"
 #include "tarvane/support/utf8.hpp"
 
 namespace tarvane::shell {
+namespace {
+
+// Whether `path` is one of the media files of the project shown (by any of
+// its names). The export refuses to write over one; asking first whether to
+// replace it would only ask for what is then refused.
+bool is_media_file(globals::EditorState& editor, const std::filesystem::path& path) {
+  const globals::RecordListModel* media = editor.project_models().media();
+  for (int i = 0; i < media->count(); ++i) {
+    std::error_code error;
+    const auto row = media->get(i).value<globals::records::MediaRow>();
+    if (std::filesystem::equivalent(row.path, path, error)) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 void install_export_handlers(globals::Globals& g, CommandSenderPtr sender) {
   g.export_state->set_destination(QString::fromStdString(export_::default_path()));
@@ -41,7 +58,7 @@ void install_export_handlers(globals::Globals& g, CommandSenderPtr sender) {
                               });
   });
   g.export_state->on_start_export(
-      [sender, chosen, weak_export](const QString& destination, int height, int frame_rate, int quality) {
+      [sender, chosen, weak_export, weak_editor](const QString& destination, int height, int frame_rate, int quality) {
         const std::uint64_t asked = sender->shown_session();
         const bool chosen_now =
             !chosen->path.isEmpty() && chosen->path == destination && chosen->session == asked;
@@ -56,8 +73,9 @@ void install_export_handlers(globals::Globals& g, CommandSenderPtr sender) {
         // the user says so; Cancel leaves the dialog as it was.
         std::error_code error;
         const std::filesystem::path path = command.path;
+        auto* editor = weak_editor.upgrade();
         if (!chosen_now && std::filesystem::exists(path, error) &&
-            !std::filesystem::is_directory(path, error)) {
+            !std::filesystem::is_directory(path, error) && (editor == nullptr || !is_media_file(*editor, path))) {
           dialogs::ask_to_replace_file(QString::fromStdString(support::path_text(path.filename())),
                                        [sender, command](bool replace) {
                                          if (replace) sender->send(command);

@@ -1,8 +1,8 @@
 // The editor run from the command line as a user or a render farm runs it:
 // the help and version texts and the refusals without a window, a project
 // and media opened in the window, an export without a display stopped by
-// Ctrl+C, and a long export rendered in pieces and joined, against the
-// whole export.
+// Ctrl+C, an export refused over the project's own footage, and a long
+// export rendered in pieces and joined, against the whole export.
 
 #include <gtest/gtest.h>
 
@@ -184,6 +184,34 @@ TEST(CommandLineExport, CtrlCStopsItAndLeavesTheEarlierMovie) {
   EXPECT_EQ(read_all(out), before);
   // No partial file beside it.
   EXPECT_EQ(folder_names(out.parent_path()), std::vector<std::string>{"film.mp4"});
+}
+
+// A movie named as one of the project's own media files (by its path, by
+// another path to it, through a link) is refused, and the footage stays.
+TEST(CommandLineExport, RefusesToWriteOverTheProjectsOwnFootage) {
+  TempFolder home("own-footage");
+  const fs::path film = home.path() / "film";
+  fs::create_directories(film / "cuts");
+  const fs::path clip = film / "interview.mp4";
+  make_clip(clip, 2);
+  const fs::path project = home.path() / "interview.tarvane";
+  write_project(project, clip);
+  fs::create_symlink(clip, film / "cuts" / "latest.mp4");
+  const std::string footage = read_all(clip);
+  const std::vector<std::string> names = {clip.string(), (film / "cuts" / ".." / "interview.mp4").string(),
+                                          (film / "cuts" / "latest.mp4").string()};
+  for (const std::string& name : names) {
+    const EditorRun run = run_editor(home.path(), {"--export", project.string(), "--output", name});
+    EXPECT_EQ(run.status, 1) << name << "\n" << run.err;
+    EXPECT_NE(run.err.find("Export failed: export: the movie would replace \u201cinterview.mp4\u201d, which the "
+                           "project uses as media; choose another name"),
+              std::string::npos)
+        << name << ": " << run.err;
+    EXPECT_EQ(read_all(clip), footage) << name;
+  }
+  // Nothing beside the footage either.
+  EXPECT_EQ(folder_names(film), (std::vector<std::string>{"cuts", "interview.mp4"}));
+  EXPECT_EQ(folder_names(film / "cuts"), std::vector<std::string>{"latest.mp4"});
 }
 
 // Per-frame PSNR of `a` against `b` from the ffmpeg tool; an identical frame counts as 100 dB.

@@ -237,6 +237,59 @@ TEST(ExportDialog, AFileThereIsReplacedOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(editor.question_texts.size(), 2u);
 }
 
+// A project saved beside its footage under the footage's name exports by
+// default to the footage's own name: the export is refused in words without
+// asking to replace it, the footage stays, and another name exports.
+TEST(ExportDialog, TheProjectsOwnFootageIsNeverWrittenOver) {
+  TempHome home("export-own-footage");
+  const fs::path footage = home.path() / "interview.mp4";
+  fs::copy_file(workers::testing::media().video, footage);
+  const std::string bytes = bytes_of(footage);
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(footage));
+  editor.file_answers.push_back(QString::fromStdString((home.path() / "interview.tarvane").string()));
+  editor.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+  editor.click(editor.await_item(QStringLiteral("export_button")));
+  ASSERT_NE(editor.await_item(QStringLiteral("ExportDialogLayer")), nullptr);
+  ASSERT_EQ(editor.eval(QStringLiteral("ExportState.destination")).toString().toStdString(), footage.string());
+
+  const auto export_ended = [&] {
+    return wait_until(
+        [&] {
+          return editor.eval(QStringLiteral("ExportState.export_done || ExportState.export_failed")).toBool();
+        },
+        std::chrono::seconds(60));
+  };
+  click_slot(editor, QStringLiteral("ExportStartButton"));
+  ASSERT_TRUE(export_ended());
+  EXPECT_TRUE(editor.eval(QStringLiteral("ExportState.export_failed")).toBool());
+  EXPECT_EQ(editor.eval(QStringLiteral("ExportState.status_text")).toString(),
+            QStringLiteral("Export failed: export: the movie would replace \u201cinterview.mp4\u201d, which the "
+                           "project uses as media; choose another name"));
+  EXPECT_TRUE(editor.question_texts.empty());
+  EXPECT_EQ(bytes_of(footage), bytes);
+  click_slot(editor, QStringLiteral("ExportDoneButton"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.export_dialog_open")));
+
+  const fs::path cut = home.path() / "interview cut.mp4";
+  editor.click(editor.await_item(QStringLiteral("export_button")));
+  ASSERT_NE(editor.await_item(QStringLiteral("ExportDialogLayer")), nullptr);
+  editor.file_answers.push_back(QString::fromStdString(cut.string()));
+  editor.click(editor.await_item(QStringLiteral("browse_button")));
+  ASSERT_TRUE(wait_until([&] { return editor.file_answers.empty(); }));
+  click_slot(editor, QStringLiteral("ExportStartButton"));
+  ASSERT_TRUE(export_ended());
+  EXPECT_TRUE(editor.eval(QStringLiteral("ExportState.export_done")).toBool())
+      << editor.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
+  EXPECT_EQ(bytes_of(footage), bytes);
+  EXPECT_EQ(output_of("ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of csv=p=0 '" +
+                      cut.string() + "'"),
+            "h264");
+}
+
 // An export killed while it wrote (kill -9) leaves its hidden temporary
 // beside the destination; the next start of the editor removes it, and
 // nothing else of the folder.
