@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -67,9 +68,13 @@ class ProgressLine {
   void operator()(std::uint64_t done, std::uint64_t total, std::string_view unit) {
     const auto now = std::chrono::steady_clock::now();
     const bool last = done >= total;
+    // A count already shown says nothing new (a piece's export goes on past
+    // its last frame with the pictures its encoder only looks at).
+    if (drawn_ && done == shown_done_) return;
     if (drawn_ && !last && now - shown_ < (terminal_ ? std::chrono::milliseconds(100) : std::chrono::seconds(1)))
       return;
     shown_ = now;
+    shown_done_ = done;
     drawn_ = true;
     const unsigned percent = total == 0 ? 100 : static_cast<unsigned>(done * 100 / total);
     if (terminal_) {
@@ -86,6 +91,7 @@ class ProgressLine {
   std::string what_;
   bool terminal_;
   bool drawn_ = false;
+  std::uint64_t shown_done_ = 0;
   std::chrono::steady_clock::time_point shown_{};
 };
 

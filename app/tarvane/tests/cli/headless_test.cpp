@@ -265,6 +265,8 @@ TEST(CommandLineExport, ThreePiecesJoinedAreTheWholeExport) {
                                    ranges[k].first, "--to", ranges[k].second});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("480 frames"), std::string::npos) << run.err;
+    // Its last count once, though the encoder still sees pictures after it.
+    EXPECT_EQ(run.err.find("Exporting: 100%"), run.err.rfind("Exporting: 100%")) << run.err;
     join.push_back(piece.string());
   }
   run = run_editor(home.path(), join);
