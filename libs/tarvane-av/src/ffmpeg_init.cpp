@@ -1,5 +1,6 @@
 #include "tarvane/av/ffmpeg_init.hpp"
 
+#include <cstdarg>
 #include <mutex>
 
 extern "C" {
@@ -7,6 +8,19 @@ extern "C" {
 }
 
 namespace tarvane::av {
+namespace {
+
+thread_local int t_quiet = 0;
+
+void log_unless_quiet(void* object, int level, const char* format, va_list arguments) {
+  if (t_quiet > 0) return;
+  av_log_default_callback(object, level, format, arguments);
+}
+
+}  // namespace
+
+QuietFfmpegLog::QuietFfmpegLog() { ++t_quiet; }
+QuietFfmpegLog::~QuietFfmpegLog() { --t_quiet; }
 
 std::expected<void, int> ensure_ffmpeg_initialised() {
   static std::once_flag once;
@@ -16,6 +30,7 @@ std::expected<void, int> ensure_ffmpeg_initialised() {
     // keeping its own console chatter to real errors (corrupt files would
     // otherwise flood standard error). Failures travel as error values.
     av_log_set_level(AV_LOG_ERROR);
+    av_log_set_callback(&log_unless_quiet);
     outcome = 0;
   });
   if (outcome < 0) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "tarvane/av/ffmpeg_init.hpp"
 #include "tarvane/support/log.hpp"
 
 extern "C" {
@@ -93,7 +94,11 @@ std::expected<OpenedH264Encoder, EncoderError> open_h264_encoder(bool prefer_har
     }
     std::unique_ptr<AVDictionary, DictDeleter> options(raw);
     raw = options.release();
-    const int rc = avcodec_open2(ctx.get(), candidate.codec, &raw);
+    // A failed try is said in the log below and the next encoder tried.
+    const int rc = [&] {
+      const av::QuietFfmpegLog quiet;
+      return avcodec_open2(ctx.get(), candidate.codec, &raw);
+    }();
     options.reset(raw);
     if (rc < 0) {
       char text[AV_ERROR_MAX_STRING_SIZE] = {};

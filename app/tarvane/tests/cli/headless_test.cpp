@@ -256,6 +256,10 @@ TEST(CommandLineExport, ThreePiecesJoinedAreTheWholeExport) {
   EditorRun run = run_editor(home.path(), {"--export", project.string(), "--output", whole.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("Saved 320×180, 1440 frames to " + whole.string()), std::string::npos) << run.err;
+  // Only its own words: no library's try of hardware the machine lacks.
+  std::istringstream said(run.err);
+  for (std::string line; std::getline(said, line);)
+    EXPECT_TRUE(line.starts_with("Exporting: ") || line.starts_with("Saved ")) << line;
 
   std::vector<std::string> join = {"--join", (home.path() / "joined.mp4").string()};
   const std::vector<std::pair<std::string, std::string>> ranges = {{"0", "20"}, {"20", "40"}, {"40", "60"}};

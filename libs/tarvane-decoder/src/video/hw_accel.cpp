@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tarvane/decoder/video/hwaccel.hpp"
+#include "tarvane/av/ffmpeg_init.hpp"
 #include "tarvane/support/log.hpp"
 
 extern "C" {
@@ -43,7 +44,12 @@ std::expected<HwAccel, DecoderError> attach(AVCodecContext& ctx, HwAccel accel) 
     return std::unexpected(unavailable);
   }
   AVBufferRef* device = nullptr;
-  if (av_hwdevice_ctx_create(&device, type, nullptr, nullptr, 0) < 0 || device == nullptr) {
+  // A machine without the device is told by the error value: decoding goes on in software.
+  const int created = [&] {
+    const av::QuietFfmpegLog quiet;
+    return av_hwdevice_ctx_create(&device, type, nullptr, nullptr, 0);
+  }();
+  if (created < 0 || device == nullptr) {
     return std::unexpected(unavailable);
   }
   ctx.hw_device_ctx = device;  // the context now owns this reference
