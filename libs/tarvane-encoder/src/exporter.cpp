@@ -187,6 +187,9 @@ std::expected<Exporter, EncoderError> Exporter::open(const std::filesystem::path
     auto resolved = std::filesystem::weakly_canonical(absolute, ec);
     if (!ec) absolute = std::move(resolved);
   }
+  // A folder there would refuse the renaming only after the last picture.
+  if (std::filesystem::is_directory(absolute, ec))
+    return std::unexpected(EncoderError::write(AVERROR(EISDIR), absolute.string()));
   // The renaming at the end would replace a file this user may not write:
   // refused as writing it in place would be.
   if (::faccessat(AT_FDCWD, absolute.c_str(), W_OK, AT_EACCESS) != 0 &&

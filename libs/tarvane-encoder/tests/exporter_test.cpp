@@ -345,12 +345,18 @@ TEST(Exporter, OutputFailuresNameTheDestinationAndTheSystemsReason) {
   EXPECT_EQ(first_error(tmp / "notes.txt" / "out.mp4"),
             "cannot write " + (tmp / "notes.txt" / "out.mp4").string() + ": Not a directory");
 
+  // A folder of the movie's name: refused as the export opens, not after its last picture.
+  fs::create_directories(tmp / "cut.mp4");
+  const auto opened = Exporter::open(tmp / "cut.mp4", settings_64x48(false));
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error().message(), "cannot write " + (tmp / "cut.mp4").string() + ": Is a directory");
+
   // A full disk: the movie's bytes go to a device that is always full.
   const fs::path full = tmp / "full.mp4";
   fs::create_symlink("/dev/full", next_temporary(full));
   EXPECT_EQ(first_error(full), "no space left on the device while writing " + full.string());
   EXPECT_FALSE(fs::exists(full));
-  EXPECT_EQ(files_in(tmp / ""), 2u);  // locked and notes.txt: nothing else is left
+  EXPECT_EQ(files_in(tmp / ""), 3u);  // locked, notes.txt and cut.mp4: nothing else is left
 }
 
 TEST(H264Encoder, CandidatesFollowTheFixedOrderWithoutRepeats) {
