@@ -304,10 +304,14 @@ void pick_export_path(globals::WeakGlobal<globals::ExportState> export_state,
                    });
 }
 
-void ask_to_replace_file(const QString& file_name, std::function<void(bool)> on_answer) {
-  ask_before(QStringLiteral("Export"),
-             QStringLiteral("\u201c%1\u201d already exists. Do you want to replace it?").arg(file_name),
-             QStringLiteral("Replace"), QStringLiteral("Cancel"), std::move(on_answer));
+void ask_to_replace_files(const QStringList& file_names, std::function<void(bool)> on_answer) {
+  const QString text =
+      file_names.size() == 1
+          ? QStringLiteral("\u201c%1\u201d already exists. Do you want to replace it?").arg(file_names.front())
+          : QStringLiteral("\u201c%1\u201d and \u201c%2\u201d already exist. Do you want to replace them?")
+                .arg(file_names.front(), file_names.back());
+  ask_before(QStringLiteral("Export"), text, QStringLiteral("Replace"), QStringLiteral("Cancel"),
+             std::move(on_answer));
 }
 
 void ask_to_open_held_project(const QString& project_name, std::function<void(bool)> on_answer) {

@@ -96,10 +96,12 @@ enum class LeavingFor { kClosing, kOpeningAnother, kStartingNew };
 // (Escape, the window's close button) is Cancel.
 void ask_to_save_changes(const QString& project_name, LeavingFor leaving,
                          std::function<void(SaveChangesAnswer)> on_answer);
-// The question before an export writes over a file the user did not just
-// choose: "“name” already exists. Do you want to replace it?" with Replace
-// and Cancel; `on_answer` gets true for Replace. Dismissing it is Cancel.
-void ask_to_replace_file(const QString& file_name, std::function<void(bool)> on_answer);
+// The question before an export writes over files the user did not just
+// choose: "“name” already exists. Do you want to replace it?" (for two,
+// "“movie.mp4” and “movie.srt” already exist. Do you want to replace
+// them?") with Replace and Cancel; `on_answer` gets true for Replace.
+// Dismissing it is Cancel.
+void ask_to_replace_files(const QStringList& file_names, std::function<void(bool)> on_answer);
 // The question before a project another running editor holds is opened:
 // "“name” is open in another Tarvane window." with Open Anyway and Cancel;
 // `on_answer` gets true for Open Anyway. Dismissing it is Cancel.

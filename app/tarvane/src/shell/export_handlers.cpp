@@ -8,6 +8,8 @@
 #include <optional>
 #include <system_error>
 
+#include <QStringList>
+
 #include "globals/records/project_records.hpp"
 #include "globals/weak_global.hpp"
 #include "shell/dialogs.hpp"
@@ -70,16 +72,27 @@ void install_export_handlers(globals::Globals& g, CommandSenderPtr sender) {
         if (auto* state = weak_export.upgrade()) command.captions = state->write_captions();
         // Any other file there (the default destination that another
         // project's export wrote, an earlier export) is replaced only when
-        // the user says so; Cancel leaves the dialog as it was.
-        std::error_code error;
+        // the user says so; Cancel leaves the dialog as it was. The save
+        // dialog asked about the movie, never about the captions beside it.
         const std::filesystem::path path = command.path;
+        const auto is_file = [](const std::filesystem::path& file) {
+          std::error_code error;
+          return std::filesystem::exists(file, error) && !std::filesystem::is_directory(file, error);
+        };
         auto* editor = weak_editor.upgrade();
-        if (!chosen_now && std::filesystem::exists(path, error) &&
-            !std::filesystem::is_directory(path, error) && (editor == nullptr || !is_media_file(*editor, path))) {
-          dialogs::ask_to_replace_file(QString::fromStdString(support::path_text(path.filename())),
-                                       [sender, command](bool replace) {
-                                         if (replace) sender->send(command);
-                                       });
+        const bool refused = editor != nullptr && is_file(path) && is_media_file(*editor, path);
+        QStringList there;
+        if (!chosen_now && !refused && is_file(path))
+          there << QString::fromStdString(support::path_text(path.filename()));
+        if (command.captions && !refused) {
+          std::filesystem::path captions = path;
+          captions.replace_extension(".srt");
+          if (is_file(captions)) there << QString::fromStdString(support::path_text(captions.filename()));
+        }
+        if (!there.isEmpty()) {
+          dialogs::ask_to_replace_files(there, [sender, command](bool replace) {
+            if (replace) sender->send(command);
+          });
           return;
         }
         sender->send(std::move(command));

@@ -237,6 +237,66 @@ TEST(ExportDialog, AFileThereIsReplacedOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(editor.question_texts.size(), 2u);
 }
 
+// With the captions ticked, a caption file of the movie's name beside it is
+// asked about too, alone or with the movie, and kept on Cancel.
+TEST(ExportDialog, TheCaptionsBesideTheMovieAreReplacedOnlyWhenTheUserSaysSo) {
+  TempHome home("export-replace-captions");
+  const fs::path movie = home.path() / "Movies" / "untitled.mp4";
+  const fs::path captions = home.path() / "Movies" / "untitled.srt";
+  fs::create_directories(movie.parent_path());
+  const std::string own = "1\n00:00:00,000 --> 00:00:01,000\nThe user's own captions.\n";
+  std::ofstream(captions, std::ios::binary) << own;
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(workers::testing::media().video));
+  const auto open_dialog = [&] {
+    editor.click(editor.await_item(QStringLiteral("export_button")));
+    ASSERT_NE(editor.await_item(QStringLiteral("ExportDialogLayer")), nullptr);
+    ASSERT_EQ(editor.eval(QStringLiteral("ExportState.destination")).toString().toStdString(), movie.string());
+    if (!editor.eval(QStringLiteral("ExportState.write_captions")).toBool())
+      editor.click(editor.await_item(QStringLiteral("captions_box")));
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("ExportState.write_captions")));
+  };
+  const auto export_ended = [&] {
+    return wait_until(
+        [&] {
+          return editor.eval(QStringLiteral("ExportState.export_done || ExportState.export_failed")).toBool();
+        },
+        std::chrono::seconds(60));
+  };
+
+  open_dialog();
+  editor.question_answers.push_back(QStringLiteral("Cancel"));
+  click_slot(editor, QStringLiteral("ExportStartButton"));
+  ASSERT_TRUE(wait_until([&] { return editor.question_texts.size() == 1; }));
+  EXPECT_EQ(editor.question_texts.back(),
+            QStringLiteral("\u201cuntitled.srt\u201d already exists. Do you want to replace it?"));
+  EXPECT_FALSE(wait_until(
+      [&] { return editor.eval(QStringLiteral("ExportState.exporting || ExportState.export_done")).toBool(); },
+      std::chrono::seconds(1)));
+  EXPECT_EQ(bytes_of(captions), own);
+  EXPECT_FALSE(fs::exists(movie));
+
+  editor.question_answers.push_back(QStringLiteral("Replace"));
+  click_slot(editor, QStringLiteral("ExportStartButton"));
+  ASSERT_TRUE(export_ended());
+  EXPECT_TRUE(editor.eval(QStringLiteral("ExportState.export_done")).toBool())
+      << editor.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
+  EXPECT_NE(bytes_of(captions), own);
+  click_slot(editor, QStringLiteral("ExportDoneButton"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.export_dialog_open")));
+
+  // Both there now: one question names both.
+  open_dialog();
+  editor.question_answers.push_back(QStringLiteral("Cancel"));
+  click_slot(editor, QStringLiteral("ExportStartButton"));
+  ASSERT_TRUE(wait_until([&] { return editor.question_texts.size() == 3; }));
+  EXPECT_EQ(editor.question_texts.back(),
+            QStringLiteral("\u201cuntitled.mp4\u201d and \u201cuntitled.srt\u201d already exist. Do you want to "
+                           "replace them?"));
+}
+
 // A project saved beside its footage under the footage's name exports by
 // default to the footage's own name: the export is refused in words without
 // asking to replace it, the footage stays, and another name exports.
