@@ -204,6 +204,8 @@ EngineResult<Outcome> Engine::apply(Action action) {
     state_ = new_state();
     mark_saved();
     warm_indexes();
+  } else if (outcome.get_if<Outcome::Imported>() && !applied->step) {
+    // The file was in the pool already: the project did not change.
   } else if (!outcome.get_if<Outcome::Exported>()) {
     ++revision_;
     state_ = new_state();

@@ -437,6 +437,7 @@ TEST_F(EditActionsTest, TheSavedStateIsKnownAgainByItsNumber) {
   models::TrackId track;
   models::MediaId media;
   models::AnalysisRef analysis;
+  std::filesystem::path media_path;
   const auto file = dir_ / "p.tarvane";
   const auto clip_at = [&](std::int64_t start) {
     return Action{act::AddClip{track, media, range(0, 30), t(start)}};
@@ -472,6 +473,15 @@ TEST_F(EditActionsTest, TheSavedStateIsKnownAgainByItsNumber) {
        },
        false},
       {"a trial", [&] { ASSERT_TRUE(engine->with_trial({clip_at(30)}, [] {})); }, false},
+      {"a file of the pool imported again",
+       [&] {
+         const std::size_t steps = engine->history().undo_size();
+         const auto imported = engine->apply(act::Project{act::Import{media_path.string()}});
+         ASSERT_TRUE(imported);
+         EXPECT_EQ(imported->get_if<Outcome::Imported>()->media, media);
+         EXPECT_EQ(engine->history().undo_size(), steps);
+       },
+       false},
       {"a group rolled back, then an edit undone",
        [&] {
          engine->begin_history_group();
@@ -501,7 +511,7 @@ TEST_F(EditActionsTest, TheSavedStateIsKnownAgainByItsNumber) {
     engine->new_project();
     track = add_track();
     media = add_media();
-    const auto media_path = engine->project().media(media)->path;
+    media_path = engine->project().media(media)->path;
     std::ofstream(media_path) << "speech";
     analysis = models::AnalysisRef(models::MediaAnalysis{
         *models::read_fingerprint(media_path), models::Transcript{"en", {{"hi", 0, 300000}}}, std::nullopt});
