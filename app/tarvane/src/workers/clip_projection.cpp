@@ -449,7 +449,8 @@ ui::ClipInfo clip_info(const Clip& clip, const models::Project& project,
         const models::MediaSource* sound = heard ? project.media(heard->media) : nullptr;
         info.has_audio = sound != nullptr && sound->has_audio;
       }
-      if (!media->is_image) {
+      // A sound file has no pictures to show once each (its rate counts its length).
+      if (!media->is_image && media->width > 0) {
         const models::Rational timeline = project.timeline.frame_rate;
         if (const auto slow = shell::every_picture_speed({media->frame_rate.num, media->frame_rate.den},
                                                          {timeline.num, timeline.den})) {

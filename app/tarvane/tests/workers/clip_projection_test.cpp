@@ -139,6 +139,13 @@ TEST(ClipInfo, HighFrameRateFootageCarriesTheSpeedThatShowsEachPictureOnce) {
     EXPECT_EQ(info.every_picture_num, c.num) << c.rate.num;
     EXPECT_EQ(info.every_picture_den, c.den) << c.rate.num;
   }
+  // A sound file's length counts in thousandths of a second; it has no pictures.
+  auto sound = media("/x/voice.wav", {1000, 1}, 8000);
+  sound.width = 0;
+  sound.height = 0;
+  const auto info = clip_info(media_clip(models::MediaId{5}, {1000, 1}, 0, 100, {30, 1}, 0, 100), project_with(sound), {});
+  EXPECT_EQ(info.every_picture_num, 0);
+  EXPECT_EQ(info.every_picture_den, 0);
 }
 
 TEST(ClipInfo, GeneratedClipsHaveNoTrimLimitAndTheirKindKey) {
