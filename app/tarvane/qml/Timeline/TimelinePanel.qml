@@ -41,16 +41,17 @@ Rectangle {
     readonly property real lanes_content_height: Math.max(viewport_height, content_height)
     readonly property real min_scroll_x: Math.min(lanes_viewport_width - content_width, 0)
     readonly property real min_scroll_y: Math.min(viewport_height - content_height, 0)
-    // On a whole logical pixel of the window (the lanes' content lies at the
-    // scroll offset), whatever the screen's scale: Qt Quick's software
-    // renderer counts what an opaque item covers in whole logical pixels and
-    // does not draw such an item again where what lies under it is redrawn,
-    // so a line at a fraction of a pixel (a half at 200 %) covers nothing and
-    // is left out wherever a clip under it is drawn again.
-    readonly property real playhead_x: {
-        const scroll = TimelineInteraction.scroll_x
-        return Math.round(scroll + TimelineState.playhead * TimelineState.zoom) - scroll
-    }
+    // In the lanes' view, which does not scroll, on a whole logical pixel of
+    // the window whatever the screen's scale: Qt Quick's software renderer
+    // counts what an opaque item covers in whole logical pixels and does not
+    // draw such an item again where what lies under it is redrawn, so a line
+    // at a fraction of a pixel (a half at 200 %) covers nothing and is left
+    // out wherever a clip under it is drawn again. Inside the scrolled
+    // content the line's place on the window is the scroll plus its own x,
+    // summed in single precision: a scroll of many fraction bits left it a
+    // ten-thousandth off the pixel, and a clip drawn again under it hid it.
+    readonly property real playhead_x: Math.round(TimelineInteraction.scroll_x
+                                                  + TimelineState.playhead * TimelineState.zoom)
     // Whether the row of track `index` reaches into the lanes' view. A row
     // wholly out of it is drawn transparent: Qt Quick's software renderer
     // painted the icons of such rows (the link badges, the headers' toggles)
@@ -837,14 +838,14 @@ Rectangle {
                 }
 
                 // qmllint enable unqualified
+            }
 
-                Rectangle {
-                    objectName: "playhead_line"
-                    x: root.playhead_x
-                    width: 1
-                    height: root.lanes_content_height
-                    color: "#FFFFFF"
-                }
+            Rectangle {
+                objectName: "playhead_line"
+                x: root.playhead_x
+                width: 1
+                height: parent.height
+                color: "#FFFFFF"
             }
         }
     }

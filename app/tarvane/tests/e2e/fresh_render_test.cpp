@@ -372,6 +372,27 @@ TEST_F(FreshRender, DetachAudioUndoneAndRedoneLeavesNoIconOverThePanels) {
   EXPECT_EQ(timeline.count, 0) << "on the timeline: " << describe(timeline);
 }
 
+// The playhead over a clip that is selected, at a scroll of many fraction
+// bits (as a zoom about the pointer leaves it): the clip's header drawn
+// again under the line hid the line there (found by the seeded steps at
+// 200 % on a loaded machine).
+TEST_F(FreshRender, ThePlayheadStaysOverAClipSelectedUnderItAtAnyScroll) {
+  ASSERT_NO_FATAL_FAILURE(open_solids(40));
+  (void)editor_.eval(QStringLiteral("TimelineState.zoom = 5.1211614608764648; TimelineState.playhead = 409; "
+                                    "TimelineInteraction.scroll_x = -1851.6832275390625"));
+  ASSERT_TRUE(quiet());
+  // The first track's twelfth clip, from 396 to 420, under the playhead.
+  const QString under = editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(11).id")).toString();
+  QQuickItem* clip = clip_item(editor_, under);
+  ASSERT_NE(clip, nullptr);
+  const QPointF at = clip->mapToScene(QPointF(20, 30));
+  QTest::mouseClick(editor_.window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.selected_clips.length === 1")));
+  ASSERT_TRUE(quiet());
+  const PixelDifference in_place = against_fresh_panel(at);
+  EXPECT_EQ(in_place.count, 0) << "with the pointer on the clip: " << describe(in_place);
+}
+
 // Seeded steps as a person takes them: select, move, trim, undo, zoom,
 // scroll and seek, with the timeline compared to a fresh one every 20. One
 // run for each seed of the table.
