@@ -29,17 +29,15 @@ std::int64_t clamp64(i128 v) {
   return static_cast<std::int64_t>(v);
 }
 
-// The project's media file that `path` names (through any other name of it:
-// a relative path, a link), if one does. The movie replaces its destination
-// only once complete, so an export over its own footage would destroy that
-// footage and leave the project reading the movie in its place.
+// The project's media file at `path` (by any name the file system resolves
+// to it), if one is there. The movie replaces its destination only once
+// complete, so an export over its own footage would destroy that footage
+// and leave the project reading the movie in its place.
 const models::MediaSource* media_file_at(const models::Project& project, const std::filesystem::path& path) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return nullptr;
-  for (const auto& [id, media] : project.media_iter()) {
-    if (std::filesystem::equivalent(media.path, path, error)) return &media;
-  }
-  return nullptr;
+  const auto id = project.media_by_path(path);
+  return id ? project.media(*id) : nullptr;
 }
 
 // The sample where output frame `frame` starts.

@@ -19,15 +19,18 @@
 namespace tarvane::shell {
 namespace {
 
-// Whether `path` is one of the media files of the project shown (by any of
-// its names). The export refuses to write over one; asking first whether to
-// replace it would only ask for what is then refused.
+// Whether `path` is one of the media files of the project shown, by the
+// pool's own test (Project::media_by_path: the same path, else the same file
+// once both are resolved). The export refuses to write over one; asking
+// first whether to replace it would only ask for what is then refused.
 bool is_media_file(globals::EditorState& editor, const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path wanted = std::filesystem::canonical(path, error);
+  if (error) return false;
   const globals::RecordListModel* media = editor.project_models().media();
   for (int i = 0; i < media->count(); ++i) {
-    std::error_code error;
-    const auto row = media->get(i).value<globals::records::MediaRow>();
-    if (std::filesystem::equivalent(row.path, path, error)) return true;
+    const std::filesystem::path have(media->get(i).value<globals::records::MediaRow>().path);
+    if (have == path || std::filesystem::canonical(have, error) == wanted) return true;
   }
   return false;
 }
@@ -80,9 +83,10 @@ void install_export_handlers(globals::Globals& g, CommandSenderPtr sender) {
           return std::filesystem::exists(file, error) && !std::filesystem::is_directory(file, error);
         };
         auto* editor = weak_editor.upgrade();
-        const bool refused = editor != nullptr && is_file(path) && is_media_file(*editor, path);
+        const bool movie_there = is_file(path);
+        const bool refused = movie_there && editor != nullptr && is_media_file(*editor, path);
         QStringList there;
-        if (!chosen_now && !refused && is_file(path))
+        if (!chosen_now && !refused && movie_there)
           there << QString::fromStdString(support::path_text(path.filename()));
         if (command.captions && !refused) {
           std::filesystem::path captions = path;

@@ -34,11 +34,6 @@ void export_to(Editor& editor, const fs::path& destination) {
                                   .arg(QString::fromStdString(destination.string()))));
 }
 
-bool export_ended(Editor& editor) {
-  return editor.wait_for(QStringLiteral("ExportState.export_done || ExportState.export_failed"),
-                         std::chrono::seconds(120));
-}
-
 TEST(DesktopExportDialog, TheExportDialogGoesWithItsProjectAndNeverWritesAnother) {
   if (!x11::on_x()) GTEST_SKIP() << "needs an X display";
   TempHome home("desktop-export-project");

@@ -94,6 +94,11 @@ std::string output_of(const std::string& command) {
   return out;
 }
 
+bool export_ended(Editor& editor) {
+  return editor.wait_for(QStringLiteral("ExportState.export_done || ExportState.export_failed"),
+                         std::chrono::seconds(180));
+}
+
 ::testing::AssertionResult export_through_dialog(Editor& editor, const std::filesystem::path& out,
                                                  const QString& resolution) {
   editor.click(editor.await_item(QStringLiteral("export_button")));
@@ -104,10 +109,7 @@ std::string output_of(const std::string& command) {
   editor.click(editor.await_item(QStringLiteral("browse_button")));
   if (!resolution.isEmpty()) choose(editor, QStringLiteral("resolution_dropdown"), resolution);
   click_slot(editor, QStringLiteral("ExportStartButton"));
-  // Generous: an export under a loaded machine's sanitizers is slow.
-  if (!editor.wait_for(QStringLiteral("ExportState.export_done || ExportState.export_failed"),
-                       std::chrono::seconds(180)) ||
-      !editor.eval(QStringLiteral("ExportState.export_done")).toBool()) {
+  if (!export_ended(editor) || !editor.eval(QStringLiteral("ExportState.export_done")).toBool()) {
     return ::testing::AssertionFailure()
            << editor.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
   }

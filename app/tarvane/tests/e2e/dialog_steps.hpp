@@ -29,6 +29,10 @@ namespace tarvane::e2e {
 // through Save As).
 [[nodiscard]] ::testing::AssertionResult save_as(Editor& editor, const std::filesystem::path& path);
 
+// Waits, generously (an export under a loaded machine's sanitizers is
+// slow), for the export the dialog started to end, done or failed.
+[[nodiscard]] bool export_ended(Editor& editor);
+
 // Clicks the button a conditional slot of a dialog holds.
 void click_slot(Editor& editor, const QString& slot);
 

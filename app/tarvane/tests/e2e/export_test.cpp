@@ -182,15 +182,6 @@ TEST(ExportDialog, AFileThereIsReplacedOnlyWhenTheUserSaysSo) {
   const QString question =
       QStringLiteral("\u201cuntitled.mp4\u201d already exists. Do you want to replace it?");
 
-  const auto export_ended = [&] {
-    return wait_until(
-        [&] {
-          return editor.eval(QStringLiteral("ExportState.export_done || ExportState.export_failed"))
-              .toBool();
-        },
-        std::chrono::seconds(60));
-  };
-
   // Cancel: nothing is written and the dialog stays as it was, ready to export.
   editor.question_answers.push_back(QStringLiteral("Cancel"));
   click_slot(editor, QStringLiteral("ExportStartButton"));
@@ -212,7 +203,7 @@ TEST(ExportDialog, AFileThereIsReplacedOnlyWhenTheUserSaysSo) {
   // Replace: the export writes over it.
   editor.question_answers.push_back(QStringLiteral("Replace"));
   click_slot(editor, QStringLiteral("ExportStartButton"));
-  ASSERT_TRUE(export_ended());
+  ASSERT_TRUE(export_ended(editor));
   EXPECT_TRUE(editor.eval(QStringLiteral("ExportState.export_done")).toBool())
       << editor.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
   EXPECT_EQ(editor.question_texts, (std::vector<QString>{question, question}));
@@ -232,7 +223,7 @@ TEST(ExportDialog, AFileThereIsReplacedOnlyWhenTheUserSaysSo) {
   editor.click(editor.await_item(QStringLiteral("browse_button")));
   ASSERT_TRUE(wait_until([&] { return editor.file_answers.empty(); }));
   click_slot(editor, QStringLiteral("ExportStartButton"));
-  ASSERT_TRUE(export_ended());
+  ASSERT_TRUE(export_ended(editor));
   EXPECT_TRUE(editor.eval(QStringLiteral("ExportState.export_done")).toBool());
   EXPECT_EQ(editor.question_texts.size(), 2u);
 }
@@ -258,14 +249,6 @@ TEST(ExportDialog, TheCaptionsBesideTheMovieAreReplacedOnlyWhenTheUserSaysSo) {
       editor.click(editor.await_item(QStringLiteral("captions_box")));
     ASSERT_TRUE(editor.wait_for(QStringLiteral("ExportState.write_captions")));
   };
-  const auto export_ended = [&] {
-    return wait_until(
-        [&] {
-          return editor.eval(QStringLiteral("ExportState.export_done || ExportState.export_failed")).toBool();
-        },
-        std::chrono::seconds(60));
-  };
-
   open_dialog();
   editor.question_answers.push_back(QStringLiteral("Cancel"));
   click_slot(editor, QStringLiteral("ExportStartButton"));
@@ -280,7 +263,7 @@ TEST(ExportDialog, TheCaptionsBesideTheMovieAreReplacedOnlyWhenTheUserSaysSo) {
 
   editor.question_answers.push_back(QStringLiteral("Replace"));
   click_slot(editor, QStringLiteral("ExportStartButton"));
-  ASSERT_TRUE(export_ended());
+  ASSERT_TRUE(export_ended(editor));
   EXPECT_TRUE(editor.eval(QStringLiteral("ExportState.export_done")).toBool())
       << editor.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
   EXPECT_NE(bytes_of(captions), own);
@@ -316,15 +299,8 @@ TEST(ExportDialog, TheProjectsOwnFootageIsNeverWrittenOver) {
   ASSERT_NE(editor.await_item(QStringLiteral("ExportDialogLayer")), nullptr);
   ASSERT_EQ(editor.eval(QStringLiteral("ExportState.destination")).toString().toStdString(), footage.string());
 
-  const auto export_ended = [&] {
-    return wait_until(
-        [&] {
-          return editor.eval(QStringLiteral("ExportState.export_done || ExportState.export_failed")).toBool();
-        },
-        std::chrono::seconds(60));
-  };
   click_slot(editor, QStringLiteral("ExportStartButton"));
-  ASSERT_TRUE(export_ended());
+  ASSERT_TRUE(export_ended(editor));
   EXPECT_TRUE(editor.eval(QStringLiteral("ExportState.export_failed")).toBool());
   EXPECT_EQ(editor.eval(QStringLiteral("ExportState.status_text")).toString(),
             QStringLiteral("Export failed: export: the movie would replace \u201cinterview.mp4\u201d, which the "
@@ -341,7 +317,7 @@ TEST(ExportDialog, TheProjectsOwnFootageIsNeverWrittenOver) {
   editor.click(editor.await_item(QStringLiteral("browse_button")));
   ASSERT_TRUE(wait_until([&] { return editor.file_answers.empty(); }));
   click_slot(editor, QStringLiteral("ExportStartButton"));
-  ASSERT_TRUE(export_ended());
+  ASSERT_TRUE(export_ended(editor));
   EXPECT_TRUE(editor.eval(QStringLiteral("ExportState.export_done")).toBool())
       << editor.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
   EXPECT_EQ(bytes_of(footage), bytes);
