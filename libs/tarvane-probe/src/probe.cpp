@@ -9,6 +9,7 @@
 #include "declared_picture_size.hpp"
 #include "tarvane/av/av_ptr.hpp"
 #include "tarvane/probe/display_orientation.hpp"
+#include "tarvane/probe/pixel_aspect.hpp"
 #include "tarvane/probe/open_input.hpp"
 #include "tarvane/support/utf8.hpp"
 
@@ -193,7 +194,8 @@ std::expected<MediaInfo, ProbeError> probe(const std::filesystem::path& path) {
   if (rate.num <= 0 || rate.den <= 0) {
     rate = Rational{24, 1};
   }
-  const auto width = static_cast<std::uint32_t>((*decoder)->width);
+  // The size as shown: square pixels, turned upright.
+  const auto width = square_pixel_width(static_cast<std::uint32_t>((*decoder)->width), stream_pixel_aspect(stream));
   const auto height = static_cast<std::uint32_t>((*decoder)->height);
   const Orientation orientation = stream_orientation(stream);
   return MediaInfo{

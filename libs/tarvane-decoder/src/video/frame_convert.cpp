@@ -86,12 +86,15 @@ std::expected<VideoFrame, DecoderError> convert_to_yuv420p(const AVFrame& frame,
     height = frame.height;
   }
   // The same size: swscale's unscaled converters, which take each plane as
-  // it is (a shift for 10-bit samples) instead of filtering it. Another: an
-  // area average, as pictures are scaled down for the preview.
+  // it is (a shift for 10-bit samples) instead of filtering it. Smaller: an
+  // area average, as pictures are scaled down for the preview. Wider (an
+  // anamorphic picture brought to square pixels): bicubic.
   const bool same = width == frame.width && height == frame.height;
+  const bool grows = width > frame.width || height > frame.height;
   scaler.reset(sws_getCachedContext(scaler.release(), frame.width, frame.height,
                                     static_cast<AVPixelFormat>(frame.format), width, height, AV_PIX_FMT_YUV420P,
-                                    same ? SWS_BILINEAR : SWS_AREA, nullptr, nullptr, nullptr));
+                                    same ? SWS_BILINEAR : grows ? SWS_BICUBIC : SWS_AREA, nullptr, nullptr,
+                                    nullptr));
   if (!scaler) return std::unexpected(DecoderError::decode(AVERROR(EINVAL)));
   VideoFrame out;
   out.planes = std::move(spent.planes);

@@ -8,6 +8,8 @@
 
 #include "tarvane/decoder/decoder_error.hpp"
 #include "tarvane/probe/display_orientation.hpp"
+#include "tarvane/probe/open_input.hpp"
+#include "tarvane/probe/pixel_aspect.hpp"
 #include "video/media_input.hpp"
 
 namespace tarvane::decoder::video::detail {
@@ -31,6 +33,13 @@ class PictureReader {
   // How a picture this reader gave is turned upright.
   [[nodiscard]] probe::Orientation orientation(const AVFrame& picture) const {
     return probe::picture_orientation(*format_, stream(), picture);
+  }
+
+  // How wide the stored pixels of its pictures are shown: the stream's ratio
+  // for a video, square for a still image (whose header's pixel density
+  // viewers do not follow).
+  [[nodiscard]] AVRational pixel_aspect() const {
+    return probe::is_still_picture(*format_) ? AVRational{1, 1} : probe::stream_pixel_aspect(stream());
   }
 
   [[nodiscard]] AVFormatContext& format() { return *format_; }

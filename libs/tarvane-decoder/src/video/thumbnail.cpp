@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "tarvane/probe/pixel_aspect.hpp"
 #include "tarvane/support/log.hpp"
 #include "video/orient.hpp"
 #include "video/picture_reader.hpp"
@@ -24,7 +25,7 @@ std::expected<RgbaImage, DecoderError> first_picture_fitted(detail::PictureReade
   auto frame = reader.next();
   if (!frame) return std::unexpected(frame.error());
   if (!*frame) return std::unexpected(DecoderError::unsupported("no decodable video frames"));
-  return fit_to_rgba(**frame, max_width, max_height, reader.orientation(**frame));
+  return fit_to_rgba(**frame, max_width, max_height, reader.orientation(**frame), reader.pixel_aspect());
 }
 
 std::uint32_t fitted_side(int side, double factor) {
@@ -36,7 +37,7 @@ std::uint32_t fitted_side(int side, double factor) {
 
 std::expected<RgbaImage, DecoderError> fit_to_rgba(const AVFrame& frame, std::uint32_t max_width,
                                                    std::uint32_t max_height,
-                                                   probe::Orientation orientation) {
+                                                   probe::Orientation orientation, AVRational pixel_aspect) {
   if (frame.width <= 0 || frame.height <= 0) {
     return std::unexpected(DecoderError::unsupported("zero video dimensions"));
   }
@@ -44,13 +45,15 @@ std::expected<RgbaImage, DecoderError> fit_to_rgba(const AVFrame& frame, std::ui
     detail::SdrConverter sdr;
     auto shown = sdr.convert(frame);
     if (!shown) return std::unexpected(shown.error());
-    return fit_to_rgba(**shown, max_width, max_height, orientation);
+    return fit_to_rgba(**shown, max_width, max_height, orientation, pixel_aspect);
   }
   // Fitted as shown, then scaled in the stored orientation and turned.
-  const auto shown_width = static_cast<int>(orientation.shown_width(
-      static_cast<std::uint32_t>(frame.width), static_cast<std::uint32_t>(frame.height)));
-  const auto shown_height = static_cast<int>(orientation.shown_height(
-      static_cast<std::uint32_t>(frame.width), static_cast<std::uint32_t>(frame.height)));
+  const std::uint32_t square_width =
+      probe::square_pixel_width(static_cast<std::uint32_t>(frame.width), pixel_aspect);
+  const auto shown_width =
+      static_cast<int>(orientation.shown_width(square_width, static_cast<std::uint32_t>(frame.height)));
+  const auto shown_height =
+      static_cast<int>(orientation.shown_height(square_width, static_cast<std::uint32_t>(frame.height)));
   const double factor = std::min({static_cast<double>(max_width) / shown_width,
                                   static_cast<double>(max_height) / shown_height, 1.0});
   std::uint32_t out_width = fitted_side(shown_width, factor);

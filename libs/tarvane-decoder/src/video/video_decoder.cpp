@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include "tarvane/decoder/video/hwaccel.hpp"
+#include "tarvane/probe/pixel_aspect.hpp"
 #include "tarvane/support/log.hpp"
 #include "video/frame_convert.hpp"
 #include "video/media_input.hpp"
@@ -51,6 +52,11 @@ struct VideoDecoder::State {
   std::uint32_t width = 0;  // as shown
   std::uint32_t height = 0;
   probe::Orientation orientation;  // from the stream's display matrix
+  // The stored width in square pixels (`probe::square_pixel_width`); another
+  // than the coded width for anamorphic footage, whose every picture is
+  // scaled to it as its frame is made.
+  int square_width = 0;
+  [[nodiscard]] bool anamorphic() const { return square_width != codec->width; }
   std::shared_ptr<const KeyframeIndex> index;
   // The software picture the last frame handed out was made from, kept when
   // `keep_shown` so that it can be handed out again without decoding.
@@ -260,18 +266,23 @@ std::expected<VideoDecoder, DecoderError> VideoDecoder::open_with(const std::fil
     return std::unexpected(DecoderError::unsupported("zero video dimensions"));
   }
   state->orientation = probe::stream_orientation(stream);
-  const auto coded_width = static_cast<std::uint32_t>(state->codec->width);
-  const auto coded_height = static_cast<std::uint32_t>(state->codec->height);
-  state->width = state->orientation.shown_width(coded_width, coded_height);
-  state->height = state->orientation.shown_height(coded_width, coded_height);
-  state->native_layout = settle_layout(state->codec->pix_fmt, state->accel != HwAccel::Off);
+  const auto stored_width = probe::square_pixel_width(static_cast<std::uint32_t>(state->codec->width),
+                                                      probe::stream_pixel_aspect(stream));
+  const auto stored_height = static_cast<std::uint32_t>(state->codec->height);
+  state->square_width = static_cast<int>(stored_width);
+  state->width = state->orientation.shown_width(stored_width, stored_height);
+  state->height = state->orientation.shown_height(stored_width, stored_height);
+  state->native_layout = state->anamorphic()
+                             ? FrameLayout::Yuv420p
+                             : settle_layout(state->codec->pix_fmt, state->accel != HwAccel::Off);
   // As the pictures will say: HDR ones are tone-mapped into limited-range
   // BT.709, RGB ones converted into it, the JPEG formats but 4:2:0 converted
   // into limited range.
   const AVCodecContext& codec = *state->codec;
   const bool hdr = detail::is_hdr_transfer(codec.color_trc);
   state->full_range = !hdr && detail::full_range(codec.pix_fmt, codec.color_range) &&
-                      (codec.pix_fmt == AV_PIX_FMT_YUVJ420P || !detail::is_jpeg_format(codec.pix_fmt));
+                      ((codec.pix_fmt == AV_PIX_FMT_YUVJ420P && !state->anamorphic()) ||
+                       !detail::is_jpeg_format(codec.pix_fmt));
   state->matrix = hdr || !detail::is_yuv_format(codec.pix_fmt)
                       ? YuvMatrix::Bt709
                       : detail::yuv_matrix(codec.colorspace, codec.width, codec.height);
@@ -573,11 +584,14 @@ std::expected<detail::FramePtr, DecoderError> VideoDecoder::State::software_pict
 }
 
 std::expected<VideoFrame, DecoderError> VideoDecoder::State::frame_of(const AVFrame& source, VideoFrame spent) const {
-  const bool copied = source.format == AV_PIX_FMT_YUV420P || source.format == AV_PIX_FMT_YUVJ420P ||
-                      source.format == AV_PIX_FMT_NV12 || source.format == AV_PIX_FMT_RGBA;
+  const bool copied = source.format == AV_PIX_FMT_RGBA ||
+                      (!anamorphic() && (source.format == AV_PIX_FMT_YUV420P || source.format == AV_PIX_FMT_YUVJ420P ||
+                                         source.format == AV_PIX_FMT_NV12));
+  const bool converted_set = converted_width > 0 && converted_height > 0;
   auto frame = copied ? detail::from_av_frame(source, std::move(spent))
-                      : detail::convert_to_yuv420p(source, std::move(spent), scaler, converted_width,
-                                                   converted_height);
+                      : detail::convert_to_yuv420p(source, std::move(spent), scaler,
+                                                   converted_set ? converted_width : square_width,
+                                                   converted_set ? converted_height : codec->height);
   if (!frame || orientation.is_upright()) return frame;
   return detail::orient_frame(*frame, orientation);
 }

@@ -1,5 +1,6 @@
 // Pictures turned by a track's display matrix or a photo's EXIF orientation
-// come out upright, at their shown size, wherever they are read.
+// come out upright, and anamorphic ones in square pixels, at their shown
+// size, wherever they are read.
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,8 @@ const Case kCases[] = {
     {"quarter.jpg", 32, 16, Quarter::TopLeft, false},
     {"exif6.jpg", 16, 32, Quarter::TopRight, false},
     {"exif3.jpg", 32, 16, Quarter::BottomRight, false},
+    {"anamorphic.mp4", 32, 16, Quarter::TopLeft, true},
+    {"anamorphic-rot90.mp4", 16, 32, Quarter::TopRight, true},
 };
 
 }  // namespace
@@ -104,6 +107,7 @@ TEST(Orientation, TenBitPicturesConvertedSmallerAreUpright) {
   const Case cases[] = {
       {"quarter10.mp4", 16, 8, Quarter::TopLeft, true},
       {"rot90-10.mp4", 8, 16, Quarter::TopRight, true},
+      {"anamorphic10.mp4", 16, 8, Quarter::TopLeft, true},
   };
   for (const Case& c : cases) {
     auto decoder = VideoDecoder::open(media(c.file), HwAccel::Software);

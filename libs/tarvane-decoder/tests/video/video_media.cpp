@@ -154,6 +154,13 @@ void make_all(const std::filesystem::path& dir) {
            " -c:v libx265 -pix_fmt yuv420p10le -x265-params log-level=error -crf 4 -tag:v hvc1 ",
        d + "quarter10.mp4"},
       {ff + "-f lavfi -i " + quarter("") + " -frames:v 1 -pix_fmt yuvj420p ", d + "quarter.jpg"},
+      // The same picture stored anamorphic: 24 × 16 pixels shown 4:3 wide.
+      {ff + "-f lavfi -i " + quarter(":r=25:d=1") + ",scale=24:16,setsar=4/3 -c:v libx264 -pix_fmt yuv420p ",
+       d + "anamorphic.mp4"},
+      {ff + "-f lavfi -i " + quarter(":r=25:d=1") +
+           ",scale=24:16,setsar=4/3 -c:v libx265 -pix_fmt yuv420p10le -x265-params log-level=error -crf 4 "
+           "-tag:v hvc1 ",
+       d + "anamorphic10.mp4"},
   });
   // Track matrices in 16.16 (the last value 2.30), stored point (p, q) shown
   // at (a·p + c·q, b·p + d·q).
@@ -170,6 +177,10 @@ void make_all(const std::filesystem::path& dir) {
     if (!test_media::with_track_matrix(d + "quarter.mp4", d + name, matrix)) {
       ADD_FAILURE() << "no track header to turn in quarter.mp4";
     }
+  }
+  if (!test_media::with_track_matrix(d + "anamorphic.mp4", d + "anamorphic-rot90.mp4",
+                                     test_media::quarter_turn_matrix(16))) {
+    ADD_FAILURE() << "no track header to turn in anamorphic.mp4";
   }
   // 10-bit, as phones record portrait video.
   if (!test_media::with_track_matrix(d + "quarter10.mp4", d + "rot90-10.mp4", test_media::quarter_turn_matrix(16))) {

@@ -31,11 +31,13 @@ namespace tarvane::decoder::video {
 [[nodiscard]] std::expected<RgbaImage, DecoderError> decode_thumbnail(
     const std::filesystem::path& path, std::uint32_t max_width, std::uint32_t max_height);
 
-// Converts a decoded frame to RGBA turned as `orientation` says (upright) and
-// reduced by min(max_w ÷ w, max_h ÷ h, 1), w × h being the size as shown; a PQ
-// or HLG picture is tone-mapped into the editor's SDR picture first.
+// Converts a decoded frame to RGBA in square pixels (its stored pixels being
+// `pixel_aspect` wide, `probe::square_pixel_width`), turned as `orientation`
+// says (upright) and reduced by min(max_w ÷ w, max_h ÷ h, 1), w × h being the
+// size as shown; a PQ or HLG picture is tone-mapped into the editor's SDR
+// picture first.
 [[nodiscard]] std::expected<RgbaImage, DecoderError> fit_to_rgba(
     const AVFrame& frame, std::uint32_t max_width, std::uint32_t max_height,
-    probe::Orientation orientation = {});
+    probe::Orientation orientation = {}, AVRational pixel_aspect = {1, 1});
 
 }  // namespace tarvane::decoder::video
