@@ -10,9 +10,7 @@
 
 #include "tarvane/decoder/decoder_error.hpp"
 #include "video/media_input.hpp"
-
-struct AVFilterGraph;
-struct AVFilterContext;
+#include "video/picture_filter.hpp"
 
 namespace tarvane::decoder::video::detail {
 
@@ -26,27 +24,12 @@ namespace tarvane::decoder::video::detail {
 // changes. Serves one thread at a time.
 class SdrConverter {
  public:
-  SdrConverter() = default;
-  SdrConverter(SdrConverter&&) noexcept;
-  SdrConverter& operator=(SdrConverter&&) noexcept;
-  ~SdrConverter();
-
   // The picture in the editor's SDR picture (AV_PIX_FMT_YUV420P), with the
   // source's timestamps; `frame` is only read. Decode on a filter failure.
   [[nodiscard]] std::expected<FramePtr, DecoderError> convert(const AVFrame& frame);
 
  private:
-  struct Key {
-    int width = 0, height = 0, format = -1, transfer = 0, primaries = 0, matrix = 0, range = 0;
-    friend bool operator==(const Key&, const Key&) = default;
-  };
-  std::expected<void, DecoderError> build(const Key& key);
-  void release();
-
-  Key key_;
-  AVFilterGraph* graph_ = nullptr;
-  AVFilterContext* source_ = nullptr;  // owned by graph_
-  AVFilterContext* sink_ = nullptr;    // owned by graph_
+  PictureFilter filter_;
 };
 
 }  // namespace tarvane::decoder::video::detail

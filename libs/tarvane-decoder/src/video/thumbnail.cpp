@@ -7,6 +7,7 @@
 
 #include "tarvane/probe/pixel_aspect.hpp"
 #include "tarvane/support/log.hpp"
+#include "video/deinterlace.hpp"
 #include "video/orient.hpp"
 #include "video/picture_reader.hpp"
 #include "video/sdr_picture.hpp"
@@ -40,6 +41,12 @@ std::expected<RgbaImage, DecoderError> fit_to_rgba(const AVFrame& frame, std::ui
                                                    probe::Orientation orientation, AVRational pixel_aspect) {
   if (frame.width <= 0 || frame.height <= 0) {
     return std::unexpected(DecoderError::unsupported("zero video dimensions"));
+  }
+  if (detail::is_interlaced(frame)) {
+    detail::Deinterlacer deinterlacer;
+    auto progressive = deinterlacer.run(frame);
+    if (!progressive) return std::unexpected(progressive.error());
+    return fit_to_rgba(**progressive, max_width, max_height, orientation, pixel_aspect);
   }
   if (detail::is_hdr(frame)) {
     detail::SdrConverter sdr;

@@ -11,6 +11,7 @@ extern "C" {
 #include "tarvane/decoder/video/hwaccel.hpp"
 #include "tarvane/probe/pixel_aspect.hpp"
 #include "tarvane/support/log.hpp"
+#include "video/deinterlace.hpp"
 #include "video/frame_convert.hpp"
 #include "video/media_input.hpp"
 #include "video/orient.hpp"
@@ -92,6 +93,8 @@ struct VideoDecoder::State {
   std::uint64_t packets_sent = 0;
   // Brings PQ and HLG pictures into the editor's SDR picture.
   detail::SdrConverter sdr;
+  // Makes interlaced pictures progressive before anything else.
+  detail::Deinterlacer deinterlacer;
   // Converts pictures of other layouts (10-bit among them) as their frames
   // are made, to `converted_width` × `converted_height` when set (as
   // stored, not as shown); kept from picture to picture.
@@ -569,6 +572,11 @@ std::expected<detail::FramePtr, DecoderError> VideoDecoder::State::software_pict
       return std::unexpected(DecoderError::decode(rc));
     }
     picture = std::move(transferred);
+  }
+  if (detail::is_interlaced(*picture)) {
+    auto progressive = deinterlacer.run(*picture);
+    if (!progressive) return std::unexpected(progressive.error());
+    picture = std::move(*progressive);
   }
   if (detail::is_hdr(*picture)) return sdr.convert(*picture);
   switch (picture->format) {

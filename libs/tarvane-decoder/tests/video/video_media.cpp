@@ -154,6 +154,17 @@ void make_all(const std::filesystem::path& dir) {
            " -c:v libx265 -pix_fmt yuv420p10le -x265-params log-level=error -crf 4 -tag:v hvc1 ",
        d + "quarter10.mp4"},
       {ff + "-f lavfi -i " + quarter("") + " -frames:v 1 -pix_fmt yuvj420p ", d + "quarter.jpg"},
+      // Flat pictures at 50 a second, each 40 levels brighter than the one
+      // before (five steps, then again from the first), woven into fields:
+      // each picture's two fields stand apart by 40 or 160 levels, as a
+      // moving scene's do. Stored interlaced, and as progressive pictures of
+      // the same lines.
+      {ff + "-f lavfi -i 'color=c=black:s=64x48:r=50:d=0.4,format=yuv420p,geq=lum=16+40*mod(N\\,5):cb=128:cr=128,"
+            "tinterlace=mode=interleave_top,setfield=tff' -c:v libx264 -qp 0 -flags +ildct+ilme -x264opts tff=1 ",
+       d + "fields.mp4"},
+      {ff + "-f lavfi -i 'color=c=black:s=64x48:r=50:d=0.4,format=yuv420p,geq=lum=16+40*mod(N\\,5):cb=128:cr=128,"
+            "tinterlace=mode=interleave_top,setfield=prog' -c:v libx264 -qp 0 ",
+       d + "lines.mp4"},
       // The same picture stored anamorphic: 24 × 16 pixels shown 4:3 wide.
       {ff + "-f lavfi -i " + quarter(":r=25:d=1") + ",scale=24:16,setsar=4/3 -c:v libx264 -pix_fmt yuv420p ",
        d + "anamorphic.mp4"},
