@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "tarvane/probe/open_input.hpp"
 #include "tarvane/probe/probe_error.hpp"
 
 namespace tarvane::probe {
@@ -58,15 +59,16 @@ std::optional<std::string> file_refusal(const FileFacts& facts) {
   return std::nullopt;
 }
 
-std::string reader_failure_words(std::string_view reader_text) {
+std::string reader_failure_words(const std::filesystem::path& path, std::string_view reader_text) {
   // The probe's and the decoders' text for a file FFmpeg could not open.
-  if (reader_text == ProbeError::open(0).message()) return "it is not a media file, or it is damaged";
-  return std::string(reader_text);
+  if (reader_text != ProbeError::open(0).message()) return std::string(reader_text);
+  if (auto kind = unopened_format(path)) return "Tarvane doesn't open " + *kind + " files";
+  return "it is not a media file, or it is damaged";
 }
 
 std::string read_failure_reason(const std::filesystem::path& path, std::string_view reader_text) {
   if (auto refusal = file_refusal(file_facts(path))) return std::move(*refusal);
-  return reader_failure_words(reader_text);
+  return reader_failure_words(path, reader_text);
 }
 
 }  // namespace tarvane::probe

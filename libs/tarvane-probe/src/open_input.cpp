@@ -1,16 +1,19 @@
 #include "tarvane/probe/open_input.hpp"
 
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "tarvane/av/ffmpeg_init.hpp"
 #include "tarvane/support/utf8.hpp"
 
 extern "C" {
+#include <libavutil/avstring.h>
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
 }
@@ -40,6 +43,34 @@ std::unexpected<OpenInputError> open_failure(int av_error) {
 }
 
 }  // namespace
+
+std::optional<std::string> unopened_format(const std::filesystem::path& path) {
+  // As much as FFmpeg itself looks at first, with the zeroed padding it wants.
+  constexpr std::size_t kHead = 1 << 20;
+  std::vector<unsigned char> head(kHead + AVPROBE_PADDING_SIZE, 0);
+  std::ifstream in(path, std::ios::binary);
+  in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(kHead));
+  const auto got = static_cast<int>(in.gcount());
+  if (got <= 0) return std::nullopt;
+  // No name: the content alone decides, as when the file is opened.
+  AVProbeData data{};
+  data.filename = "";
+  data.buf = head.data();
+  data.buf_size = got;
+  int score = AVPROBE_SCORE_RETRY;
+  const AVInputFormat* format = av_probe_input_format2(&data, 1, &score);
+  if (format == nullptr || format->name == nullptr) return std::nullopt;
+  const std::string whitelist(kImportFormatWhitelist);
+  if (av_match_list(format->name, whitelist.c_str(), ',') != 0) return std::nullopt;
+  const std::string_view name = format->name;
+  if (name.ends_with("_pipe")) {
+    std::string stem(name.substr(0, name.size() - 5));
+    for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return stem + " image";
+  }
+  const std::string_view long_name = format->long_name != nullptr ? format->long_name : name;
+  return std::string(long_name.substr(0, long_name.find(" (")));
+}
 
 bool is_still_picture(const AVFormatContext& input) {
   if (input.iformat == nullptr) return false;

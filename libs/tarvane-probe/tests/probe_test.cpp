@@ -40,6 +40,12 @@ class ProbeMedia : public ::testing::Environment {
          "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v libx264 -pix_fmt yuv420p -f mpegts "
          "-output_ts_offset 10 " +
          d + "clip.ts");
+    // Cameras' own containers: MXF, AVI, an MPEG-2 program stream, raw PAL
+    // DV (720 x 576 pixels shown 4:3, 768 x 576 in square pixels).
+    make(ff + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v mpeg2video " + d + "clip.mxf");
+    make(ff + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v mjpeg " + d + "clip.avi");
+    make(ff + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -f lavfi -i sine=d=1 -c:v mpeg2video -c:a mp2 " + d + "clip.mpg");
+    make(ff + "-f lavfi -i testsrc=s=720x576:r=25:d=1 -c:v dvvideo -pix_fmt yuv420p " + d + "clip.dv");
     make(ff + "-f lavfi -i color=c=red@0.5:s=40x30,format=rgba -frames:v 1 " + d + "alpha.png");
     make(ff + "-f lavfi -i testsrc=s=40x30 -frames:v 1 " + d + "photo.JPG");
     make(ff + "-f lavfi -i testsrc=s=40x30 -frames:v 1 -c:v libwebp " + d + "pic.Webp");
@@ -131,6 +137,26 @@ TEST(Probe, OtherVideoContainers) {
   EXPECT_EQ(ts.codec, "h264");
   EXPECT_EQ(ts.width, 64u);
   EXPECT_EQ(ts.frame_rate, (Rational{25, 1}));
+  const struct {
+    const char* file;
+    const char* codec;
+    std::uint32_t width, height;
+    bool has_audio;
+  } cameras[] = {
+      {"clip.mxf", "mpeg2video", 64, 48, false},
+      {"clip.avi", "mjpeg", 64, 48, false},
+      {"clip.mpg", "mpeg2video", 64, 48, true},
+      {"clip.dv", "dvvideo", 768, 576, false},
+  };
+  for (const auto& c : cameras) {
+    const MediaInfo info = probed(c.file);
+    EXPECT_EQ(info.codec, c.codec) << c.file;
+    EXPECT_EQ(info.width, c.width) << c.file;
+    EXPECT_EQ(info.height, c.height) << c.file;
+    EXPECT_EQ(info.frame_rate, (Rational{25, 1})) << c.file;
+    EXPECT_EQ(info.duration, 25) << c.file;
+    EXPECT_EQ(info.has_audio, c.has_audio) << c.file;
+  }
 }
 
 TEST(Probe, StillImagesLastFiveSeconds) {

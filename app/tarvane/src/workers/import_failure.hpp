@@ -4,6 +4,7 @@
 // the engine's own. The file itself is looked at only after the engine
 // refused it.
 
+#include <filesystem>
 #include <string>
 
 #include "tarvane/engine/engine_error.hpp"
@@ -11,8 +12,9 @@
 
 namespace tarvane::workers {
 
-// The reason shown to the user, judged from the facts first and from the
-// engine's error when the file itself looks fine.
-[[nodiscard]] std::string import_failure_reason(const probe::FileFacts& facts, const engine::EngineError& error);
+// The reason shown to the user for the file at `path`, judged from its facts
+// first and from the engine's error when the file itself looks fine.
+[[nodiscard]] std::string import_failure_reason(const std::filesystem::path& path, const probe::FileFacts& facts,
+                                                const engine::EngineError& error);
 
 }  // namespace tarvane::workers

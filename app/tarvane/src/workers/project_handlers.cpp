@@ -36,7 +36,7 @@ bool can_query(const std::filesystem::path& path) {
 
 // A file that a relink could not take, and why in the user's words.
 FailedFile relink_failure(const std::filesystem::path& path, const engine::EngineError& error) {
-  return {path.string(), import_failure_reason(probe::file_facts(path), error)};
+  return {path.string(), import_failure_reason(path, probe::file_facts(path), error)};
 }
 
 // A relink candidate's name must stay inside the chosen folder and name a
@@ -386,7 +386,7 @@ void handle_import_media(engine::Engine& engine, const cmd::ImportMedia& c, Work
   auto out = engine.apply(project_cmd(engine::act::Import{c.path}));
   if (!out) {
     wlog()->error("import failed: {} path={}", out.error().message(), c.path);
-    publish_import_failure(ctx.sink, c.path, import_failure_reason(probe::file_facts(c.path), out.error()));
+    publish_import_failure(ctx.sink, c.path, import_failure_reason(c.path, probe::file_facts(c.path), out.error()));
     return;
   }
   const auto* imported = out->get_if<engine::Outcome::Imported>();

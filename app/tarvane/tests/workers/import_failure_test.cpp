@@ -1,6 +1,7 @@
 // A refused import or relink tells the user which file and why, the same
 // for both: a folder, a device or a pipe, a file they may not read, an empty
-// file, or one that is not media or is damaged.
+// file, media of a kind the editor does not open, or one that is not media or
+// is damaged.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,10 @@ class ImportFailureTest : public WorkerTest {
     { std::ofstream(dir_ / "corrupt.mp4", std::ios::binary) << std::string(4096, '\x5a') << "not a movie"; }
     EXPECT_EQ(::mkfifo((dir_ / "pipe.mp4").c_str(), 0600), 0);
     std::filesystem::create_symlink(dir_ / "loop.mp4", dir_ / "loop.mp4");
+    // Media of kinds FFmpeg reads and the editor does not open.
+    const std::string ffmpeg = "ffmpeg -nostdin -loglevel error -y ";
+    EXPECT_EQ(std::system((ffmpeg + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v wmv2 " + (dir_ / "clip.wmv").string()).c_str()), 0);
+    EXPECT_EQ(std::system((ffmpeg + "-f lavfi -i testsrc=s=64x48 -frames:v 1 " + (dir_ / "scan.bmp").string()).c_str()), 0);
     return {
         {dir_ / "folder.mp4", "it is a folder, not a file"},
         {dir_ / "empty.mp4", "the file is empty"},
@@ -34,6 +39,8 @@ class ImportFailureTest : public WorkerTest {
         {dir_ / "pipe.mp4", "it is a pipe, not a file"},
         {"/dev/zero", "it is a device, not a file"},
         {dir_ / "loop.mp4", "Too many levels of symbolic links"},
+        {dir_ / "clip.wmv", "Tarvane doesn't open ASF files"},
+        {dir_ / "scan.bmp", "Tarvane doesn't open BMP image files"},
     };
   }
 };
@@ -71,10 +78,10 @@ TEST(ImportFailureReason, ARefusedReadOrLookUpIsAMatterOfPermission) {
   for (const std::errc refusal : {std::errc::permission_denied, std::errc::operation_not_permitted}) {
     probe::FileFacts unreadable;
     unreadable.open_error = std::make_error_code(refusal);
-    EXPECT_EQ(import_failure_reason(unreadable, failed_open), "you don't have permission to read it");
+    EXPECT_EQ(import_failure_reason("/nowhere/a.mp4", unreadable, failed_open), "you don't have permission to read it");
     probe::FileFacts hidden;
     hidden.status_error = std::make_error_code(refusal);
-    EXPECT_EQ(import_failure_reason(hidden, failed_open), "you don't have permission to read it");
+    EXPECT_EQ(import_failure_reason("/nowhere/a.mp4", hidden, failed_open), "you don't have permission to read it");
   }
 }
 
@@ -92,9 +99,9 @@ TEST_F(ImportFailureTest, AFileWithoutReadPermissionIsReportedSoForAnOrdinaryUse
 TEST(ImportFailureReason, AReadableMediaFileKeepsTheEnginesOwnReason) {
   probe::FileFacts fine;
   fine.size = 1000;
-  EXPECT_EQ(import_failure_reason(fine, engine::EngineError::import("video has zero duration")),
+  EXPECT_EQ(import_failure_reason("/nowhere/a.mp4", fine, engine::EngineError::import("video has zero duration")),
             "video has zero duration");
-  EXPECT_EQ(import_failure_reason(fine, engine::EngineError::probe("unsupported: no video or audio stream found")),
+  EXPECT_EQ(import_failure_reason("/nowhere/a.mp4", fine, engine::EngineError::probe("unsupported: no video or audio stream found")),
             "unsupported: no video or audio stream found");
 }
 

@@ -42,11 +42,13 @@ struct FileFacts {
 // produce (reading is never refused to root) is still judged the same way.
 [[nodiscard]] std::optional<std::string> file_refusal(const FileFacts& facts);
 
-// The reason for a file that the file system lets be read, from the display
-// text of the probe or decoder that failed on it: "it is not a media file, or
-// it is damaged" when it could not be opened as media at all ("failed to open
-// media"), else that text ("unsupported: no video stream found").
-[[nodiscard]] std::string reader_failure_words(std::string_view reader_text);
+// The reason for the file at `path`, which the file system lets be read, from
+// the display text of the probe or decoder that failed on it; when it could not
+// be opened as media at all ("failed to open media"): "Tarvane doesn't open ASF
+// files" for a kind of file FFmpeg knows but the editor does not open, else "it
+// is not a media file, or it is damaged"; otherwise that text ("unsupported: no
+// video stream found").
+[[nodiscard]] std::string reader_failure_words(const std::filesystem::path& path, std::string_view reader_text);
 
 // Why the file at `path` could not be read after a reader failed on it with
 // `reader_text`: the facts' refusal, else reader_failure_words.

@@ -19,6 +19,8 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "tarvane/av/av_ptr.hpp"
@@ -26,10 +28,12 @@
 namespace tarvane::probe {
 
 // Demuxer names FFmpeg may choose for an imported file: MP4/MOV/M4A/M4V, Matroska
-// and WebM, MPEG-TS, MP3, WAV, AAC, FLAC, Ogg, and single PNG, JPEG and WebP
-// pictures (the "_pipe" demuxers, which never look for sibling files).
+// and WebM, MPEG-TS (AVCHD's .mts and .m2ts among them), MXF (professional
+// cameras), AVI, MPEG program streams (.mpg), raw DV, MP3, WAV, AAC, FLAC,
+// Ogg, and single PNG, JPEG and WebP pictures (the "_pipe" demuxers, which
+// never look for sibling files). None of them opens another file.
 inline constexpr std::string_view kImportFormatWhitelist =
-    "mov,matroska,mpegts,mp3,wav,aac,flac,ogg,png_pipe,jpeg_pipe,webp_pipe";
+    "mov,matroska,mpegts,mxf,avi,mpeg,dv,mp3,wav,aac,flac,ogg,png_pipe,jpeg_pipe,webp_pipe";
 
 struct OpenInputError {
   enum class Kind {
@@ -48,6 +52,11 @@ struct OpenInputError {
 // True when `input` was opened with one of the single-picture readers: the file
 // is a still image, whatever its name says.
 [[nodiscard]] bool is_still_picture(const AVFormatContext& input);
+
+// The kind of file at `path` as FFmpeg knows it by its first bytes ("ASF",
+// "BMP image", "raw AC-3"), when it is one FFmpeg reads but the editor does
+// not open; nothing when FFmpeg does not know it or the editor opens it.
+[[nodiscard]] std::optional<std::string> unopened_format(const std::filesystem::path& path);
 
 // Opens `path` as described above. The returned context has its stream
 // information read; it is closed when the handle is dropped.
