@@ -185,6 +185,14 @@ std::expected<MediaInfo, ProbeError> probe(const std::filesystem::path& path) {
   if (stream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO) {
     return std::unexpected(ProbeError::unsupported("best stream is not video"));
   }
+  // AVI stores only the order pictures are decoded in: of a codec that
+  // reorders them (DivX, Xvid, H.264 with B-pictures) no picture's time can be
+  // told before it is decoded, so a cut or a seek could land a picture or two
+  // off. Its camera codecs (DV, Motion JPEG) do not reorder.
+  if (std::string_view(input->iformat->name) == "avi" && stream.codecpar->video_delay > 0) {
+    return std::unexpected(
+        ProbeError::unsupported("its pictures are stored out of order in AVI (as DivX and Xvid write them)"));
+  }
   auto decoder = open_video_decoder(stream);
   if (!decoder) return std::unexpected(decoder.error());
   if ((*decoder)->width <= 0 || (*decoder)->height <= 0) {

@@ -40,11 +40,10 @@ class ProbeMedia : public ::testing::Environment {
          "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v libx264 -pix_fmt yuv420p -f mpegts "
          "-output_ts_offset 10 " +
          d + "clip.ts");
-    // Cameras' own containers: MXF, AVI, an MPEG-2 program stream, raw PAL
-    // DV (720 x 576 pixels shown 4:3, 768 x 576 in square pixels).
+    // Cameras' own containers: MXF, AVI, raw PAL DV (720 x 576 pixels shown
+    // 4:3, 768 x 576 in square pixels).
     make(ff + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v mpeg2video " + d + "clip.mxf");
     make(ff + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v mjpeg " + d + "clip.avi");
-    make(ff + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -f lavfi -i sine=d=1 -c:v mpeg2video -c:a mp2 " + d + "clip.mpg");
     make(ff + "-f lavfi -i testsrc=s=720x576:r=25:d=1 -c:v dvvideo -pix_fmt yuv420p " + d + "clip.dv");
     make(ff + "-f lavfi -i color=c=red@0.5:s=40x30,format=rgba -frames:v 1 " + d + "alpha.png");
     make(ff + "-f lavfi -i testsrc=s=40x30 -frames:v 1 " + d + "photo.JPG");
@@ -145,7 +144,6 @@ TEST(Probe, OtherVideoContainers) {
   } cameras[] = {
       {"clip.mxf", "mpeg2video", 64, 48, false},
       {"clip.avi", "mjpeg", 64, 48, false},
-      {"clip.mpg", "mpeg2video", 64, 48, true},
       {"clip.dv", "dvvideo", 768, 576, false},
   };
   for (const auto& c : cameras) {

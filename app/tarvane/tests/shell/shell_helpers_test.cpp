@@ -63,9 +63,9 @@ TEST(Dialogs, MediaFiltersListEveryExtensionFirst) {
   const auto filters = dialogs::qt_name_filters(dialogs::media_filters());
   ASSERT_EQ(filters.size(), 5);
   EXPECT_EQ(filters[0],
-            "Media (*.mp4 *.mov *.mkv *.webm *.m4v *.mts *.m2ts *.mxf *.avi *.mpg *.mpeg *.dv *.mp3 *.wav *.m4a "
+            "Media (*.mp4 *.mov *.mkv *.webm *.m4v *.mts *.m2ts *.mxf *.avi *.dv *.mp3 *.wav *.m4a "
             "*.aac *.flac *.ogg *.png *.jpg *.jpeg *.webp *.srt)");
-  EXPECT_EQ(filters[1], "Video (*.mp4 *.mov *.mkv *.webm *.m4v *.mts *.m2ts *.mxf *.avi *.mpg *.mpeg *.dv)");
+  EXPECT_EQ(filters[1], "Video (*.mp4 *.mov *.mkv *.webm *.m4v *.mts *.m2ts *.mxf *.avi *.dv)");
   EXPECT_EQ(filters[3], "Images (*.png *.jpg *.jpeg *.webp)");
   EXPECT_EQ(filters[4], "Captions (*.srt)");
 }

@@ -31,6 +31,10 @@ class ImportFailureTest : public WorkerTest {
     const std::string ffmpeg = "ffmpeg -nostdin -loglevel error -y ";
     EXPECT_EQ(std::system((ffmpeg + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v wmv2 " + (dir_ / "clip.wmv").string()).c_str()), 0);
     EXPECT_EQ(std::system((ffmpeg + "-f lavfi -i testsrc=s=64x48 -frames:v 1 " + (dir_ / "scan.bmp").string()).c_str()), 0);
+    EXPECT_EQ(std::system((ffmpeg + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v mpeg2video -f vob " +
+                           (dir_ / "dvd.vob").string()).c_str()), 0);
+    EXPECT_EQ(std::system((ffmpeg + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v mpeg4 -bf 2 " +
+                           (dir_ / "xvid.avi").string()).c_str()), 0);
     return {
         {dir_ / "folder.mp4", "it is a folder, not a file"},
         {dir_ / "empty.mp4", "the file is empty"},
@@ -41,6 +45,8 @@ class ImportFailureTest : public WorkerTest {
         {dir_ / "loop.mp4", "Too many levels of symbolic links"},
         {dir_ / "clip.wmv", "Tarvane doesn't open ASF files"},
         {dir_ / "scan.bmp", "Tarvane doesn't open BMP image files"},
+        {dir_ / "dvd.vob", "Tarvane doesn't open MPEG-PS files"},
+        {dir_ / "xvid.avi", "unsupported: its pictures are stored out of order in AVI (as DivX and Xvid write them)"},
     };
   }
 };

@@ -85,7 +85,7 @@ TEST_P(FrameExactSeeking, EveryTickGivesItsOwnFrameInAnyOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Containers, FrameExactSeeking,
                          ::testing::Values("grey.mp4", "grey.mkv", "grey.mov", "grey.webm",
-                                           "grey.ts", "grey10.mov"));
+                                           "grey.ts", "grey10.mov", "grey.avi", "grey.mxf"));
 
 TEST(VideoDecoder, StreamStartingAboveZeroPlaysFromItsFirstFrame) {
   VideoDecoder decoder = open_grey("grey.ts");

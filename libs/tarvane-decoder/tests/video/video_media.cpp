@@ -105,6 +105,10 @@ void make_all(const std::filesystem::path& dir) {
       {ff + grey + h264, d + "grey.mov"},
       {ff + grey + h264 + "-f mpegts -output_ts_offset 10 ", d + "grey.ts"},
       {ff + grey + "-c:v libvpx-vp9 -deadline realtime -g 12 -crf 10 -b:v 0 ", d + "grey.webm"},
+      // Capture and camera containers: uncompressed AVI, MPEG-2 with
+      // B-pictures in MXF.
+      {ff + grey + "-c:v rawvideo -pix_fmt yuv420p ", d + "grey.avi"},
+      {ff + grey + "-c:v mpeg2video -g 12 -bf 2 -q:v 2 ", d + "grey.mxf"},
       // 10-bit HEVC, as phones record.
       {ff + grey + "-c:v libx265 -pix_fmt yuv420p10le -x265-params log-level=error:keyint=12:min-keyint=12:bframes=3 "
             "-crf 4 -tag:v hvc1 ",

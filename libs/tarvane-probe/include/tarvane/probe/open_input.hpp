@@ -29,11 +29,13 @@ namespace tarvane::probe {
 
 // Demuxer names FFmpeg may choose for an imported file: MP4/MOV/M4A/M4V, Matroska
 // and WebM, MPEG-TS (AVCHD's .mts and .m2ts among them), MXF (professional
-// cameras), AVI, MPEG program streams (.mpg), raw DV, MP3, WAV, AAC, FLAC,
-// Ogg, and single PNG, JPEG and WebP pictures (the "_pipe" demuxers, which
-// never look for sibling files). None of them opens another file.
+// cameras), AVI, raw DV, MP3, WAV, AAC, FLAC, Ogg, and single PNG, JPEG and
+// WebP pictures (the "_pipe" demuxers, which never look for sibling files).
+// None of them opens another file. MPEG program streams (.mpg, .vob) are not
+// among them: most of their pictures carry no presentation time, and a
+// picture reached by a seek could not be told exactly.
 inline constexpr std::string_view kImportFormatWhitelist =
-    "mov,matroska,mpegts,mxf,avi,mpeg,dv,mp3,wav,aac,flac,ogg,png_pipe,jpeg_pipe,webp_pipe";
+    "mov,matroska,mpegts,mxf,avi,dv,mp3,wav,aac,flac,ogg,png_pipe,jpeg_pipe,webp_pipe";
 
 struct OpenInputError {
   enum class Kind {
