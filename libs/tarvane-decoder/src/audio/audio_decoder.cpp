@@ -214,7 +214,7 @@ struct AudioDecoder::State {
   // Back to a clean decoding state after a demuxer seek.
   std::expected<void, DecoderError> reset_after_seek() {
     avcodec_flush_buffers(decoder.get());
-    auto fresh = make_resampler(*decoder, stereo, static_cast<int>(output_rate));
+    auto fresh = make_resampler(*input.stream, *decoder, stereo, static_cast<int>(output_rate));
     if (!fresh) return std::unexpected(fresh.error());
     resampler = std::move(*fresh);
     resampler_flushed = false;
@@ -328,7 +328,7 @@ std::expected<AudioDecoder, DecoderError> AudioDecoder::open_with(const std::fil
 
   av_channel_layout_from_mask(&state->stereo, AV_CH_LAYOUT_STEREO);
   state->output_rate = output_rate;
-  auto resampler = make_resampler(*state->decoder, state->stereo, static_cast<int>(output_rate));
+  auto resampler = make_resampler(*state->input.stream, *state->decoder, state->stereo, static_cast<int>(output_rate));
   if (!resampler) return std::unexpected(resampler.error());
   state->resampler = std::move(*resampler);
 

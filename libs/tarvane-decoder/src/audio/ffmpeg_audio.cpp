@@ -1,6 +1,8 @@
 #include "ffmpeg_audio.hpp"
 
+#include <cmath>
 #include <limits>
+#include <vector>
 
 extern "C" {
 #include <libavutil/error.h>
@@ -60,7 +62,7 @@ std::expected<CodecContextPtr, DecoderError> open_audio_decoder(const AVStream& 
   return ctx;
 }
 
-std::expected<SwrPtr, DecoderError> make_resampler(const AVCodecContext& decoder,
+std::expected<SwrPtr, DecoderError> make_resampler(const AVStream& stream, const AVCodecContext& decoder,
                                                    const AVChannelLayout& out_layout, int out_rate) {
   SwrContext* raw = nullptr;
   // FFmpeg 5.1 takes the layouts through non-const pointers but only reads them.
@@ -69,6 +71,14 @@ std::expected<SwrPtr, DecoderError> make_resampler(const AVCodecContext& decoder
                               decoder.sample_fmt, decoder.sample_rate, 0, nullptr);
   SwrPtr swr(raw);
   if (r < 0 || !swr) return std::unexpected(decode_error(r < 0 ? r : AVERROR(ENOMEM)));
+  const int in_channels = decoder.ch_layout.nb_channels;
+  const int out_channels = out_layout.nb_channels;
+  if (stream.codecpar->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC && in_channels > 2 && out_channels > 0) {
+    // Each channel at the level a mono sound has on each output channel.
+    const std::vector<double> matrix(static_cast<std::size_t>(in_channels) * static_cast<std::size_t>(out_channels),
+                                     1.0 / std::sqrt(static_cast<double>(out_channels)));
+    if (r = swr_set_matrix(swr.get(), matrix.data(), in_channels); r < 0) return std::unexpected(decode_error(r));
+  }
   if (r = swr_init(swr.get()); r < 0) return std::unexpected(decode_error(r));
   return swr;
 }

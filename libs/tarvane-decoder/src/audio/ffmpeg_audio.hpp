@@ -54,8 +54,14 @@ struct AudioInput {
 [[nodiscard]] std::expected<CodecContextPtr, DecoderError> open_audio_decoder(const AVStream& stream);
 
 // Resampler from the decoder's format, layout and rate to packed float with
-// `out_layout` at `out_rate`.
-[[nodiscard]] std::expected<SwrPtr, DecoderError> make_resampler(const AVCodecContext& decoder,
+// `out_layout` at `out_rate`. Channels of a known layout are mixed down as
+// FFmpeg mixes them (a film's 5.1 to stereo, its LFE left out). More than two
+// channels of an unspecified order in the stream (a field recorder's or a
+// camera's microphones, one to a channel) are each a sound of their own: every
+// one goes into every output channel alike, as a mono sound is spread, so none
+// is lost to a speaker layout they were never meant for.
+[[nodiscard]] std::expected<SwrPtr, DecoderError> make_resampler(const AVStream& stream,
+                                                                 const AVCodecContext& decoder,
                                                                  const AVChannelLayout& out_layout,
                                                                  int out_rate);
 

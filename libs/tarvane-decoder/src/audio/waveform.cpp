@@ -80,7 +80,7 @@ std::expected<PeakTrack, DecoderError> decode_peaks(const std::filesystem::path&
 
   AVChannelLayout mono{};
   av_channel_layout_from_mask(&mono, AV_CH_FRONT_CENTER);
-  auto swr = make_resampler(dec, mono, dec.sample_rate);
+  auto swr = make_resampler(*input->stream, dec, mono, dec.sample_rate);
   if (!swr) return std::unexpected(swr.error());
 
   PeakTrack track;

@@ -87,6 +87,33 @@ TEST_F(AudioDecoderTest, MonoSourceBecomesEqualStereoAtTheOutputRate) {
   EXPECT_NEAR(testing::zero_crossing_frequency(all, 0, 48000), 300.0, 1.0);
 }
 
+TEST_F(AudioDecoderTest, EachOfManyUnnamedChannelsIsHeardOnBothSides) {
+  // A field recorder's eight microphones, one to a channel, with no speaker
+  // named for any: each channel alone carries a sound in its own file, and
+  // each is heard on both sides as a mono sound is (none left out as a
+  // film's LFE would be).
+  constexpr std::uint16_t kChannels = 8;
+  constexpr float kLevel = 0.5F;
+  for (std::uint16_t speaking = 0; speaking < kChannels; ++speaking) {
+    std::vector<float> samples(static_cast<std::size_t>(4800) * kChannels, 0.0F);
+    for (std::size_t frame = 0; frame < 4800; ++frame) samples[frame * kChannels + speaking] = kLevel;
+    const auto file = dir_->file("poly" + std::to_string(speaking) + ".wav");
+    testing::write_float_wav(file, samples, 48000, kChannels);
+    const auto all = testing::decode_all(file, 48000);
+    ASSERT_EQ(all.size(), 4800U * 2) << "channel " << speaking + 1;
+    EXPECT_NEAR(all[2400 * 2], kLevel / std::sqrt(2.0F), 1e-4) << "channel " << speaking + 1;
+    EXPECT_NEAR(all[2400 * 2 + 1], kLevel / std::sqrt(2.0F), 1e-4) << "channel " << speaking + 1;
+  }
+  // A film's 5.1 is mixed down as FFmpeg mixes it: its front left stays left.
+  const auto film = dir_->file("film51.wav");
+  testing::make_with_ffmpeg({"-f", "lavfi", "-i", "aevalsrc=0.5|0|0|0|0|0:c=5.1:s=48000:d=0.1", "-c:a", "pcm_f32le"},
+                            film);
+  const auto mixed = testing::decode_all(film, 48000);
+  ASSERT_GT(mixed.size(), 2400U * 2);
+  EXPECT_GT(mixed[2400 * 2], 0.2F);
+  EXPECT_NEAR(mixed[2400 * 2 + 1], 0.0F, 1e-6);
+}
+
 TEST_F(AudioDecoderTest, ReadsOnlyWholeFrames) {
   auto decoder = AudioDecoder::open(wav(), 44100);
   ASSERT_TRUE(decoder);
