@@ -8,7 +8,8 @@ import Tarvane.Editor
 // The caption text box of the text inspector: a 96 px box that scrolls its
 // wrapped text in a 76 px view and keeps the cursor in sight while typing.
 // Typing only reports the text (`edited`); the caption is committed once,
-// when the box loses keyboard focus (`committed`). Enter starts a new line.
+// when the box loses keyboard focus (`committed`). Enter starts a new line;
+// Tab leaves the box.
 Rectangle {
     id: root
 
@@ -42,6 +43,13 @@ Rectangle {
             easing.type: Easing.Bezier
             easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
         }
+    }
+
+    function leave(event, forward) {
+        event.accepted = true
+        const next = text_input.nextItemInFocusChain(forward)
+        if (next && next !== text_input)
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
     }
 
     // Keeps the cursor between 8 px from the top and 24 px from the bottom.
@@ -89,6 +97,12 @@ Rectangle {
             font.pixelSize: 13
             font.weight: 400
             selectByMouse: true
+            activeFocusOnTab: true
+
+            // A caption holds no tab character: Tab and Shift+Tab leave the
+            // box for the next or previous field, as from any other field.
+            Keys.onTabPressed: event => root.leave(event, true)
+            Keys.onBacktabPressed: event => root.leave(event, false)
 
             // Only the user's typing is an edit; the caption arriving from
             // the clip is not.

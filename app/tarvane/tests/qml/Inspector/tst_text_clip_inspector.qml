@@ -376,6 +376,23 @@ TestCase {
         compare(sent().length, 3)
     }
 
+    function test_tab_leaves_the_caption_box_without_a_tab_in_it_data() {
+        return [{ tag: "Tab", modifiers: Qt.NoModifier }, { tag: "Shift+Tab", modifiers: Qt.ShiftModifier }]
+    }
+
+    function test_tab_leaves_the_caption_box_without_a_tab_in_it(data) {
+        const inspector = make({})
+        const input = findChild(inspector, "text_input")
+        mouseClick(findChild(inspector, "text_box_touch"))
+        input.selectAll()
+        keyClick(Qt.Key_W)
+        keyClick(Qt.Key_Tab, data.modifiers)
+        verify(!input.activeFocus)
+        compare(input.text, "w")
+        compare(sent().length, 1)
+        compare(sent()[0][1], "w")
+    }
+
     function test_typed_caption_survives_the_selection_data() {
         return [
             { tag: "another clip", leave: inspector => { inspector.clip = UiRecords.make_clip({ id: "8", text: "B" }) } },
