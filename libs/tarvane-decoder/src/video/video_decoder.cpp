@@ -53,11 +53,11 @@ struct VideoDecoder::State {
   std::uint32_t width = 0;  // as shown
   std::uint32_t height = 0;
   probe::Orientation orientation;  // from the stream's display matrix
-  // The stored width in square pixels (`probe::square_pixel_width`); another
-  // than the coded width for anamorphic footage, whose every picture is
-  // scaled to it as its frame is made.
-  int square_width = 0;
-  [[nodiscard]] bool anamorphic() const { return square_width != codec->width; }
+  // The stream's sample aspect ratio: anamorphic footage, whose pixels are
+  // not square, has every picture scaled to square pixels
+  // (`probe::square_pixel_width`) as its frame is made.
+  AVRational pixel_aspect{1, 1};
+  [[nodiscard]] bool anamorphic() const { return pixel_aspect.num != pixel_aspect.den; }
   std::shared_ptr<const KeyframeIndex> index;
   // The software picture the last frame handed out was made from, kept when
   // `keep_shown` so that it can be handed out again without decoding.
@@ -269,10 +269,11 @@ std::expected<VideoDecoder, DecoderError> VideoDecoder::open_with(const std::fil
     return std::unexpected(DecoderError::unsupported("zero video dimensions"));
   }
   state->orientation = probe::stream_orientation(stream);
-  const auto stored_width = probe::square_pixel_width(static_cast<std::uint32_t>(state->codec->width),
-                                                      probe::stream_pixel_aspect(stream));
+  const auto coded_width = static_cast<std::uint32_t>(state->codec->width);
+  const auto stored_width = probe::square_pixel_width(coded_width, probe::stream_pixel_aspect(stream));
   const auto stored_height = static_cast<std::uint32_t>(state->codec->height);
-  state->square_width = static_cast<int>(stored_width);
+  // A ratio too near 1:1 to change the width is taken as square.
+  if (stored_width != coded_width) state->pixel_aspect = probe::stream_pixel_aspect(stream);
   state->width = state->orientation.shown_width(stored_width, stored_height);
   state->height = state->orientation.shown_height(stored_width, stored_height);
   state->native_layout = state->anamorphic()
@@ -595,11 +596,16 @@ std::expected<VideoFrame, DecoderError> VideoDecoder::State::frame_of(const AVFr
   const bool copied = source.format == AV_PIX_FMT_RGBA ||
                       (!anamorphic() && (source.format == AV_PIX_FMT_YUV420P || source.format == AV_PIX_FMT_YUVJ420P ||
                                          source.format == AV_PIX_FMT_NV12));
-  const bool converted_set = converted_width > 0 && converted_height > 0;
+  // Converted to the size asked for, else an anamorphic picture to square
+  // pixels, else kept at its own size (0 × 0).
+  int width = converted_width;
+  int height = converted_height;
+  if ((width <= 0 || height <= 0) && anamorphic() && source.width > 0) {
+    width = static_cast<int>(probe::square_pixel_width(static_cast<std::uint32_t>(source.width), pixel_aspect));
+    height = source.height;
+  }
   auto frame = copied ? detail::from_av_frame(source, std::move(spent))
-                      : detail::convert_to_yuv420p(source, std::move(spent), scaler,
-                                                   converted_set ? converted_width : square_width,
-                                                   converted_set ? converted_height : codec->height);
+                      : detail::convert_to_yuv420p(source, std::move(spent), scaler, width, height);
   if (!frame || orientation.is_upright()) return frame;
   return detail::orient_frame(*frame, orientation);
 }
