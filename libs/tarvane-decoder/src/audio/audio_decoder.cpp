@@ -289,29 +289,54 @@ std::expected<AudioDecoder, DecoderError> AudioDecoder::open(const std::filesyst
   return open_with(path, output_rate, nullptr);
 }
 
+std::expected<AudioDecoder, DecoderError> AudioDecoder::open_with(const std::filesystem::path& path,
+                                                                  std::uint32_t output_rate,
+                                                                  AudioDecoder* previous) {
+  std::vector<AudioDecoder> previous_companions;
+  std::unique_ptr<State> previous_state;
+  if (previous != nullptr) {
+    previous_companions = std::move(previous->companions_);
+    previous_state = std::move(previous->state_);
+  }
+  auto opened = open_stream(path, output_rate, std::move(previous_state), -1);
+  if (!opened) return opened;
+  for (const int index : companion_mono_streams(*opened->state_->input.format, opened->state_->input.stream_index)) {
+    std::unique_ptr<State> reused;
+    for (AudioDecoder& old : previous_companions) {
+      if (old.state_ && old.state_->input.stream_index == index) reused = std::move(old.state_);
+    }
+    auto companion = open_stream(path, output_rate, std::move(reused), index);
+    if (!companion) return std::unexpected(companion.error());
+    opened->companions_.push_back(std::move(*companion));
+  }
+  return opened;
+}
+
 std::expected<AudioDecoder, DecoderError> AudioDecoder::open_after(AudioDecoder previous,
                                                                    const std::filesystem::path& path,
                                                                    std::uint32_t output_rate) {
-  return open_with(path, output_rate, std::move(previous.state_));
+  return open_with(path, output_rate, &previous);
 }
 
-std::expected<AudioDecoder, DecoderError> AudioDecoder::open_with(const std::filesystem::path& path,
-                                                                  std::uint32_t output_rate,
-                                                                  std::unique_ptr<State> previous) {
+std::expected<AudioDecoder, DecoderError> AudioDecoder::open_stream(const std::filesystem::path& path,
+                                                                    std::uint32_t output_rate,
+                                                                    std::unique_ptr<State> previous,
+                                                                    int stream_index) {
   if (auto init = av::ensure_ffmpeg_initialised(); !init) return std::unexpected(open_error(init.error()));
   if (output_rate == 0) return std::unexpected(unsupported("zero output sample rate"));
   // Rates beyond what FFmpeg takes as an int are no sample rate at all.
   if (output_rate > 768'000) return std::unexpected(unsupported("output sample rate out of range"));
 
   auto state = std::make_unique<State>();
-  if (previous && previous->input.format && previous->path == path) {
+  if (previous && previous->input.format && previous->path == path &&
+      (stream_index < 0 || previous->input.stream_index == stream_index)) {
     // Only the demuxer goes on; the next seek, the first, goes through it.
     state->input = std::move(previous->input);
     state->mp3_index_attempted = previous->mp3_index_attempted;
     state->mp3_index = std::move(previous->mp3_index);
   } else {
     previous.reset();
-    auto input = open_audio_input(path);
+    auto input = open_audio_input(path, stream_index);
     if (!input) return std::unexpected(input.error());
     state->input = std::move(*input);
   }
@@ -344,6 +369,25 @@ std::expected<AudioDecoder, DecoderError> AudioDecoder::open_with(const std::fil
 }
 
 std::expected<std::size_t, DecoderError> AudioDecoder::read(std::span<float> buffer) {
+  auto got = read_own(buffer);
+  if (!got || *got == 0 || companions_.empty()) return got;
+  const std::size_t frames = *got;
+  companion_frames_.resize(frames * 2);
+  for (AudioDecoder& companion : companions_) {
+    // As many frames as this stream gave, or as many as the companion has.
+    std::size_t have = 0;
+    while (have < frames) {
+      auto more = companion.read_own(std::span<float>(companion_frames_).subspan(have * 2, (frames - have) * 2));
+      if (!more) return std::unexpected(more.error());
+      if (*more == 0) break;
+      have += *more;
+    }
+    for (std::size_t i = 0; i < have * 2; ++i) buffer[i] += companion_frames_[i];
+  }
+  return frames;
+}
+
+std::expected<std::size_t, DecoderError> AudioDecoder::read_own(std::span<float> buffer) {
   State& s = *state_;
   const std::size_t wanted = buffer.size() / 2;
   std::size_t written = 0;
@@ -363,6 +407,9 @@ std::expected<std::size_t, DecoderError> AudioDecoder::read(std::span<float> buf
 }
 
 std::expected<void, DecoderError> AudioDecoder::seek(std::int64_t target) {
+  for (AudioDecoder& companion : companions_) {
+    if (auto done = companion.seek(target); !done) return done;
+  }
   State& s = *state_;
   target = saturate(static_cast<__int128>(std::max<std::int64_t>(target, 0)) + s.origin);
   if (s.position) {

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 extern "C" {
+#include <libavutil/dict.h>
 #include <libavutil/error.h>
 }
 
@@ -19,7 +21,7 @@ DecoderError demux_error(int av_error) { return DecoderError::demux(av_error); }
 DecoderError decode_error(int av_error) { return DecoderError::decode(av_error); }
 DecoderError unsupported(std::string text) { return DecoderError::unsupported(std::move(text)); }
 
-std::expected<AudioInput, DecoderError> open_audio_input(const std::filesystem::path& path) {
+std::expected<AudioInput, DecoderError> open_audio_input(const std::filesystem::path& path, int stream_index) {
   if (auto init = av::ensure_ffmpeg_initialised(); !init) return std::unexpected(open_error(init.error()));
   auto opened = probe::open_input(path);
   if (!opened) {
@@ -35,11 +37,40 @@ std::expected<AudioInput, DecoderError> open_audio_input(const std::filesystem::
   }
   AudioInput input;
   input.format = std::move(*opened);
-  const int index = av_find_best_stream(input.format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-  if (index < 0) return std::unexpected(unsupported("no audio stream found"));
+  const int index = stream_index >= 0
+                        ? stream_index
+                        : av_find_best_stream(input.format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (index < 0 || index >= static_cast<int>(input.format->nb_streams) ||
+      input.format->streams[index]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
+    return std::unexpected(unsupported("no audio stream found"));
+  }
   input.stream_index = index;
   input.stream = input.format->streams[index];
+  if (stream_index >= 0) {
+    for (unsigned i = 0; i < input.format->nb_streams; ++i) {
+      if (static_cast<int>(i) != index) input.format->streams[i]->discard = AVDISCARD_ALL;
+    }
+  }
   return input;
+}
+
+std::vector<int> companion_mono_streams(const AVFormatContext& format, int best) {
+  std::vector<int> audio;
+  std::string language;
+  for (unsigned i = 0; i < format.nb_streams; ++i) {
+    const AVStream& stream = *format.streams[i];
+    if (stream.codecpar->codec_type != AVMEDIA_TYPE_AUDIO) continue;
+    if (stream.codecpar->ch_layout.nb_channels != 1) return {};
+    if (const AVDictionaryEntry* tag = av_dict_get(stream.metadata, "language", nullptr, 0);
+        tag != nullptr && std::string_view(tag->value) != "und") {
+      if (!language.empty() && language != tag->value) return {};
+      language = tag->value;
+    }
+    audio.push_back(static_cast<int>(i));
+  }
+  if (audio.size() < 2) return {};
+  std::erase(audio, best);
+  return audio;
 }
 
 std::expected<CodecContextPtr, DecoderError> open_audio_decoder(const AVStream& stream) {

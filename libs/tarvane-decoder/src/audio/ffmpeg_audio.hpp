@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -45,8 +46,15 @@ struct AudioInput {
 };
 
 // Initialisation check, UTF-8 check, local-file open and the best audio stream
-// ("no audio stream found" when there is none).
-[[nodiscard]] std::expected<AudioInput, DecoderError> open_audio_input(const std::filesystem::path& path);
+// ("no audio stream found" when there is none), or the stream `stream_index`
+// when it is given; the demuxer then reads no other stream.
+[[nodiscard]] std::expected<AudioInput, DecoderError> open_audio_input(const std::filesystem::path& path,
+                                                                     int stream_index = -1);
+
+// The audio streams to be heard with the best one, `best`: when the file has
+// several audio streams and every one is mono, naming no two languages (a
+// camera's microphones, one to a stream), all but `best`; else none.
+[[nodiscard]] std::vector<int> companion_mono_streams(const AVFormatContext& format, int best);
 
 // A decoder context for the stream, opened ("audio stream reports zero sample
 // rate" when the decoder reports none). Its channel layout is normalised to a

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,49 @@ TEST_F(AudioDecoderTest, EachOfManyUnnamedChannelsIsHeardOnBothSides) {
   ASSERT_GT(mixed.size(), 2400U * 2);
   EXPECT_GT(mixed[2400 * 2], 0.2F);
   EXPECT_NEAR(mixed[2400 * 2 + 1], 0.0F, 1e-6);
+}
+
+TEST_F(AudioDecoderTest, EveryMicrophoneOfACameraIsHeardWhereEachHasAStream) {
+  // Two mono streams, as a camera records a shotgun and a lavalier
+  // microphone: both are heard, each spread over both sides, also after a
+  // seek. A stereo programme beside a mono one (a film and its commentary)
+  // plays the programme alone.
+  const auto level = [](const char* value) {
+    return std::string("aevalsrc=") + value + ":s=48000:d=1";
+  };
+  const auto camera = dir_->file("camera.mov");
+  testing::make_with_ffmpeg({"-f", "lavfi", "-i", level("0.25"), "-f", "lavfi", "-i", level("0.125"), "-map", "0",
+                             "-map", "1", "-c:a", "pcm_f32le"},
+                            camera);
+  const float both = (0.25F + 0.125F) / std::sqrt(2.0F);
+  const auto all = testing::decode_all(camera, 48000);
+  ASSERT_GE(all.size(), 48000U * 2);
+  EXPECT_NEAR(all[24000 * 2], both, 1e-4);
+  EXPECT_NEAR(all[24000 * 2 + 1], both, 1e-4);
+  auto decoder = AudioDecoder::open(camera, 48000);
+  ASSERT_TRUE(decoder.has_value());
+  ASSERT_TRUE(decoder->seek(30000).has_value());
+  std::vector<float> frames(200);
+  auto got = decoder->read(frames);
+  ASSERT_TRUE(got.has_value());
+  ASSERT_EQ(*got, 100U);
+  EXPECT_NEAR(frames[0], both, 1e-4);
+  EXPECT_NEAR(frames[199], both, 1e-4);
+  // Opened again after itself, as the player opens clip after clip.
+  auto again = AudioDecoder::open_after(std::move(*decoder), camera, 48000);
+  ASSERT_TRUE(again.has_value());
+  ASSERT_TRUE(again->seek(100).has_value());
+  got = again->read(frames);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_NEAR(frames[0], both, 1e-4);
+
+  const auto film = dir_->file("film.mov");
+  testing::make_with_ffmpeg({"-f", "lavfi", "-i", "aevalsrc=0.25|0.25:s=48000:d=1", "-f", "lavfi", "-i",
+                             level("0.125"), "-map", "0", "-map", "1", "-c:a", "pcm_f32le"},
+                            film);
+  const auto programme = testing::decode_all(film, 48000);
+  ASSERT_GE(programme.size(), 48000U * 2);
+  EXPECT_NEAR(programme[24000 * 2], 0.25F, 1e-4);
 }
 
 TEST_F(AudioDecoderTest, ReadsOnlyWholeFrames) {

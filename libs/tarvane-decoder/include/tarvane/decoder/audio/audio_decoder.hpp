@@ -16,6 +16,10 @@
 // decoding started, so the frames read after a seek are those that reading
 // through gives.
 //
+// A file whose audio streams are all mono (a camera's microphones, one to a
+// stream) is heard whole: the other streams are decoded beside the best one
+// and mixed into it, each spread over both sides as a mono sound is.
+//
 // One thread at a time; no locks. Seeks never fail on a rejected demuxer
 // seek: decoding goes on from the current position instead.
 
@@ -25,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "tarvane/decoder/decoder_error.hpp"
 #include "tarvane/decoder/audio/mp3_seek_index.hpp"
@@ -75,10 +80,22 @@ class AudioDecoder {
  private:
   struct State;
   explicit AudioDecoder(std::unique_ptr<State> state);
+  // Opens the stream `stream_index` (the best one when negative) alone,
+  // through `previous`'s demuxer when it reads the same stream of `path`.
+  [[nodiscard]] static std::expected<AudioDecoder, DecoderError> open_stream(const std::filesystem::path& path,
+                                                                             std::uint32_t output_rate,
+                                                                             std::unique_ptr<State> previous,
+                                                                             int stream_index);
+  // The best stream with its companions, reusing `previous`'s where it can.
   [[nodiscard]] static std::expected<AudioDecoder, DecoderError> open_with(const std::filesystem::path& path,
                                                                            std::uint32_t output_rate,
-                                                                           std::unique_ptr<State> previous);
+                                                                           AudioDecoder* previous);
+  // `read` of this decoder's own stream alone.
+  [[nodiscard]] std::expected<std::size_t, DecoderError> read_own(std::span<float> buffer);
   std::unique_ptr<State> state_;
+  // The other mono streams of the file, mixed into this one's frames.
+  std::vector<AudioDecoder> companions_;
+  std::vector<float> companion_frames_;
 };
 
 }  // namespace tarvane::decoder::audio
