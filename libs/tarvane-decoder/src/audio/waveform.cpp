@@ -67,13 +67,14 @@ std::expected<void, DecoderError> convert_into(SwrContext* swr, AVFrame* out, co
   return {};
 }
 
-}  // namespace
-
-std::expected<PeakTrack, DecoderError> decode_peaks(const std::filesystem::path& path,
-                                                    const BlockSizeRule& block_size,
-                                                    const std::stop_token& stop) {
-  auto input = open_audio_input(path);
+// The peaks of the stream `stream_index` (the best one when negative); the
+// file's companion mono streams into `companions` when it is given.
+std::expected<PeakTrack, DecoderError> stream_peaks(const std::filesystem::path& path, int stream_index,
+                                                    const BlockSizeRule& block_size, const std::stop_token& stop,
+                                                    std::vector<int>* companions) {
+  auto input = open_audio_input(path, stream_index);
   if (!input) return std::unexpected(input.error());
+  if (companions != nullptr) *companions = companion_mono_streams(*input->format, input->stream_index);
   auto decoder = open_audio_decoder(*input->stream);
   if (!decoder) return std::unexpected(decoder.error());
   AVCodecContext& dec = **decoder;
@@ -147,6 +148,28 @@ std::expected<PeakTrack, DecoderError> decode_peaks(const std::filesystem::path&
     if (produced == 0) break;
   }
   track.peaks = acc.finish();
+  return track;
+}
+
+}  // namespace
+
+std::expected<PeakTrack, DecoderError> decode_peaks(const std::filesystem::path& path,
+                                                    const BlockSizeRule& block_size,
+                                                    const std::stop_token& stop) {
+  std::vector<int> companions;
+  auto track = stream_peaks(path, -1, block_size, stop, &companions);
+  if (!track) return track;
+  // A camera's other microphones, heard with the first: each block shows the
+  // loudest of them.
+  for (const int index : companions) {
+    auto other = stream_peaks(path, index, block_size, stop, nullptr);
+    if (!other) return other;
+    if (other->sample_rate != track->sample_rate || other->block != track->block) continue;
+    if (other->peaks.size() > track->peaks.size()) track->peaks.resize(other->peaks.size(), 0.0F);
+    for (std::size_t i = 0; i < other->peaks.size(); ++i) {
+      track->peaks[i] = std::fmax(track->peaks[i], other->peaks[i]);
+    }
+  }
   return track;
 }
 

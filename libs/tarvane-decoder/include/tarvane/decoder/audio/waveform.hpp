@@ -39,7 +39,8 @@ inline constexpr std::uint64_t kMaxWaveformPeaks = std::uint64_t{1} << 24;
 using BlockSizeRule = std::function<std::uint64_t(std::uint32_t sample_rate)>;
 
 // Decodes the whole audio stream and keeps one peak per block (a partly
-// filled last block counts). NaN samples are ignored; levels above full
+// filled last block counts); of a file whose sound streams are all mono (a
+// camera's microphones), the loudest of them in each block. NaN samples are ignored; levels above full
 // scale count as 1. A request on `stop` ends the decode at the next packet
 // with DecoderError::stopped() (here and in the two functions below).
 [[nodiscard]] std::expected<PeakTrack, DecoderError> decode_peaks(const std::filesystem::path& path,
