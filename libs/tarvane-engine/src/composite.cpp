@@ -64,8 +64,9 @@ EngineResult<std::optional<Layer>> media_failed(const LayerContext& ctx, const m
   }
   const probe::FileFacts facts = probe::file_facts(media.path);
   if (probe::is_missing(facts)) return std::unexpected(EngineError::media_not_found(media.path.string()));
-  const std::string text = fmt::format("cannot read {}: {}", media.path.string(),
-                                       probe::file_refusal(facts).value_or(probe::reader_failure_words(media.path, error.text())));
+  const std::string text = fmt::format(
+      "cannot read {}: {}", media.path.string(),
+      probe::file_refusal(facts).value_or(probe::reader_failure_words(media.path, error.text())));
   switch (error.kind()) {
     case EngineErrorKind::Cache:
       return std::unexpected(EngineError::cache(text));

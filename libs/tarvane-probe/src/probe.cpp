@@ -1,16 +1,16 @@
 #include "tarvane/probe/probe.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
-#include <fmt/format.h>
-
 #include "declared_picture_size.hpp"
 #include "tarvane/av/av_ptr.hpp"
 #include "tarvane/probe/display_orientation.hpp"
-#include "tarvane/probe/pixel_aspect.hpp"
 #include "tarvane/probe/open_input.hpp"
+#include "tarvane/probe/pixel_aspect.hpp"
 #include "tarvane/support/utf8.hpp"
 
 namespace tarvane::probe {
@@ -190,8 +190,8 @@ std::expected<MediaInfo, ProbeError> probe(const std::filesystem::path& path) {
   // told before it is decoded, so a cut or a seek could land a picture or two
   // off. Its camera codecs (DV, Motion JPEG) do not reorder.
   if (std::string_view(input->iformat->name) == "avi" && stream.codecpar->video_delay > 0) {
-    return std::unexpected(
-        ProbeError::unsupported("its pictures are stored out of order in AVI (as DivX and Xvid write them)"));
+    return std::unexpected(ProbeError::unsupported(
+        "its pictures are stored out of order in AVI (as DivX and Xvid write them)"));
   }
   auto decoder = open_video_decoder(stream);
   if (!decoder) return std::unexpected(decoder.error());
@@ -203,7 +203,8 @@ std::expected<MediaInfo, ProbeError> probe(const std::filesystem::path& path) {
     rate = Rational{24, 1};
   }
   // The size as shown: square pixels, turned upright.
-  const auto width = square_pixel_width(static_cast<std::uint32_t>((*decoder)->width), stream_pixel_aspect(stream));
+  const auto width = square_pixel_width(static_cast<std::uint32_t>((*decoder)->width),
+                                        stream_pixel_aspect(stream));
   const auto height = static_cast<std::uint32_t>((*decoder)->height);
   const Orientation orientation = stream_orientation(stream);
   return MediaInfo{

@@ -44,7 +44,8 @@ class ProbeMedia : public ::testing::Environment {
     // 4:3, 768 x 576 in square pixels).
     make(ff + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v mpeg2video " + d + "clip.mxf");
     make(ff + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v mjpeg " + d + "clip.avi");
-    make(ff + "-f lavfi -i testsrc=s=720x576:r=25:d=1 -c:v dvvideo -pix_fmt yuv420p " + d + "clip.dv");
+    make(ff + "-f lavfi -i testsrc=s=720x576:r=25:d=1 -c:v dvvideo -pix_fmt yuv420p " + d +
+         "clip.dv");
     make(ff + "-f lavfi -i color=c=red@0.5:s=40x30,format=rgba -frames:v 1 " + d + "alpha.png");
     make(ff + "-f lavfi -i testsrc=s=40x30 -frames:v 1 " + d + "photo.JPG");
     make(ff + "-f lavfi -i testsrc=s=40x30 -frames:v 1 -c:v libwebp " + d + "pic.Webp");

@@ -194,11 +194,12 @@ void set_owner_window(QQuickWindow* window) { owner_window() = window; }
 const std::vector<FileFilter>& media_filters() {
   static const std::vector<FileFilter> filters = {
       {QStringLiteral("Media"),
-       {"mp4", "mov", "mkv", "webm", "m4v", "mts", "m2ts", "mxf", "avi", "dv", "mp3", "wav", "m4a", "aac", "flac",
-        "ogg", "png", "jpg", "jpeg", "webp", "srt"}},
+       {"mp4", "mov", "mkv", "webm", "m4v", "mts", "m2ts", "mxf",  "avi",  "dv", "mp3",
+        "wav", "m4a", "aac", "flac", "ogg", "png", "jpg",  "jpeg", "webp", "srt"}},
       // Cameras' own files beside the common ones: AVCHD, MXF, DV in AVI or
       // raw.
-      {QStringLiteral("Video"), {"mp4", "mov", "mkv", "webm", "m4v", "mts", "m2ts", "mxf", "avi", "dv"}},
+      {QStringLiteral("Video"),
+       {"mp4", "mov", "mkv", "webm", "m4v", "mts", "m2ts", "mxf", "avi", "dv"}},
       {QStringLiteral("Audio"), {"mp3", "wav", "m4a", "aac", "flac", "ogg"}},
       {QStringLiteral("Images"), {"png", "jpg", "jpeg", "webp"}},
       {QStringLiteral("Captions"), {"srt"}},

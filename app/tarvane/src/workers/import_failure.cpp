@@ -9,7 +9,8 @@ std::string import_failure_reason(const std::filesystem::path& path, const probe
   if (auto refusal = probe::file_refusal(facts)) return std::move(*refusal);
   // A refusal more telling than the file's (a stream it does not support, a
   // picture too large, a video without length) is the engine's own.
-  if (error.kind() == engine::EngineErrorKind::Probe) return probe::reader_failure_words(path, error.text());
+  if (error.kind() == engine::EngineErrorKind::Probe)
+    return probe::reader_failure_words(path, error.text());
   return error.kind() == engine::EngineErrorKind::Import ? error.text() : error.message();
 }
 

@@ -14,7 +14,8 @@ namespace tarvane::workers {
 
 // The reason shown to the user for the file at `path`, judged from its facts
 // first and from the engine's error when the file itself looks fine.
-[[nodiscard]] std::string import_failure_reason(const std::filesystem::path& path, const probe::FileFacts& facts,
+[[nodiscard]] std::string import_failure_reason(const std::filesystem::path& path,
+                                                const probe::FileFacts& facts,
                                                 const engine::EngineError& error);
 
 }  // namespace tarvane::workers

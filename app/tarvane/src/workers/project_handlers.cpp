@@ -386,7 +386,8 @@ void handle_import_media(engine::Engine& engine, const cmd::ImportMedia& c, Work
   auto out = engine.apply(project_cmd(engine::act::Import{c.path}));
   if (!out) {
     wlog()->error("import failed: {} path={}", out.error().message(), c.path);
-    publish_import_failure(ctx.sink, c.path, import_failure_reason(c.path, probe::file_facts(c.path), out.error()));
+    publish_import_failure(ctx.sink, c.path,
+                           import_failure_reason(c.path, probe::file_facts(c.path), out.error()));
     return;
   }
   const auto* imported = out->get_if<engine::Outcome::Imported>();

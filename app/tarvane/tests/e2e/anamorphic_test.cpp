@@ -41,12 +41,13 @@ QSize red_extent(const QImage& picture) {
 // The movie's first picture in RGB, as ffmpeg reads it.
 QImage first_picture(const fs::path& movie, int width, int height) {
   const fs::path raw = movie.parent_path() / "picture.rgb";
-  EXPECT_TRUE(workers::testing::run_ffmpeg("-i " + movie.string() +
-                                           " -frames:v 1 -f rawvideo -pix_fmt rgb24 " + raw.string()));
+  EXPECT_TRUE(workers::testing::run_ffmpeg(
+      "-i " + movie.string() + " -frames:v 1 -f rawvideo -pix_fmt rgb24 " + raw.string()));
   std::ifstream in(raw, std::ios::binary);
   std::vector<char> bytes(static_cast<std::size_t>(width) * height * 3);
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return QImage(reinterpret_cast<const uchar*>(bytes.data()), width, height, width * 3, QImage::Format_RGB888)
+  return QImage(reinterpret_cast<const uchar*>(bytes.data()), width, height, width * 3,
+                QImage::Format_RGB888)
       .copy();
 }
 
@@ -67,25 +68,28 @@ TEST(AnamorphicFootage, IsShownEditedAndExportedAtTheAspectItWasFilmedIn) {
     SCOPED_TRACE(c.name);
     const fs::path footage = home.path() / (std::string(c.name) + ".mp4");
     const std::string n = std::to_string(c.square);
-    const std::string drawn = "color=c=black:s=" + std::to_string(c.shown_width) + "x" +
-                              std::to_string(c.shown_height) + ":r=25:d=1,drawbox=x=" +
-                              std::to_string((c.shown_width - c.square) / 2) + ":y=" +
-                              std::to_string((c.shown_height - c.square) / 2) + ":w=" + n + ":h=" + n +
-                              ":color=red:t=fill";
-    ASSERT_TRUE(workers::testing::run_ffmpeg("-f lavfi -i " + drawn + ",scale=" + std::to_string(c.stored_width) +
-                                             ":" + std::to_string(c.shown_height) + ",setsar=" + c.pixel_aspect +
-                                             " -c:v libx264 -pix_fmt yuv420p " + footage.string()));
+    const std::string drawn =
+        "color=c=black:s=" + std::to_string(c.shown_width) + "x" + std::to_string(c.shown_height) +
+        ":r=25:d=1,drawbox=x=" + std::to_string((c.shown_width - c.square) / 2) +
+        ":y=" + std::to_string((c.shown_height - c.square) / 2) + ":w=" + n + ":h=" + n +
+        ":color=red:t=fill";
+    ASSERT_TRUE(workers::testing::run_ffmpeg(
+        "-f lavfi -i " + drawn + ",scale=" + std::to_string(c.stored_width) + ":" +
+        std::to_string(c.shown_height) + ",setsar=" + c.pixel_aspect +
+        " -c:v libx264 -pix_fmt yuv420p " + footage.string()));
 
     Editor editor;
     ASSERT_TRUE(editor.started());
     ASSERT_TRUE(editor.new_project_with_clip(footage));
-    EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.canvas_width === %1 && "
-                                               "EditorState.project.timeline.canvas_height === %2")
-                                    .arg(c.shown_width)
-                                    .arg(c.shown_height)))
+    EXPECT_TRUE(
+        editor.wait_for(QStringLiteral("EditorState.project.timeline.canvas_width === %1 && "
+                                       "EditorState.project.timeline.canvas_height === %2")
+                            .arg(c.shown_width)
+                            .arg(c.shown_height)))
         << editor.eval(QStringLiteral("EditorState.project.timeline.canvas_width")).toInt();
 
-    auto* player = qobject_cast<globals::FrameView*>(editor.await_item(QStringLiteral("frame_image")));
+    auto* player =
+        qobject_cast<globals::FrameView*>(editor.await_item(QStringLiteral("frame_image")));
     ASSERT_NE(player, nullptr);
     QSize shown;
     ASSERT_TRUE(wait_until([&] {
@@ -101,7 +105,8 @@ TEST(AnamorphicFootage, IsShownEditedAndExportedAtTheAspectItWasFilmedIn) {
     const fs::path movie = home.path() / (std::string(c.name) + "-out.mp4");
     ASSERT_TRUE(export_through_dialog(editor, movie));
     // No pixel aspect is written: its pixels are square.
-    EXPECT_EQ(output_of("ffprobe -v error -select_streams v -show_entries stream=width,height,sample_aspect_ratio "
+    EXPECT_EQ(output_of("ffprobe -v error -select_streams v -show_entries "
+                        "stream=width,height,sample_aspect_ratio "
                         "-of csv=p=0 " +
                         movie.string()),
               std::to_string(c.shown_width) + "," + std::to_string(c.shown_height) + ",N/A");

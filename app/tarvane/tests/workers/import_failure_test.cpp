@@ -29,12 +29,22 @@ class ImportFailureTest : public WorkerTest {
     std::filesystem::create_symlink(dir_ / "loop.mp4", dir_ / "loop.mp4");
     // Media of kinds FFmpeg reads and the editor does not open.
     const std::string ffmpeg = "ffmpeg -nostdin -loglevel error -y ";
-    EXPECT_EQ(std::system((ffmpeg + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v wmv2 " + (dir_ / "clip.wmv").string()).c_str()), 0);
-    EXPECT_EQ(std::system((ffmpeg + "-f lavfi -i testsrc=s=64x48 -frames:v 1 " + (dir_ / "scan.bmp").string()).c_str()), 0);
+    EXPECT_EQ(std::system((ffmpeg + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v wmv2 " +
+                           (dir_ / "clip.wmv").string())
+                              .c_str()),
+              0);
+    EXPECT_EQ(std::system((ffmpeg + "-f lavfi -i testsrc=s=64x48 -frames:v 1 " +
+                           (dir_ / "scan.bmp").string())
+                              .c_str()),
+              0);
     EXPECT_EQ(std::system((ffmpeg + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v mpeg2video -f vob " +
-                           (dir_ / "dvd.vob").string()).c_str()), 0);
+                           (dir_ / "dvd.vob").string())
+                              .c_str()),
+              0);
     EXPECT_EQ(std::system((ffmpeg + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v mpeg4 -bf 2 " +
-                           (dir_ / "xvid.avi").string()).c_str()), 0);
+                           (dir_ / "xvid.avi").string())
+                              .c_str()),
+              0);
     return {
         {dir_ / "folder.mp4", "it is a folder, not a file"},
         {dir_ / "empty.mp4", "the file is empty"},
@@ -46,7 +56,8 @@ class ImportFailureTest : public WorkerTest {
         {dir_ / "clip.wmv", "Tarvane doesn't open ASF files"},
         {dir_ / "scan.bmp", "Tarvane doesn't open BMP image files"},
         {dir_ / "dvd.vob", "Tarvane doesn't open MPEG-PS files"},
-        {dir_ / "xvid.avi", "unsupported: its pictures are stored out of order in AVI (as DivX and Xvid write them)"},
+        {dir_ / "xvid.avi",
+         "unsupported: its pictures are stored out of order in AVI (as DivX and Xvid write them)"},
     };
   }
 };
@@ -84,10 +95,12 @@ TEST(ImportFailureReason, ARefusedReadOrLookUpIsAMatterOfPermission) {
   for (const std::errc refusal : {std::errc::permission_denied, std::errc::operation_not_permitted}) {
     probe::FileFacts unreadable;
     unreadable.open_error = std::make_error_code(refusal);
-    EXPECT_EQ(import_failure_reason("/nowhere/a.mp4", unreadable, failed_open), "you don't have permission to read it");
+    EXPECT_EQ(import_failure_reason("/nowhere/a.mp4", unreadable, failed_open),
+              "you don't have permission to read it");
     probe::FileFacts hidden;
     hidden.status_error = std::make_error_code(refusal);
-    EXPECT_EQ(import_failure_reason("/nowhere/a.mp4", hidden, failed_open), "you don't have permission to read it");
+    EXPECT_EQ(import_failure_reason("/nowhere/a.mp4", hidden, failed_open),
+              "you don't have permission to read it");
   }
 }
 
@@ -105,9 +118,12 @@ TEST_F(ImportFailureTest, AFileWithoutReadPermissionIsReportedSoForAnOrdinaryUse
 TEST(ImportFailureReason, AReadableMediaFileKeepsTheEnginesOwnReason) {
   probe::FileFacts fine;
   fine.size = 1000;
-  EXPECT_EQ(import_failure_reason("/nowhere/a.mp4", fine, engine::EngineError::import("video has zero duration")),
+  EXPECT_EQ(import_failure_reason("/nowhere/a.mp4", fine,
+                                  engine::EngineError::import("video has zero duration")),
             "video has zero duration");
-  EXPECT_EQ(import_failure_reason("/nowhere/a.mp4", fine, engine::EngineError::probe("unsupported: no video or audio stream found")),
+  EXPECT_EQ(import_failure_reason(
+                "/nowhere/a.mp4", fine,
+                engine::EngineError::probe("unsupported: no video or audio stream found")),
             "unsupported: no video or audio stream found");
 }
 

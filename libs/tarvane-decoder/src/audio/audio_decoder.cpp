@@ -300,7 +300,8 @@ std::expected<AudioDecoder, DecoderError> AudioDecoder::open_with(const std::fil
   }
   auto opened = open_stream(path, output_rate, std::move(previous_state), -1);
   if (!opened) return opened;
-  for (const int index : companion_mono_streams(*opened->state_->input.format, opened->state_->input.stream_index)) {
+  for (const int index :
+       companion_mono_streams(*opened->state_->input.format, opened->state_->input.stream_index)) {
     std::unique_ptr<State> reused;
     for (AudioDecoder& old : previous_companions) {
       if (old.state_ && old.state_->input.stream_index == index) reused = std::move(old.state_);
@@ -318,10 +319,9 @@ std::expected<AudioDecoder, DecoderError> AudioDecoder::open_after(AudioDecoder 
   return open_with(path, output_rate, &previous);
 }
 
-std::expected<AudioDecoder, DecoderError> AudioDecoder::open_stream(const std::filesystem::path& path,
-                                                                    std::uint32_t output_rate,
-                                                                    std::unique_ptr<State> previous,
-                                                                    int stream_index) {
+std::expected<AudioDecoder, DecoderError> AudioDecoder::open_stream(
+    const std::filesystem::path& path, std::uint32_t output_rate, std::unique_ptr<State> previous,
+    int stream_index) {
   if (auto init = av::ensure_ffmpeg_initialised(); !init) return std::unexpected(open_error(init.error()));
   if (output_rate == 0) return std::unexpected(unsupported("zero output sample rate"));
   // Rates beyond what FFmpeg takes as an int are no sample rate at all.
@@ -353,7 +353,8 @@ std::expected<AudioDecoder, DecoderError> AudioDecoder::open_stream(const std::f
 
   av_channel_layout_from_mask(&state->stereo, AV_CH_LAYOUT_STEREO);
   state->output_rate = output_rate;
-  auto resampler = make_resampler(*state->input.stream, *state->decoder, state->stereo, static_cast<int>(output_rate));
+  auto resampler = make_resampler(*state->input.stream, *state->decoder, state->stereo,
+                                  static_cast<int>(output_rate));
   if (!resampler) return std::unexpected(resampler.error());
   state->resampler = std::move(*resampler);
 
@@ -377,7 +378,8 @@ std::expected<std::size_t, DecoderError> AudioDecoder::read(std::span<float> buf
     // As many frames as this stream gave, or as many as the companion has.
     std::size_t have = 0;
     while (have < frames) {
-      auto more = companion.read_own(std::span<float>(companion_frames_).subspan(have * 2, (frames - have) * 2));
+      auto more = companion.read_own(
+          std::span<float>(companion_frames_).subspan(have * 2, (frames - have) * 2));
       if (!more) return std::unexpected(more.error());
       if (*more == 0) break;
       have += *more;

@@ -21,7 +21,8 @@ DecoderError demux_error(int av_error) { return DecoderError::demux(av_error); }
 DecoderError decode_error(int av_error) { return DecoderError::decode(av_error); }
 DecoderError unsupported(std::string text) { return DecoderError::unsupported(std::move(text)); }
 
-std::expected<AudioInput, DecoderError> open_audio_input(const std::filesystem::path& path, int stream_index) {
+std::expected<AudioInput, DecoderError> open_audio_input(const std::filesystem::path& path,
+                                                         int stream_index) {
   if (auto init = av::ensure_ffmpeg_initialised(); !init) return std::unexpected(open_error(init.error()));
   auto opened = probe::open_input(path);
   if (!opened) {
@@ -37,9 +38,9 @@ std::expected<AudioInput, DecoderError> open_audio_input(const std::filesystem::
   }
   AudioInput input;
   input.format = std::move(*opened);
-  const int index = stream_index >= 0
-                        ? stream_index
-                        : av_find_best_stream(input.format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  const int index = stream_index >= 0 ? stream_index
+                                      : av_find_best_stream(input.format.get(), AVMEDIA_TYPE_AUDIO,
+                                                            -1, -1, nullptr, 0);
   if (index < 0 || index >= static_cast<int>(input.format->nb_streams) ||
       input.format->streams[index]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
     return std::unexpected(unsupported("no audio stream found"));
@@ -93,8 +94,10 @@ std::expected<CodecContextPtr, DecoderError> open_audio_decoder(const AVStream& 
   return ctx;
 }
 
-std::expected<SwrPtr, DecoderError> make_resampler(const AVStream& stream, const AVCodecContext& decoder,
-                                                   const AVChannelLayout& out_layout, int out_rate) {
+std::expected<SwrPtr, DecoderError> make_resampler(const AVStream& stream,
+                                                   const AVCodecContext& decoder,
+                                                   const AVChannelLayout& out_layout,
+                                                   int out_rate) {
   SwrContext* raw = nullptr;
   // FFmpeg 5.1 takes the layouts through non-const pointers but only reads them.
   int r = swr_alloc_set_opts2(&raw, const_cast<AVChannelLayout*>(&out_layout), AV_SAMPLE_FMT_FLT, out_rate,
@@ -104,11 +107,14 @@ std::expected<SwrPtr, DecoderError> make_resampler(const AVStream& stream, const
   if (r < 0 || !swr) return std::unexpected(decode_error(r < 0 ? r : AVERROR(ENOMEM)));
   const int in_channels = decoder.ch_layout.nb_channels;
   const int out_channels = out_layout.nb_channels;
-  if (stream.codecpar->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC && in_channels > 2 && out_channels > 0) {
+  if (stream.codecpar->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC && in_channels > 2 &&
+      out_channels > 0) {
     // Each channel at the level a mono sound has on each output channel.
-    const std::vector<double> matrix(static_cast<std::size_t>(in_channels) * static_cast<std::size_t>(out_channels),
-                                     1.0 / std::sqrt(static_cast<double>(out_channels)));
-    if (r = swr_set_matrix(swr.get(), matrix.data(), in_channels); r < 0) return std::unexpected(decode_error(r));
+    const std::vector<double> matrix(
+        static_cast<std::size_t>(in_channels) * static_cast<std::size_t>(out_channels),
+        1.0 / std::sqrt(static_cast<double>(out_channels)));
+    if (r = swr_set_matrix(swr.get(), matrix.data(), in_channels); r < 0)
+      return std::unexpected(decode_error(r));
   }
   if (r = swr_init(swr.get()); r < 0) return std::unexpected(decode_error(r));
   return swr;

@@ -48,8 +48,8 @@ struct AudioInput {
 // Initialisation check, UTF-8 check, local-file open and the best audio stream
 // ("no audio stream found" when there is none), or the stream `stream_index`
 // when it is given; the demuxer then reads no other stream.
-[[nodiscard]] std::expected<AudioInput, DecoderError> open_audio_input(const std::filesystem::path& path,
-                                                                     int stream_index = -1);
+[[nodiscard]] std::expected<AudioInput, DecoderError> open_audio_input(
+    const std::filesystem::path& path, int stream_index = -1);
 
 // The audio streams to be heard with the best one, `best`: when the file has
 // several audio streams and every one is mono, naming no two languages (a

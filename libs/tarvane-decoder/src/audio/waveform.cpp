@@ -69,12 +69,15 @@ std::expected<void, DecoderError> convert_into(SwrContext* swr, AVFrame* out, co
 
 // The peaks of the stream `stream_index` (the best one when negative); the
 // file's companion mono streams into `companions` when it is given.
-std::expected<PeakTrack, DecoderError> stream_peaks(const std::filesystem::path& path, int stream_index,
-                                                    const BlockSizeRule& block_size, const std::stop_token& stop,
+std::expected<PeakTrack, DecoderError> stream_peaks(const std::filesystem::path& path,
+                                                    int stream_index,
+                                                    const BlockSizeRule& block_size,
+                                                    const std::stop_token& stop,
                                                     std::vector<int>* companions) {
   auto input = open_audio_input(path, stream_index);
   if (!input) return std::unexpected(input.error());
-  if (companions != nullptr) *companions = companion_mono_streams(*input->format, input->stream_index);
+  if (companions != nullptr)
+    *companions = companion_mono_streams(*input->format, input->stream_index);
   auto decoder = open_audio_decoder(*input->stream);
   if (!decoder) return std::unexpected(decoder.error());
   AVCodecContext& dec = **decoder;

@@ -92,9 +92,12 @@ std::expected<VideoFrame, DecoderError> convert_to_yuv420p(const AVFrame& frame,
   const bool same = width == frame.width && height == frame.height;
   const bool grows = width > frame.width || height > frame.height;
   scaler.reset(sws_getCachedContext(scaler.release(), frame.width, frame.height,
-                                    static_cast<AVPixelFormat>(frame.format), width, height, AV_PIX_FMT_YUV420P,
-                                    same ? SWS_BILINEAR : grows ? SWS_BICUBIC : SWS_AREA, nullptr, nullptr,
-                                    nullptr));
+                                    static_cast<AVPixelFormat>(frame.format), width, height,
+                                    AV_PIX_FMT_YUV420P,
+                                    same    ? SWS_BILINEAR
+                                    : grows ? SWS_BICUBIC
+                                            : SWS_AREA,
+                                    nullptr, nullptr, nullptr));
   if (!scaler) return std::unexpected(DecoderError::decode(AVERROR(EINVAL)));
   VideoFrame out;
   out.planes = std::move(spent.planes);

@@ -53,22 +53,24 @@ void PictureFilter::release() {
   sink_ = nullptr;
 }
 
-std::expected<void, DecoderError> PictureFilter::build(const AVFrame& frame, const std::string& chain) {
+std::expected<void, DecoderError> PictureFilter::build(const AVFrame& frame,
+                                                       const std::string& chain) {
   release();
   graph_ = avfilter_graph_alloc();
   if (graph_ == nullptr) return std::unexpected(DecoderError::decode(AVERROR(ENOMEM)));
   // One thread: the decoder's own threads keep the cores busy.
   graph_->nb_threads = 1;
-  const std::string source_args = fmt::format("video_size={}x{}:pix_fmt={}:time_base=1/1:pixel_aspect=1/1",
-                                              frame.width, frame.height, frame.format);
+  const std::string source_args =
+      fmt::format("video_size={}x{}:pix_fmt={}:time_base=1/1:pixel_aspect=1/1", frame.width,
+                  frame.height, frame.format);
   if (const int rc = avfilter_graph_create_filter(&source_, avfilter_get_by_name("buffer"), "in",
                                                   source_args.c_str(), nullptr, graph_);
       rc < 0) {
     release();
     return std::unexpected(DecoderError::decode(rc));
   }
-  if (const int rc =
-          avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph_);
+  if (const int rc = avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out",
+                                                  nullptr, nullptr, graph_);
       rc < 0) {
     release();
     return std::unexpected(DecoderError::decode(rc));
@@ -103,7 +105,8 @@ std::expected<void, DecoderError> PictureFilter::build(const AVFrame& frame, con
   return {};
 }
 
-std::expected<FramePtr, DecoderError> PictureFilter::run(const AVFrame& frame, const std::string& chain) {
+std::expected<FramePtr, DecoderError> PictureFilter::run(const AVFrame& frame,
+                                                         const std::string& chain) {
   if (graph_ == nullptr || chain != chain_ || frame.width != width_ || frame.height != height_ ||
       frame.format != format_) {
     if (auto built = build(frame, chain); !built) return std::unexpected(built.error());

@@ -25,7 +25,8 @@ class PictureFilter {
   // `frame` (only read) through `chain` (libavfilter's text, e.g.
   // "kerndeint"); Decode on a filter failure, or when the chain holds a
   // picture back instead of giving one for each.
-  [[nodiscard]] std::expected<FramePtr, DecoderError> run(const AVFrame& frame, const std::string& chain);
+  [[nodiscard]] std::expected<FramePtr, DecoderError> run(const AVFrame& frame,
+                                                          const std::string& chain);
 
  private:
   std::expected<void, DecoderError> build(const AVFrame& frame, const std::string& chain);

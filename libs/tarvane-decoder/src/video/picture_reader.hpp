@@ -39,7 +39,8 @@ class PictureReader {
   // for a video, square for a still image (whose header's pixel density
   // viewers do not follow).
   [[nodiscard]] AVRational pixel_aspect() const {
-    return probe::is_still_picture(*format_) ? AVRational{1, 1} : probe::stream_pixel_aspect(stream());
+    return probe::is_still_picture(*format_) ? AVRational{1, 1}
+                                             : probe::stream_pixel_aspect(stream());
   }
 
   [[nodiscard]] AVFormatContext& format() { return *format_; }

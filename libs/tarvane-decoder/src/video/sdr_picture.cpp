@@ -47,8 +47,8 @@ std::expected<FramePtr, DecoderError> SdrConverter::convert(const AVFrame& frame
   const std::string chain = fmt::format(
       "zscale=tin={}:pin={}:min={}:rin={}:t=linear:npl=203:p=709,format=gbrpf32le,"
       "zscale=tin=linear:pin=709:min=gbr:t=709:m=709:r=limited,format=yuv420p",
-      transfer_name(frame.color_trc), primaries_name(frame.color_primaries), matrix_name(frame.colorspace),
-      frame.color_range == AVCOL_RANGE_JPEG ? "full" : "limited");
+      transfer_name(frame.color_trc), primaries_name(frame.color_primaries),
+      matrix_name(frame.colorspace), frame.color_range == AVCOL_RANGE_JPEG ? "full" : "limited");
   auto out = filter_.run(frame, chain);
   if (!out) return out;
   (*out)->colorspace = AVCOL_SPC_BT709;

@@ -122,14 +122,16 @@ std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& 
     }
 
     if (have_current) {
-      auto image = fit_to_rgba(*held, max_width, max_height, reader.orientation(*held), reader.pixel_aspect());
+      auto image = fit_to_rgba(*held, max_width, max_height, reader.orientation(*held),
+                               reader.pixel_aspect());
       if (!image) return std::unexpected(image.error());
       sink(position, std::move(*image));
       previous_was_fresh = true;
     } else if (held) {
       log->debug("strip target reuses last decodable frame path={} target={}", path.string(),
                  target);
-      auto image = fit_to_rgba(*held, max_width, max_height, reader.orientation(*held), reader.pixel_aspect());
+      auto image = fit_to_rgba(*held, max_width, max_height, reader.orientation(*held),
+                               reader.pixel_aspect());
       if (!image) return std::unexpected(image.error());
       sink(position, std::move(*image));
       previous_was_fresh = false;

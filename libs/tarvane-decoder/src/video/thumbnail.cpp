@@ -26,7 +26,8 @@ std::expected<RgbaImage, DecoderError> first_picture_fitted(detail::PictureReade
   auto frame = reader.next();
   if (!frame) return std::unexpected(frame.error());
   if (!*frame) return std::unexpected(DecoderError::unsupported("no decodable video frames"));
-  return fit_to_rgba(**frame, max_width, max_height, reader.orientation(**frame), reader.pixel_aspect());
+  return fit_to_rgba(**frame, max_width, max_height, reader.orientation(**frame),
+                     reader.pixel_aspect());
 }
 
 std::uint32_t fitted_side(int side, double factor) {
@@ -38,7 +39,8 @@ std::uint32_t fitted_side(int side, double factor) {
 
 std::expected<RgbaImage, DecoderError> fit_to_rgba(const AVFrame& frame, std::uint32_t max_width,
                                                    std::uint32_t max_height,
-                                                   probe::Orientation orientation, AVRational pixel_aspect) {
+                                                   probe::Orientation orientation,
+                                                   AVRational pixel_aspect) {
   if (frame.width <= 0 || frame.height <= 0) {
     return std::unexpected(DecoderError::unsupported("zero video dimensions"));
   }
@@ -57,10 +59,10 @@ std::expected<RgbaImage, DecoderError> fit_to_rgba(const AVFrame& frame, std::ui
   // Fitted as shown, then scaled in the stored orientation and turned.
   const std::uint32_t square_width =
       probe::square_pixel_width(static_cast<std::uint32_t>(frame.width), pixel_aspect);
-  const auto shown_width =
-      static_cast<int>(orientation.shown_width(square_width, static_cast<std::uint32_t>(frame.height)));
-  const auto shown_height =
-      static_cast<int>(orientation.shown_height(square_width, static_cast<std::uint32_t>(frame.height)));
+  const auto shown_width = static_cast<int>(
+      orientation.shown_width(square_width, static_cast<std::uint32_t>(frame.height)));
+  const auto shown_height = static_cast<int>(
+      orientation.shown_height(square_width, static_cast<std::uint32_t>(frame.height)));
   const double factor = std::min({static_cast<double>(max_width) / shown_width,
                                   static_cast<double>(max_height) / shown_height, 1.0});
   std::uint32_t out_width = fitted_side(shown_width, factor);

@@ -270,7 +270,8 @@ std::expected<VideoDecoder, DecoderError> VideoDecoder::open_with(const std::fil
   }
   state->orientation = probe::stream_orientation(stream);
   const auto coded_width = static_cast<std::uint32_t>(state->codec->width);
-  const auto stored_width = probe::square_pixel_width(coded_width, probe::stream_pixel_aspect(stream));
+  const auto stored_width =
+      probe::square_pixel_width(coded_width, probe::stream_pixel_aspect(stream));
   const auto stored_height = static_cast<std::uint32_t>(state->codec->height);
   // A ratio too near 1:1 to change the width is taken as square.
   if (stored_width != coded_width) state->pixel_aspect = probe::stream_pixel_aspect(stream);
@@ -593,15 +594,17 @@ std::expected<detail::FramePtr, DecoderError> VideoDecoder::State::software_pict
 }
 
 std::expected<VideoFrame, DecoderError> VideoDecoder::State::frame_of(const AVFrame& source, VideoFrame spent) const {
-  const bool copied = source.format == AV_PIX_FMT_RGBA ||
-                      (!anamorphic() && (source.format == AV_PIX_FMT_YUV420P || source.format == AV_PIX_FMT_YUVJ420P ||
-                                         source.format == AV_PIX_FMT_NV12));
+  const bool copied =
+      source.format == AV_PIX_FMT_RGBA ||
+      (!anamorphic() && (source.format == AV_PIX_FMT_YUV420P ||
+                         source.format == AV_PIX_FMT_YUVJ420P || source.format == AV_PIX_FMT_NV12));
   // Converted to the size asked for, else an anamorphic picture to square
   // pixels, else kept at its own size (0 × 0).
   int width = converted_width;
   int height = converted_height;
   if ((width <= 0 || height <= 0) && anamorphic() && source.width > 0) {
-    width = static_cast<int>(probe::square_pixel_width(static_cast<std::uint32_t>(source.width), pixel_aspect));
+    width = static_cast<int>(
+        probe::square_pixel_width(static_cast<std::uint32_t>(source.width), pixel_aspect));
     height = source.height;
   }
   auto frame = copied ? detail::from_av_frame(source, std::move(spent))

@@ -1,13 +1,13 @@
 #include "tarvane/decoder/audio/audio_decoder.hpp"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "audio/audio_fixtures.hpp"
 #include "tarvane/support/log.hpp"
@@ -98,7 +98,8 @@ TEST_F(AudioDecoderTest, EachOfManyUnnamedChannelsIsHeardOnBothSides) {
   constexpr float kLevel = 0.5F;
   for (std::uint16_t speaking = 0; speaking < kChannels; ++speaking) {
     std::vector<float> samples(static_cast<std::size_t>(4800) * kChannels, 0.0F);
-    for (std::size_t frame = 0; frame < 4800; ++frame) samples[frame * kChannels + speaking] = kLevel;
+    for (std::size_t frame = 0; frame < 4800; ++frame)
+      samples[frame * kChannels + speaking] = kLevel;
     const auto file = dir_->file("poly" + std::to_string(speaking) + ".wav");
     testing::write_float_wav(file, samples, 48000, kChannels);
     const auto all = testing::decode_all(file, 48000);
@@ -108,8 +109,9 @@ TEST_F(AudioDecoderTest, EachOfManyUnnamedChannelsIsHeardOnBothSides) {
   }
   // A film's 5.1 is mixed down as FFmpeg mixes it: its front left stays left.
   const auto film = dir_->file("film51.wav");
-  testing::make_with_ffmpeg({"-f", "lavfi", "-i", "aevalsrc=0.5|0|0|0|0|0:c=5.1:s=48000:d=0.1", "-c:a", "pcm_f32le"},
-                            film);
+  testing::make_with_ffmpeg(
+      {"-f", "lavfi", "-i", "aevalsrc=0.5|0|0|0|0|0:c=5.1:s=48000:d=0.1", "-c:a", "pcm_f32le"},
+      film);
   const auto mixed = testing::decode_all(film, 48000);
   ASSERT_GT(mixed.size(), 2400U * 2);
   EXPECT_GT(mixed[2400 * 2], 0.2F);
@@ -125,8 +127,8 @@ TEST_F(AudioDecoderTest, EveryMicrophoneOfACameraIsHeardWhereEachHasAStream) {
     return std::string("aevalsrc=") + value + ":s=48000:d=1";
   };
   const auto camera = dir_->file("camera.mov");
-  testing::make_with_ffmpeg({"-f", "lavfi", "-i", level("0.25"), "-f", "lavfi", "-i", level("0.125"), "-map", "0",
-                             "-map", "1", "-c:a", "pcm_f32le"},
+  testing::make_with_ffmpeg({"-f", "lavfi", "-i", level("0.25"), "-f", "lavfi", "-i",
+                             level("0.125"), "-map", "0", "-map", "1", "-c:a", "pcm_f32le"},
                             camera);
   const float both = (0.25F + 0.125F) / std::sqrt(2.0F);
   const auto all = testing::decode_all(camera, 48000);
@@ -151,8 +153,8 @@ TEST_F(AudioDecoderTest, EveryMicrophoneOfACameraIsHeardWhereEachHasAStream) {
   EXPECT_NEAR(frames[0], both, 1e-4);
 
   const auto film = dir_->file("film.mov");
-  testing::make_with_ffmpeg({"-f", "lavfi", "-i", "aevalsrc=0.25|0.25:s=48000:d=1", "-f", "lavfi", "-i",
-                             level("0.125"), "-map", "0", "-map", "1", "-c:a", "pcm_f32le"},
+  testing::make_with_ffmpeg({"-f", "lavfi", "-i", "aevalsrc=0.25|0.25:s=48000:d=1", "-f", "lavfi",
+                             "-i", level("0.125"), "-map", "0", "-map", "1", "-c:a", "pcm_f32le"},
                             film);
   const auto programme = testing::decode_all(film, 48000);
   ASSERT_GE(programme.size(), 48000U * 2);

@@ -54,11 +54,12 @@ TEST(Waveform, ACamerasMicrophonesEachShowWhereTheySpeak) {
   // Two mono streams, the first sounding in the first half second and the
   // second in the second: the waveform shows both.
   TempDir dir;
-  testing::make_with_ffmpeg({"-f", "lavfi", "-i", "aevalsrc=0.5*lt(t\\,0.5):s=48000:d=1", "-f", "lavfi", "-i",
-                             "aevalsrc=0.25*gte(t\\,0.5):s=48000:d=1", "-map", "0", "-map", "1", "-c:a",
-                             "pcm_f32le"},
-                            dir.file("camera.mov"));
-  auto track = decode_peaks(dir.file("camera.mov"), [](std::uint32_t) { return std::uint64_t{4800}; });
+  testing::make_with_ffmpeg(
+      {"-f", "lavfi", "-i", "aevalsrc=0.5*lt(t\\,0.5):s=48000:d=1", "-f", "lavfi", "-i",
+       "aevalsrc=0.25*gte(t\\,0.5):s=48000:d=1", "-map", "0", "-map", "1", "-c:a", "pcm_f32le"},
+      dir.file("camera.mov"));
+  auto track =
+      decode_peaks(dir.file("camera.mov"), [](std::uint32_t) { return std::uint64_t{4800}; });
   ASSERT_TRUE(track) << track.error().message();
   ASSERT_EQ(track->peaks.size(), 10u);
   EXPECT_FLOAT_EQ(track->peaks[2], 0.5f);

@@ -23,7 +23,8 @@ namespace {
 // The largest step of a row's mean level from the mean of the rows above and
 // below it: near 0 for a smooth picture, 40 or more for the fixtures'
 // alternating lines.
-double comb_step(std::uint32_t width, std::uint32_t height, const std::function<int(std::uint32_t, std::uint32_t)>& level) {
+double comb_step(std::uint32_t width, std::uint32_t height,
+                 const std::function<int(std::uint32_t, std::uint32_t)>& level) {
   const auto row_mean = [&](std::uint32_t y) {
     double sum = 0;
     for (std::uint32_t x = 0; x < width; ++x) sum += level(x, y);
@@ -69,9 +70,10 @@ TEST(Interlaced, ThumbnailsAreProgressive) {
   for (const LinesCase& c : kLinesCases) {
     auto image = decode_thumbnail(media(c.file), 64, 48);
     ASSERT_TRUE(image.has_value()) << c.file << ": " << image.error().message();
-    const double found = comb_step(image->width, image->height, [&](std::uint32_t x, std::uint32_t y) {
-      return image->pixels[(static_cast<std::size_t>(y) * image->width + x) * 4];
-    });
+    const double found =
+        comb_step(image->width, image->height, [&](std::uint32_t x, std::uint32_t y) {
+          return image->pixels[(static_cast<std::size_t>(y) * image->width + x) * 4];
+        });
     if (c.lines_kept) {
       EXPECT_GT(found, 35) << c.file;
     } else {

@@ -98,9 +98,12 @@ void make_all(const std::filesystem::path& dir) {
       // Variable frame rate: picture N at 0.05 N s, and 0.02 s later for odd
       // N (gaps of 70 and 30 ms), luma 16 + 4N.
       {ff +
-           "-f lavfi -i \"color=c=black:s=64x48:r=20:d=2,format=yuv420p,geq=lum=16+4*N:cb=128:cr=128,"
-           "settb=1/90000,setpts='(0.05*N+0.02*mod(N,2))/TB'\" -fps_mode vfr -enc_time_base 1:90000 "
-           "-video_track_timescale 90000 " + h264,
+           "-f lavfi -i "
+           "\"color=c=black:s=64x48:r=20:d=2,format=yuv420p,geq=lum=16+4*N:cb=128:cr=128,"
+           "settb=1/90000,setpts='(0.05*N+0.02*mod(N,2))/TB'\" -fps_mode vfr -enc_time_base "
+           "1:90000 "
+           "-video_track_timescale 90000 " +
+           h264,
        d + "vfr.mp4"},
       {ff + grey + h264, d + "grey.mov"},
       {ff + grey + h264 + "-f mpegts -output_ts_offset 10 ", d + "grey.ts"},
@@ -110,8 +113,10 @@ void make_all(const std::filesystem::path& dir) {
       {ff + grey + "-c:v rawvideo -pix_fmt yuv420p ", d + "grey.avi"},
       {ff + grey + "-c:v mpeg2video -g 12 -bf 2 -q:v 2 ", d + "grey.mxf"},
       // 10-bit HEVC, as phones record.
-      {ff + grey + "-c:v libx265 -pix_fmt yuv420p10le -x265-params log-level=error:keyint=12:min-keyint=12:bframes=3 "
-            "-crf 4 -tag:v hvc1 ",
+      {ff + grey +
+           "-c:v libx265 -pix_fmt yuv420p10le -x265-params "
+           "log-level=error:keyint=12:min-keyint=12:bframes=3 "
+           "-crf 4 -tag:v hvc1 ",
        d + "grey10.mov"},
       // 10 s at 5 fps, one keyframe a second: the thumbnail comes from 1 s (frame 5).
       {ff +
@@ -126,21 +131,25 @@ void make_all(const std::filesystem::path& dir) {
       {ff + "-f lavfi -i color=c=0xC03020:s=64x48:r=25:d=1,format=gbrp -vf "
             "zscale=tin=709:pin=709:min=gbr:rin=full:t=linear:npl=203:p=709,format=gbrpf32le,"
             "zscale=tin=linear:pin=709:min=gbr:p=2020:t=smpte2084:m=2020_ncl:r=limited:npl=203,"
-            "format=yuv420p10le -c:v libx265 -x265-params log-level=error -crf 4 -color_primaries bt2020 "
+            "format=yuv420p10le -c:v libx265 -x265-params log-level=error -crf 4 -color_primaries "
+            "bt2020 "
             "-color_trc smpte2084 -colorspace bt2020nc ",
        d + "pq.mp4"},
       {ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v libx264 -pix_fmt yuv422p ",
        d + "yuv422.mkv"},
       {ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v png -pix_fmt rgba ", d + "rgba.mkv"},
       // The matrix as the file says it, or as its size says it.
-      {ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v libx264 -pix_fmt yuv420p -colorspace bt709 ",
+      {ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v libx264 -pix_fmt yuv420p -colorspace "
+            "bt709 ",
        d + "bt709.mkv"},
-      {ff + "-f lavfi -i testsrc=s=1280x720:r=25:d=0.12 -c:v libx264 -preset ultrafast -pix_fmt yuv420p ",
+      {ff + "-f lavfi -i testsrc=s=1280x720:r=25:d=0.12 -c:v libx264 -preset ultrafast -pix_fmt "
+            "yuv420p ",
        d + "hd.mkv"},
       {ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v libx265 -x265-params log-level=error "
             "-pix_fmt yuv420p10le -color_range pc -colorspace bt709 ",
        d + "full10.mkv"},
-      {ff + "-f lavfi -i color=c=red:s=1280x720:r=25:d=0.12 -c:v png -pix_fmt rgb24 ", d + "red_rgb.mkv"},
+      {ff + "-f lavfi -i color=c=red:s=1280x720:r=25:d=0.12 -c:v png -pix_fmt rgb24 ",
+       d + "red_rgb.mkv"},
       {ff + "-f lavfi -i testsrc=s=64x48:r=25:d=0.4 -c:v mjpeg -pix_fmt yuvj420p ",
        d + "mjpeg.mov"},
       {ff + "-f lavfi -i testsrc=s=64x47:r=25:d=0.4 -c:v rawvideo -pix_fmt nv12 ",
@@ -163,17 +172,24 @@ void make_all(const std::filesystem::path& dir) {
       // each picture's two fields stand apart by 40 or 160 levels, as a
       // moving scene's do. Stored interlaced, and as progressive pictures of
       // the same lines.
-      {ff + "-f lavfi -i 'color=c=black:s=64x48:r=50:d=0.4,format=yuv420p,geq=lum=16+40*mod(N\\,5):cb=128:cr=128,"
-            "tinterlace=mode=interleave_top,setfield=tff' -c:v libx264 -qp 0 -flags +ildct+ilme -x264opts tff=1 ",
+      {ff + "-f lavfi -i "
+            "'color=c=black:s=64x48:r=50:d=0.4,format=yuv420p,geq=lum=16+40*mod(N\\,5):cb=128:cr="
+            "128,"
+            "tinterlace=mode=interleave_top,setfield=tff' -c:v libx264 -qp 0 -flags +ildct+ilme "
+            "-x264opts tff=1 ",
        d + "fields.mp4"},
-      {ff + "-f lavfi -i 'color=c=black:s=64x48:r=50:d=0.4,format=yuv420p,geq=lum=16+40*mod(N\\,5):cb=128:cr=128,"
+      {ff + "-f lavfi -i "
+            "'color=c=black:s=64x48:r=50:d=0.4,format=yuv420p,geq=lum=16+40*mod(N\\,5):cb=128:cr="
+            "128,"
             "tinterlace=mode=interleave_top,setfield=prog' -c:v libx264 -qp 0 ",
        d + "lines.mp4"},
       // The same picture stored anamorphic: 24 × 16 pixels shown 4:3 wide.
-      {ff + "-f lavfi -i " + quarter(":r=25:d=1") + ",scale=24:16,setsar=4/3 -c:v libx264 -pix_fmt yuv420p ",
+      {ff + "-f lavfi -i " + quarter(":r=25:d=1") +
+           ",scale=24:16,setsar=4/3 -c:v libx264 -pix_fmt yuv420p ",
        d + "anamorphic.mp4"},
       {ff + "-f lavfi -i " + quarter(":r=25:d=1") +
-           ",scale=24:16,setsar=4/3 -c:v libx265 -pix_fmt yuv420p10le -x265-params log-level=error -crf 4 "
+           ",scale=24:16,setsar=4/3 -c:v libx265 -pix_fmt yuv420p10le -x265-params log-level=error "
+           "-crf 4 "
            "-tag:v hvc1 ",
        d + "anamorphic10.mp4"},
   });

@@ -48,7 +48,8 @@ struct FileFacts {
 // files" for a kind of file FFmpeg knows but the editor does not open, else "it
 // is not a media file, or it is damaged"; otherwise that text ("unsupported: no
 // video stream found").
-[[nodiscard]] std::string reader_failure_words(const std::filesystem::path& path, std::string_view reader_text);
+[[nodiscard]] std::string reader_failure_words(const std::filesystem::path& path,
+                                               std::string_view reader_text);
 
 // Why the file at `path` could not be read after a reader failed on it with
 // `reader_text`: the facts' refusal, else reader_failure_words.

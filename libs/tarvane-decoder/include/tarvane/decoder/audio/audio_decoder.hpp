@@ -31,8 +31,8 @@
 #include <span>
 #include <vector>
 
-#include "tarvane/decoder/decoder_error.hpp"
 #include "tarvane/decoder/audio/mp3_seek_index.hpp"
+#include "tarvane/decoder/decoder_error.hpp"
 
 namespace tarvane::decoder::audio {
 
@@ -82,14 +82,12 @@ class AudioDecoder {
   explicit AudioDecoder(std::unique_ptr<State> state);
   // Opens the stream `stream_index` (the best one when negative) alone,
   // through `previous`'s demuxer when it reads the same stream of `path`.
-  [[nodiscard]] static std::expected<AudioDecoder, DecoderError> open_stream(const std::filesystem::path& path,
-                                                                             std::uint32_t output_rate,
-                                                                             std::unique_ptr<State> previous,
-                                                                             int stream_index);
+  [[nodiscard]] static std::expected<AudioDecoder, DecoderError> open_stream(
+      const std::filesystem::path& path, std::uint32_t output_rate, std::unique_ptr<State> previous,
+      int stream_index);
   // The best stream with its companions, reusing `previous`'s where it can.
-  [[nodiscard]] static std::expected<AudioDecoder, DecoderError> open_with(const std::filesystem::path& path,
-                                                                           std::uint32_t output_rate,
-                                                                           AudioDecoder* previous);
+  [[nodiscard]] static std::expected<AudioDecoder, DecoderError> open_with(
+      const std::filesystem::path& path, std::uint32_t output_rate, AudioDecoder* previous);
   // `read` of this decoder's own stream alone.
   [[nodiscard]] std::expected<std::size_t, DecoderError> read_own(std::span<float> buffer);
   std::unique_ptr<State> state_;

@@ -40,9 +40,9 @@ using BlockSizeRule = std::function<std::uint64_t(std::uint32_t sample_rate)>;
 
 // Decodes the whole audio stream and keeps one peak per block (a partly
 // filled last block counts); of a file whose sound streams are all mono (a
-// camera's microphones), the loudest of them in each block. NaN samples are ignored; levels above full
-// scale count as 1. A request on `stop` ends the decode at the next packet
-// with DecoderError::stopped() (here and in the two functions below).
+// camera's microphones), the loudest of them in each block. NaN samples are ignored; levels above
+// full scale count as 1. A request on `stop` ends the decode at the next packet with
+// DecoderError::stopped() (here and in the two functions below).
 [[nodiscard]] std::expected<PeakTrack, DecoderError> decode_peaks(const std::filesystem::path& path,
                                                                   const BlockSizeRule& block_size,
                                                                   const std::stop_token& stop = {});
