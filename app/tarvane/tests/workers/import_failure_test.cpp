@@ -28,23 +28,15 @@ class ImportFailureTest : public WorkerTest {
     EXPECT_EQ(::mkfifo((dir_ / "pipe.mp4").c_str(), 0600), 0);
     std::filesystem::create_symlink(dir_ / "loop.mp4", dir_ / "loop.mp4");
     // Media of kinds FFmpeg reads and the editor does not open.
-    const std::string ffmpeg = "ffmpeg -nostdin -loglevel error -y ";
-    EXPECT_EQ(std::system((ffmpeg + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v wmv2 " +
-                           (dir_ / "clip.wmv").string())
-                              .c_str()),
-              0);
-    EXPECT_EQ(std::system((ffmpeg + "-f lavfi -i testsrc=s=64x48 -frames:v 1 " +
-                           (dir_ / "scan.bmp").string())
-                              .c_str()),
-              0);
-    EXPECT_EQ(std::system((ffmpeg + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v mpeg2video -f vob " +
-                           (dir_ / "dvd.vob").string())
-                              .c_str()),
-              0);
-    EXPECT_EQ(std::system((ffmpeg + "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v mpeg4 -bf 2 " +
-                           (dir_ / "xvid.avi").string())
-                              .c_str()),
-              0);
+    const auto make = [this](const std::string& args, const char* name) {
+      const std::string command =
+          "ffmpeg -nostdin -loglevel error -y -f lavfi -i " + args + " " + (dir_ / name).string();
+      EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    };
+    make("testsrc=s=64x48:r=25:d=1 -c:v wmv2", "clip.wmv");
+    make("testsrc=s=64x48 -frames:v 1", "scan.bmp");
+    make("testsrc=s=64x48:r=25:d=1 -c:v mpeg2video -f vob", "dvd.vob");
+    make("testsrc=s=64x48:r=25:d=1 -c:v mpeg4 -bf 2", "xvid.avi");
     return {
         {dir_ / "folder.mp4", "it is a folder, not a file"},
         {dir_ / "empty.mp4", "the file is empty"},

@@ -270,11 +270,11 @@ std::expected<VideoDecoder, DecoderError> VideoDecoder::open_with(const std::fil
   }
   state->orientation = probe::stream_orientation(stream);
   const auto coded_width = static_cast<std::uint32_t>(state->codec->width);
-  const auto stored_width =
-      probe::square_pixel_width(coded_width, probe::stream_pixel_aspect(stream));
+  const AVRational pixel_aspect = probe::stream_pixel_aspect(stream);
+  const auto stored_width = probe::square_pixel_width(coded_width, pixel_aspect);
   const auto stored_height = static_cast<std::uint32_t>(state->codec->height);
   // A ratio too near 1:1 to change the width is taken as square.
-  if (stored_width != coded_width) state->pixel_aspect = probe::stream_pixel_aspect(stream);
+  if (stored_width != coded_width) state->pixel_aspect = pixel_aspect;
   state->width = state->orientation.shown_width(stored_width, stored_height);
   state->height = state->orientation.shown_height(stored_width, stored_height);
   state->native_layout = state->anamorphic()
