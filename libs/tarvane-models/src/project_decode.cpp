@@ -955,7 +955,9 @@ D<CanvasSettings> canvas(const json& j) {
     if (!size.is_array() || size.size() != 2) return refuse();
     c.width = TARVANE_TRY(keyed("size", &size, u32(size[0])));
     c.height = TARVANE_TRY(keyed("size", &size, u32(size[1])));
-    if (c.width < 2 || c.height < 2 || c.width > kLargestCanvasSide || c.height > kLargestCanvasSide) return refuse();
+    if (c.width < 2 || c.height < 2 || c.width > kLargestCanvasSide || c.height > kLargestCanvasSide) {
+      return Fail(of_key("size", &size, fmt::format("should be {}, not {} × {}", kSize, c.width, c.height)));
+    }
   }
   return c;
 }
