@@ -182,21 +182,25 @@ std::expected<void, AiError> AnswerStream::chunk(const nlohmann::json& chunk) {
 
   const auto* fragments = member(delta, "tool_calls");
   if (fragments == nullptr || !fragments->is_array()) return {};
+  bool first_in_chunk = true;
   for (const auto& fragment : *fragments) {
-    std::uint64_t index = 0;
-    if (const auto* wire_index = member(fragment, "index");
-        wire_index != nullptr && wire_index->is_number_unsigned()) {
-      index = wire_index->get<std::uint64_t>();
-    }
+    const auto* wire_index = member(fragment, "index");
+    const std::uint64_t index =
+        wire_index != nullptr && wire_index->is_number_unsigned()
+            ? wire_index->get<std::uint64_t>()
+            : unnumbered_call(string_member(fragment, "id"), first_in_chunk);
+    first_in_chunk = false;
     if (index >= limits_.max_tool_calls) {
       return std::unexpected(AiError::bad_response(
           fmt::format("tool call index {} is beyond the limit of {} calls in one answer", index,
                       limits_.max_tool_calls)));
     }
     if (calls_.size() <= index) calls_.resize(static_cast<std::size_t>(index) + 1);
-    PartialToolCall& call = calls_[static_cast<std::size_t>(index)];
+    last_call_ = static_cast<std::size_t>(index);
+    PartialToolCall& call = calls_[last_call_];
     const std::string what = fmt::format("tool call {}", index);
     if (const auto* id = string_member(fragment, "id")) {
+      if (call.opening_id.empty()) call.opening_id = *id;
       if (auto added = append(call.id, *id, limits_.max_argument_bytes, what + "'s id"); !added) {
         return added;
       }
@@ -218,6 +222,18 @@ std::expected<void, AiError> AnswerStream::chunk(const nlohmann::json& chunk) {
     }
   }
   return {};
+}
+
+std::uint64_t AnswerStream::unnumbered_call(const std::string* id, bool first_in_chunk) const {
+  // Services that leave the index out (some versions of Ollama, Gemini's
+  // compatible endpoint, some proxies) send each call whole, with an id of its
+  // own, one call per element: a fragment that brings another id than its call
+  // began with, or a second element of one chunk, is the next call.
+  if (calls_.empty()) return 0;
+  const PartialToolCall& last = calls_[last_call_];
+  const bool other_id =
+      id != nullptr && !id->empty() && !last.opening_id.empty() && *id != last.opening_id;
+  return other_id || !first_in_chunk ? calls_.size() : last_call_;
 }
 
 std::expected<ChatTurn, AiError> AnswerStream::finish() {

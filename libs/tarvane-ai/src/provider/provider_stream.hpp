@@ -6,8 +6,9 @@
 // body (finish). Each line must be UTF-8; one trailing "\r" is dropped. Only lines that
 // start with exactly "data:" count; the payload "[DONE]" ends the answer; every other
 // payload is a JSON chunk whose first choice carries a text piece, tool-call fragments
-// (assembled by index) and perhaps a finish reason. A chunk with an "error" member ends
-// the call with that error: a failure must not read as a partial success.
+// (assembled by index, or by id where a service leaves the index out) and perhaps a
+// finish reason. A chunk with an "error" member ends the call with that error: a
+// failure must not read as a partial success.
 
 #include <atomic>
 #include <expected>
@@ -54,7 +55,11 @@ class AnswerStream {
     std::string id;
     std::string name;
     std::string arguments;
+    std::string opening_id;  // the id its first fragment brought
   };
+
+  // The entry a tool-call fragment without a usable index goes to.
+  [[nodiscard]] std::uint64_t unnumbered_call(const std::string* id, bool first_in_chunk) const;
 
   std::expected<void, AiError> line(std::string_view raw);
   std::expected<void, AiError> chunk(const nlohmann::json& chunk);
@@ -72,6 +77,7 @@ class AnswerStream {
   std::size_t answer_bytes_ = 0;
   std::string content_;
   std::vector<PartialToolCall> calls_;
+  std::size_t last_call_ = 0;  // the entry the latest fragment went to
   FinishReason finish_reason_ = FinishReason::Other;
 };
 

@@ -308,6 +308,38 @@ TEST_F(AssistantThreadTest, CallsNotCarriedOutHaveARowInWords) {
   EXPECT_EQ(rows[6], (ChatEntry{"applied", "Applied 1 edit as one undo step."}));
 }
 
+// Ollama (before it numbered its calls), Gemini's compatible endpoint and some
+// proxies send every call of a turn whole, each with its own id and none with an
+// index: each is carried out as the call it is.
+TEST_F(AssistantThreadTest, CallsAServiceSendsWithoutAnIndexAreEachCarriedOut) {
+  const auto whole_call = [](const char* id, const json& arguments) {
+    return json{{"id", id},
+                {"type", "function"},
+                {"function", {{"name", "add_marker"}, {"arguments", arguments.dump()}}}};
+  };
+  const json calls = {whole_call("call_a1", marker_at(1.0, "Question")),
+                      whole_call("call_b2", marker_at(2.0, "Answer"))};
+  model_.then_stream(
+      {sse({{"choices",
+             {{{"index", 0}, {"delta", {{"role", "assistant"}, {"tool_calls", calls}}}}}}}),
+       sse({{"choices",
+             {{{"index", 0}, {"delta", json::object()}, {"finish_reason", "tool_calls"}}}}}),
+       "data: [DONE]\n\n"});
+  model_.then_stream(answer("Marked both."));
+  start();
+  prompt_and_wait("Mark the question at 1 s and the answer at 2 s");
+
+  const auto plans = preview_->plans();
+  ASSERT_EQ(plans.size(), 1u);
+  ASSERT_EQ(plans[0].size(), 2u);
+  const json turn = json::parse(model_.bodies().at(1))["messages"];
+  EXPECT_EQ(turn.at(2)["tool_calls"].at(0)["id"], "call_a1");
+  EXPECT_EQ(turn.at(2)["tool_calls"].at(1)["id"], "call_b2");
+  EXPECT_EQ(turn.at(3)["tool_call_id"], "call_a1");
+  EXPECT_EQ(turn.at(4)["tool_call_id"], "call_b2");
+  EXPECT_EQ(sink_->last_row(), (ChatEntry{"applied", "Applied 2 edits as one undo step."}));
+}
+
 // A pending plan that a new preview prompt's plan replaces says so where its card
 // stood, above the new prompt; a preview prompt that only answers, or fails on its
 // configuration, leaves the plan waiting and says nothing of a replacement.
