@@ -44,6 +44,16 @@ std::string error_text(const nlohmann::json& error) {
   return error.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// A fragment's piece of its call's arguments. The protocol sends them as JSON
+// text; Hugging Face's text-generation-inference and llama.cpp's server with
+// --tool-args-object send the object itself, which is taken as its text.
+std::string arguments_text(const nlohmann::json& function) {
+  if (const auto* text = string_member(function, "arguments")) return *text;
+  const auto* object = member(function, "arguments");
+  if (object == nullptr || !object->is_object()) return {};
+  return object->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 }  // namespace
 
 bool json_nesting_exceeds(std::string_view text, std::size_t max_depth) noexcept {
@@ -213,12 +223,10 @@ std::expected<void, AiError> AnswerStream::chunk(const nlohmann::json& chunk) {
         return added;
       }
     }
-    if (const auto* arguments = string_member(*function, "arguments")) {
-      if (auto added =
-              append(call.arguments, *arguments, limits_.max_argument_bytes, what + "'s arguments");
-          !added) {
-        return added;
-      }
+    if (auto added = append(call.arguments, arguments_text(*function), limits_.max_argument_bytes,
+                            what + "'s arguments");
+        !added) {
+      return added;
     }
   }
   return {};
