@@ -136,7 +136,16 @@ std::expected<void, AiError> AnswerStream::line(std::string_view raw) {
         AiError::unreachable("stream read failed: stream did not contain valid UTF-8"));
   }
   if (raw.ends_with('\r')) raw.remove_suffix(1);
-  if (!raw.starts_with("data:")) return {};  // blank lines, comments, other fields
+  if (!raw.starts_with("data:")) {
+    // Blank lines, comments and other fields; kept while no data line has come,
+    // in case the whole body is one plain answer (see finish).
+    if (!seen_data_) keep_plain(raw);
+    return {};
+  }
+  if (!seen_data_) {
+    seen_data_ = true;
+    std::string().swap(plain_);
+  }
   const std::string_view payload = trim_ascii(raw.substr(5));
   if (payload == "[DONE]") {
     done_ = true;
@@ -244,11 +253,47 @@ std::uint64_t AnswerStream::unnumbered_call(const std::string* id, bool first_in
   return other_id || !first_in_chunk ? calls_.size() : last_call_;
 }
 
+void AnswerStream::keep_plain(std::string_view raw) {
+  if (plain_cut_) return;
+  if (plain_.size() + raw.size() + 1 > limits_.max_answer_bytes) {
+    plain_cut_ = true;
+    std::string().swap(plain_);
+    return;
+  }
+  plain_.append(raw);
+  plain_.push_back('\n');
+}
+
+// A service that ignores "stream" (SGLang did when tools were offered) answers
+// with one chat-completion document: its first choice's message is read as the
+// one delta of the answer. A body that is no such document gives an empty turn.
+std::expected<void, AiError> AnswerStream::plain_answer() {
+  nlohmann::json document;
+  if (!parse_json(trim_ascii(plain_), limits_.max_json_depth, document).empty() ||
+      !document.is_object()) {
+    return {};
+  }
+  nlohmann::json as_chunk = nlohmann::json::object();
+  if (const auto* error = member(document, "error")) as_chunk["error"] = *error;
+  if (const auto* choices = member(document, "choices");
+      choices != nullptr && choices->is_array() && !choices->empty()) {
+    const nlohmann::json& choice = choices->front();
+    nlohmann::json delta = nlohmann::json::object();
+    if (const auto* message = member(choice, "message")) delta["delta"] = *message;
+    if (const auto* reason = member(choice, "finish_reason")) delta["finish_reason"] = *reason;
+    as_chunk["choices"] = nlohmann::json::array({std::move(delta)});
+  }
+  return chunk(as_chunk);
+}
+
 std::expected<ChatTurn, AiError> AnswerStream::finish() {
   if (!done_ && !pending_.empty()) {
     std::string last = std::move(pending_);
     pending_.clear();
     if (auto handled = line(last); !handled) return std::unexpected(std::move(handled.error()));
+  }
+  if (!seen_data_ && !plain_.empty()) {
+    if (auto read = plain_answer(); !read) return std::unexpected(std::move(read.error()));
   }
   ChatTurn turn;
   turn.content = std::move(content_);

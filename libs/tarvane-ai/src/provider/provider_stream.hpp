@@ -8,7 +8,8 @@
 // payload is a JSON chunk whose first choice carries a text piece, tool-call fragments
 // (assembled by index, or by id where a service leaves the index out) and perhaps a
 // finish reason. A chunk with an "error" member ends the call with that error: a
-// failure must not read as a partial success.
+// failure must not read as a partial success. A body without any data line that is
+// one plain chat-completion document is read as that answer.
 
 #include <atomic>
 #include <expected>
@@ -62,6 +63,8 @@ class AnswerStream {
   [[nodiscard]] std::uint64_t unnumbered_call(const std::string* id, bool first_in_chunk) const;
 
   std::expected<void, AiError> line(std::string_view raw);
+  void keep_plain(std::string_view raw);
+  std::expected<void, AiError> plain_answer();
   std::expected<void, AiError> chunk(const nlohmann::json& chunk);
   std::expected<void, AiError> append(std::string& to, std::string_view piece, std::size_t limit,
                                       std::string_view what);
@@ -78,6 +81,9 @@ class AnswerStream {
   std::string content_;
   std::vector<PartialToolCall> calls_;
   std::size_t last_call_ = 0;  // the entry the latest fragment went to
+  bool seen_data_ = false;     // a "data:" line has come
+  std::string plain_;          // the lines before it, up to max_answer_bytes
+  bool plain_cut_ = false;     // they were longer
   FinishReason finish_reason_ = FinishReason::Other;
 };
 

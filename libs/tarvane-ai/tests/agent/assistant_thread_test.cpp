@@ -340,6 +340,41 @@ TEST_F(AssistantThreadTest, CallsAServiceSendsWithoutAnIndexAreEachCarriedOut) {
   EXPECT_EQ(sink_->last_row(), (ChatEntry{"applied", "Applied 2 edits as one undo step."}));
 }
 
+// SGLang answered a streamed request that offered tools with one plain
+// chat-completion document; the prompt ended without a word and nothing was done.
+TEST_F(AssistantThreadTest, AServiceThatIgnoresStreamingIsHeardAllTheSame) {
+  const auto document = [](const json& message, const char* reason) {
+    return json{{"object", "chat.completion"},
+                {"choices", {{{"index", 0}, {"message", message}, {"finish_reason", reason}}}}};
+  };
+  const json call = {
+      {"id", "call_a1"},
+      {"type", "function"},
+      {"function", {{"name", "add_marker"}, {"arguments", marker_at(1.0, "Question").dump()}}}};
+  model_.then([&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(
+        document({{"role", "assistant"}, {"content", nullptr}, {"tool_calls", {call}}},
+                 "tool_calls")
+            .dump(),
+        "application/json");
+  });
+  model_.then([&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(
+        document({{"role", "assistant"}, {"content", "Marked the question."}}, "stop").dump(),
+        "application/json");
+  });
+  start();
+  prompt_and_wait("Mark the question at 1 s");
+
+  const auto plans = preview_->plans();
+  ASSERT_EQ(plans.size(), 1u);
+  ASSERT_EQ(plans[0].size(), 1u);
+  const auto rows = sink_->rows();
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[rows.size() - 2].text, "Marked the question.");
+  EXPECT_EQ(rows.back(), (ChatEntry{"applied", "Applied 1 edit as one undo step."}));
+}
+
 // A pending plan that a new preview prompt's plan replaces says so where its card
 // stood, above the new prompt; a preview prompt that only answers, or fails on its
 // configuration, leaves the plan waiting and says nothing of a replacement.
