@@ -132,6 +132,7 @@ void SpeechServer::handle(const httplib::Request& request, httplib::Response& re
   }
   if (at < total_us) bursts.emplace_back(at / 1e6, total_us / 1e6);
   json words = json::array();
+  json pieces = json::array();  // whisper.cpp's tokens: " alp", "ha"
   std::string text;
   {
     std::lock_guard lock(mutex_);
@@ -139,6 +140,15 @@ void SpeechServer::handle(const httplib::Request& request, httplib::Response& re
       const std::string word = next_word_ < script_.size() ? script_[next_word_] : "…";
       ++next_word_;
       words.push_back({{"word", " " + word}, {"start", start}, {"end", end}});
+      const std::size_t cut = word.size() / 2;
+      const double middle = start + (end - start) * static_cast<double>(cut + 1) /
+                                        static_cast<double>(word.size() + 1);
+      pieces.push_back({{"word", " " + word.substr(0, cut)},
+                        {"start", start},
+                        {"end", middle},
+                        {"probability", 0.9}});
+      pieces.push_back(
+          {{"word", word.substr(cut)}, {"start", middle}, {"end", end}, {"probability", 0.8}});
       text += " " + word;
     }
   }
@@ -147,6 +157,7 @@ void SpeechServer::handle(const httplib::Request& request, httplib::Response& re
   if (heard.response_format == "verbose_json") {
     json segment{{"id", 0}, {"start", bursts.empty() ? 0.0 : bursts.front().first},
                  {"end", bursts.empty() ? 0.0 : bursts.back().second}, {"text", text}};
+    if (form_ == Form::WordsInSegments) segment["words"] = pieces;
     answer["segments"] = json::array({segment});
     if (form_ == Form::Words) answer["words"] = words;
   }

@@ -123,6 +123,38 @@ std::size_t characters(std::string_view text) {
   return n;
 }
 
+// A segment's own "words", as whisper.cpp's server and Whisper's Python
+// transcribe give them. whisper.cpp's are tokens: where the pieces begin words
+// with a space (" alp", "ha"), a piece without one continues the word before.
+std::expected<void, std::string> add_segment_words(const json& pieces,
+                                                   std::vector<SpokenWord>& words) {
+  const bool spaced = std::any_of(pieces.begin(), pieces.end(), [](const json& w) {
+    const auto text = w.is_object() ? w.find("word") : w.end();
+    return text != w.end() && text->is_string() && !text->get_ref<const std::string&>().empty() &&
+           std::isspace(static_cast<unsigned char>(text->get_ref<const std::string&>().front()));
+  });
+  bool word_open = false;
+  for (const json& w : pieces) {
+    if (!w.is_object()) return std::unexpected("a word is not an object");
+    const auto text = w.contains("word") ? w.find("word") : w.find("text");
+    const auto start = seconds_of(w, "start");
+    const auto end = seconds_of(w, "end");
+    if (text == w.end() || !text->is_string() || !start || !end)
+      return std::unexpected("a word lacks its text, start or end");
+    const std::string& raw = text->get_ref<const std::string&>();
+    std::string t = trimmed(raw);
+    if (t.empty()) continue;
+    if (spaced && word_open && !std::isspace(static_cast<unsigned char>(raw.front()))) {
+      words.back().text += t;
+      words.back().end = std::max(words.back().end, *end);
+      continue;
+    }
+    words.push_back({std::move(t), *start, std::max(*start, *end)});
+    word_open = true;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::expected<SpeechText, std::string> parse_verbose_json(std::string_view body) {
@@ -146,6 +178,12 @@ std::expected<SpeechText, std::string> parse_verbose_json(std::string_view body)
   } else if (const auto segments = answer.find("segments"); segments != answer.end() && segments->is_array()) {
     for (const json& s : *segments) {
       if (!s.is_object()) return std::unexpected("a segment is not an object");
+      if (const auto pieces = s.find("words");
+          pieces != s.end() && pieces->is_array() && !pieces->empty()) {
+        if (auto read = add_segment_words(*pieces, out.words); !read)
+          return std::unexpected(read.error());
+        continue;
+      }
       const auto text = s.find("text");
       const auto start = seconds_of(s, "start");
       const auto end = seconds_of(s, "end");

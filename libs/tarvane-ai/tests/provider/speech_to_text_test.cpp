@@ -96,6 +96,24 @@ TEST_F(SpeechToTextTest, AServerThatGivesOnlySegmentsHasTheirWordsSpreadByLength
   EXPECT_EQ(server.heard()[0].authorization, "");
 }
 
+// whisper.cpp's server gives no top-level words: each segment carries its
+// tokens, a word's later pieces without a leading space.
+TEST_F(SpeechToTextTest, AServerThatGivesWordsInsideItsSegmentsHasThemAtTheirTimes) {
+  SpeechServer server({"alpha", "bravo", "charlie"}, SpeechServer::Form::WordsInSegments);
+  tarvane::testing::SpokenWordsFile made;
+  SpeechToText client(server.base_url(), "m", std::nullopt, std::nullopt);
+  const std::atomic<bool> cancel{false};
+  auto text = client.transcribe(spoken(made), cancel);
+  ASSERT_TRUE(text) << text.error().message;
+  ASSERT_EQ(text->words.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(text->words[i].text, made.words[i].text);
+    EXPECT_NEAR(text->words[i].start, made.words[i].start, 0.05);
+    EXPECT_NEAR(text->words[i].end, made.words[i].end, 0.05);
+  }
+}
+
 TEST_F(SpeechToTextTest, FailuresSayWhatTheServerSaid) {
   SpeechServer server({});
   server.fail(0, 503, "model is still loading");
@@ -153,14 +171,23 @@ TEST(SpeechAnswer, VerboseJsonForms) {
     std::optional<std::vector<SpokenWord>> words;
     const char* error;
   } cases[] = {
-      {"words", R"({"language":"en","words":[{"word":" Hi","start":0.5,"end":0.75},{"word":"there","start":0.8,"end":1}]})",
+      {"words",
+       R"({"language":"en","words":[{"word":" Hi","start":0.5,"end":0.75},{"word":"there","start":0.8,"end":1}]})",
        std::vector<SpokenWord>{{"Hi", 0.5, 0.75}, {"there", 0.8, 1.0}}, ""},
       {"segments spread by length", R"({"segments":[{"start":1,"end":2,"text":" ab abcd ab"}]})",
        std::vector<SpokenWord>{{"ab", 1, 1.25}, {"abcd", 1.25, 1.75}, {"ab", 1.75, 2}}, ""},
+      {"segments with their own words, pieces of a word joined",
+       R"({"segments":[{"start":0,"end":2,"text":" That's it.","words":[{"word":" That","start":0.1,"end":0.3},)"
+       R"({"word":"'s","start":0.3,"end":0.5},{"word":" it","start":0.6,"end":0.8},{"word":".","start":0.8,"end":0.9}]}]})",
+       std::vector<SpokenWord>{{"That's", 0.1, 0.5}, {"it.", 0.6, 0.9}}, ""},
+      {"segment words without spaces are each a word",
+       R"({"segments":[{"start":0,"end":1,"text":"a b","words":[{"word":"a","start":0,"end":0.4},{"word":"b","start":0.5,"end":1}]}]})",
+       std::vector<SpokenWord>{{"a", 0, 0.4}, {"b", 0.5, 1}}, ""},
       {"nothing said", R"({"text":"  "})", std::vector<SpokenWord>{}, ""},
       {"a plain json answer", R"({"text":"hello"})", std::nullopt,
        "it has neither words nor segments with times (is response_format verbose_json?)"},
-      {"a word without times", R"({"words":[{"word":"x"}]})", std::nullopt, "a word lacks its text, start or end"},
+      {"a word without times", R"({"words":[{"word":"x"}]})", std::nullopt,
+       "a word lacks its text, start or end"},
       {"a negative time", R"({"words":[{"word":"x","start":-1,"end":1}]})", std::nullopt,
        "a word lacks its text, start or end"},
       {"not json", "<html>", std::nullopt, "it is not a JSON object"},

@@ -37,7 +37,10 @@ class SpeechServer {
     double seconds = 0;  // the decoded sound's length
     std::string authorization;
   };
-  enum class Form : std::uint8_t { Words, SegmentsOnly };
+  // Words: OpenAI's (and Speaches') top-level words. SegmentsOnly: segments
+  // without words. WordsInSegments: whisper.cpp's server, whose segments carry
+  // their tokens as "words", a word's later pieces without a leading space.
+  enum class Form : std::uint8_t { Words, SegmentsOnly, WordsInSegments };
 
   // `script`: the words the bursts are named with, one after another over
   // every request.
