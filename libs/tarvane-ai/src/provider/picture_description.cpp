@@ -7,21 +7,50 @@
 
 namespace tarvane::ai::providers {
 
+namespace {
+
+// Chat models write Markdown even when asked for a plain line: "**Description:**
+// A red mug", "- A red mug". The bold and the list mark go.
+std::string without_markdown(std::string_view line) {
+  std::string out;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (i + 1 < line.size() && (line[i] == '*' || line[i] == '_') && line[i + 1] == line[i]) {
+      ++i;
+      continue;
+    }
+    out += line[i];
+  }
+  std::string_view rest = trim_ascii(out);
+  for (const std::string_view mark : {"- ", "* ", "\xE2\x80\xA2 "}) {
+    if (rest.starts_with(mark)) rest = trim_ascii(rest.substr(mark.size()));
+  }
+  // *A red mug.* in italics.
+  if (rest.size() >= 2 && (rest.front() == '*' || rest.front() == '_') &&
+      rest.back() == rest.front()) {
+    rest = trim_ascii(rest.substr(1, rest.size() - 2));
+  }
+  return std::string(rest);
+}
+
+}  // namespace
+
 std::string description_line(std::string_view answer) {
   const std::string valid = support::to_valid_utf8(answer);
   std::string_view rest = valid;
+  std::string plain;
   std::string_view line;
-  while (!rest.empty()) {
+  // The first line that says something: a label alone ("Description:") says nothing.
+  while (!rest.empty() && line.empty()) {
     const auto end = rest.find('\n');
-    line = trim_ascii(rest.substr(0, end));
+    plain = without_markdown(trim_ascii(rest.substr(0, end)));
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (!line.empty()) break;
-  }
-  // "Description: a red mug ..." and the like: the label goes.
-  if (const auto colon = line.find(':');
-      colon != std::string_view::npos && colon <= 16 &&
-      line.substr(0, colon).find(' ') == std::string_view::npos) {
-    line = trim_ascii(line.substr(colon + 1));
+    line = plain;
+    // "Description: a red mug ..." and the like: the label goes.
+    if (const auto colon = line.find(':');
+        colon != std::string_view::npos && colon <= 16 &&
+        line.substr(0, colon).find(' ') == std::string_view::npos) {
+      line = trim_ascii(line.substr(colon + 1));
+    }
   }
   while (line.size() >= 2 && (line.front() == '"' || line.front() == '\'') &&
          line.back() == line.front()) {
