@@ -334,8 +334,22 @@ std::expected<ConfigFile, std::string> read_document(std::string_view text) {
     if (!section) return std::unexpected(std::move(section.error()));
     file.transcription = std::move(*section);
   }
+  // [vision] describes the footage, for the assistant and for "Describe footage"
+  // alike, so it stands without [ai].
+  if (const toml::node* vision = document.table().get("vision")) {
+    const auto* table = vision->as_table();
+    if (table == nullptr) {
+      return std::unexpected(
+          at(vision->source().begin,
+             fmt::format(
+                 "`vision` must be a table ([vision] with its keys on the lines below), not {}",
+                 describe(*vision))));
+    }
+    auto read = read_table(*table, "vision");
+    if (!read) return std::unexpected(std::move(read.error()));
+    file.vision = std::move(*read);
+  }
   const toml::node* ai = document.table().get("ai");
-  // [vision] names another endpoint of the assistant's: without [ai] it has no use.
   if (ai == nullptr) return file;
   std::expected<AiSection, std::string> section;
   if (const auto* table = ai->as_table()) {
@@ -349,17 +363,6 @@ std::expected<ConfigFile, std::string> read_document(std::string_view text) {
   }
   if (!section) return std::unexpected(std::move(section.error()));
   file.ai = std::move(*section);
-  if (const toml::node* vision = document.table().get("vision")) {
-    const auto* table = vision->as_table();
-    if (table == nullptr) {
-      return std::unexpected(at(vision->source().begin,
-                                fmt::format("`vision` must be a table ([vision] with its keys on the lines below), not {}",
-                                            describe(*vision))));
-    }
-    auto read = read_table(*table, "vision");
-    if (!read) return std::unexpected(std::move(read.error()));
-    file.vision = std::move(*read);
-  }
   return file;
 }
 

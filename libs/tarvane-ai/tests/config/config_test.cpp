@@ -408,12 +408,15 @@ TEST_F(ConfigFileTest, TheModelThatTakesPicturesIsTheVisionTableElseAiWithVision
             "api_key_env = \"TARVANE_TEST_VISION_KEY\"\n",
        ProviderSettings{"https://vision.example.com/v1", "gpt-4o-mini", "sk-vision"}},
       {"no file", "", std::unexpected(SetupRefusal{true, refusal})},
+      {"a [vision] table without [ai]",
+       "[vision]\nbase_url = \"http://localhost:8080/v1\"\nmodel = \"llava\"\n",
+       ProviderSettings{"http://localhost:8080/v1", "llava", std::nullopt}},
   };
   for (const auto& c : cases) {
     write(c.text);
     EXPECT_EQ(vision_settings(path_), c.settings) << c.what;
     // The assistant's own settings stay those of [ai].
-    if (!c.text.empty()) {
+    if (c.text.starts_with("[ai]")) {
       EXPECT_EQ(provider_settings(path_)->model, "llama3.1") << c.what;
     }
   }
