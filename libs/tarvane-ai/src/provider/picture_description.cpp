@@ -36,7 +36,13 @@ std::string without_markdown(std::string_view line) {
 
 std::string description_line(std::string_view answer) {
   const std::string valid = support::to_valid_utf8(answer);
-  std::string_view rest = valid;
+  std::string_view rest = trim_ascii(valid);
+  // A reasoning model's thoughts, where the service leaves them in the answer
+  // (Ollama's compatible endpoint, some hosted services), come first.
+  if (rest.starts_with("<think>")) {
+    const auto close = rest.find("</think>");
+    rest = close == std::string_view::npos ? std::string_view() : rest.substr(close + 8);
+  }
   std::string plain;
   std::string_view line;
   // The first line that says something: a label alone ("Description:") says nothing.
