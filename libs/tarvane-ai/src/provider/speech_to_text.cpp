@@ -123,28 +123,29 @@ std::size_t characters(std::string_view text) {
   return n;
 }
 
-// A segment's own "words", as whisper.cpp's server and Whisper's Python
-// transcribe give them. whisper.cpp's are tokens: where the pieces begin words
-// with a space (" alp", "ha"), a piece without one continues the word before.
-std::expected<void, std::string> add_segment_words(const json& pieces,
-                                                   std::vector<SpokenWord>& words) {
-  const bool spaced = std::any_of(pieces.begin(), pieces.end(), [](const json& w) {
-    const auto text = w.is_object() ? w.find("word") : w.end();
-    return text != w.end() && text->is_string() && !text->get_ref<const std::string&>().empty() &&
-           std::isspace(static_cast<unsigned char>(text->get_ref<const std::string&>().front()));
-  });
+// The text member of a word, "word" or "text"; null when it has none.
+const json* word_text(const json& w) {
+  if (!w.is_object()) return nullptr;
+  const auto text = w.contains("word") ? w.find("word") : w.find("text");
+  return text != w.end() && text->is_string() ? &*text : nullptr;
+}
+
+// Appends `pieces`, each {word, start, end}, to `words`. With `join_pieces`, a
+// piece that does not begin with a space continues the word before it.
+std::expected<void, std::string> add_words(const json& pieces, bool join_pieces,
+                                           std::vector<SpokenWord>& words) {
   bool word_open = false;
   for (const json& w : pieces) {
     if (!w.is_object()) return std::unexpected("a word is not an object");
-    const auto text = w.contains("word") ? w.find("word") : w.find("text");
+    const json* text = word_text(w);
     const auto start = seconds_of(w, "start");
     const auto end = seconds_of(w, "end");
-    if (text == w.end() || !text->is_string() || !start || !end)
+    if (text == nullptr || !start || !end)
       return std::unexpected("a word lacks its text, start or end");
     const std::string& raw = text->get_ref<const std::string&>();
     std::string t = trimmed(raw);
     if (t.empty()) continue;
-    if (spaced && word_open && !std::isspace(static_cast<unsigned char>(raw.front()))) {
+    if (join_pieces && word_open && !std::isspace(static_cast<unsigned char>(raw.front()))) {
       words.back().text += t;
       words.back().end = std::max(words.back().end, *end);
       continue;
@@ -153,6 +154,19 @@ std::expected<void, std::string> add_segment_words(const json& pieces,
     word_open = true;
   }
   return {};
+}
+
+// A segment's own "words", as whisper.cpp's server and Whisper's Python
+// transcribe give them. whisper.cpp's are tokens: where the pieces begin words
+// with a space (" alp", "ha"), a piece without one continues the word before.
+std::expected<void, std::string> add_segment_words(const json& pieces,
+                                                   std::vector<SpokenWord>& words) {
+  const bool spaced = std::any_of(pieces.begin(), pieces.end(), [](const json& w) {
+    const json* text = word_text(w);
+    return text != nullptr && !text->get_ref<const std::string&>().empty() &&
+           std::isspace(static_cast<unsigned char>(text->get_ref<const std::string&>().front()));
+  });
+  return add_words(pieces, spaced, words);
 }
 
 }  // namespace
@@ -164,17 +178,8 @@ std::expected<SpeechText, std::string> parse_verbose_json(std::string_view body)
   if (const auto l = answer.find("language"); l != answer.end() && l->is_string()) out.language = l->get<std::string>();
   const auto words = answer.find("words");
   if (words != answer.end() && words->is_array() && !words->empty()) {
-    for (const json& w : *words) {
-      if (!w.is_object()) return std::unexpected("a word is not an object");
-      const auto text = w.contains("word") ? w.find("word") : w.find("text");
-      const auto start = seconds_of(w, "start");
-      const auto end = seconds_of(w, "end");
-      if (text == w.end() || !text->is_string() || !start || !end)
-        return std::unexpected("a word lacks its text, start or end");
-      std::string t = trimmed(text->get<std::string>());
-      if (t.empty()) continue;
-      out.words.push_back({std::move(t), *start, std::max(*start, *end)});
-    }
+    if (auto read = add_words(*words, false, out.words); !read)
+      return std::unexpected(read.error());
   } else if (const auto segments = answer.find("segments"); segments != answer.end() && segments->is_array()) {
     for (const json& s : *segments) {
       if (!s.is_object()) return std::unexpected("a segment is not an object");

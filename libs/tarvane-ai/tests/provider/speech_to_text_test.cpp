@@ -49,6 +49,17 @@ class SpeechToTextTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
+void expect_the_words_at_their_times(const SpeechText& text,
+                                     const tarvane::testing::SpokenWordsFile& made) {
+  ASSERT_EQ(text.words.size(), made.words.size());
+  for (std::size_t i = 0; i < made.words.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(text.words[i].text, made.words[i].text);
+    EXPECT_NEAR(text.words[i].start, made.words[i].start, 0.05);
+    EXPECT_NEAR(text.words[i].end, made.words[i].end, 0.05);
+  }
+}
+
 TEST_F(SpeechToTextTest, SendsTheFormAndReadsTheWordsAtTheirTimes) {
   SpeechServer server({"alpha", "bravo", "charlie"});
   tarvane::testing::SpokenWordsFile made;
@@ -58,13 +69,7 @@ TEST_F(SpeechToTextTest, SendsTheFormAndReadsTheWordsAtTheirTimes) {
   auto text = client.transcribe(audio, cancel);
   ASSERT_TRUE(text) << text.error().message;
   EXPECT_EQ(text->language, "en");
-  ASSERT_EQ(text->words.size(), 3u);
-  for (std::size_t i = 0; i < 3; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(text->words[i].text, made.words[i].text);
-    EXPECT_NEAR(text->words[i].start, made.words[i].start, 0.05);
-    EXPECT_NEAR(text->words[i].end, made.words[i].end, 0.05);
-  }
+  expect_the_words_at_their_times(*text, made);
   const auto heard = server.heard();
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0].model, "whisper-1");
@@ -105,13 +110,7 @@ TEST_F(SpeechToTextTest, AServerThatGivesWordsInsideItsSegmentsHasThemAtTheirTim
   const std::atomic<bool> cancel{false};
   auto text = client.transcribe(spoken(made), cancel);
   ASSERT_TRUE(text) << text.error().message;
-  ASSERT_EQ(text->words.size(), 3u);
-  for (std::size_t i = 0; i < 3; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(text->words[i].text, made.words[i].text);
-    EXPECT_NEAR(text->words[i].start, made.words[i].start, 0.05);
-    EXPECT_NEAR(text->words[i].end, made.words[i].end, 0.05);
-  }
+  expect_the_words_at_their_times(*text, made);
 }
 
 TEST_F(SpeechToTextTest, FailuresSayWhatTheServerSaid) {
