@@ -1,19 +1,28 @@
 // Cuts by time and captions made in one step: each is a run of ordinary
-// edits (splits, ripple deletes, links; a text track and text clips), the
-// timeline as it was before them kept as the undo step.
+// edits (splits, removals, links; a text track and text clips), the timeline
+// as it was before them kept as the undo step. With the links on, a span goes
+// out of every track that is not locked and all that follows moves back, so a
+// recording synchronised by sound, the captions and the music stay in step
+// with the pictures; a locked track keeps its clips where they are.
 //
-//   before  V1 |aaaa[cut]bbbb|cccc|      A1 |aaaa[cut]bbbb|
-//   after   V1 |aaaabbbb|cccc|           A1 |aaaabbbb|
+//   before  V1 |aaaa[cut]bbbb|cccc|      A1 |rrrr[cut]rrrrrrrrrrr|
+//   after   V1 |aaaabbbb|cccc|           A1 |rrrrrrrrrrrrrrr|
 
 #include "tarvane/engine/cut_spans.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 
 #include "dispatch.hpp"
 #include "handlers.hpp"
 #include "tarvane/models/caption_placement.hpp"
+#include "tarvane/models/ripple_partners.hpp"
+#include "tarvane/models/shift_from.hpp"
 #include "undo_steps.hpp"
 
 namespace tarvane::engine {
@@ -96,58 +105,98 @@ EngineResult<const Change*> run(EditContext& ctx, Action action, Outcome& kept) 
   return kept.change();
 }
 
-EngineResult<void> cut_clip(EditContext& ctx, ClipId clip, std::vector<TickSpan> spans, bool linkage) {
+// `span` out of every clip of the tracks that are not locked, and what
+// follows moved back by its length. Refused where a clip that is cut or moves
+// is linked to one on a locked track, which would part from it.
+EngineResult<void> cut_everywhere(EditContext& ctx, const TickSpan& span, Outcome& out) {
+  const models::Rational rate = ctx.project.timeline.frame_rate;
+  std::vector<ClipId> across;
+  std::vector<ClipId> later;
+  for (const models::TrackId id : ctx.project.timeline.order) {
+    const models::Track* track = ctx.project.timeline.track(id);
+    if (track == nullptr || track->locked) continue;
+    for (const models::Clip* clip : track->clips_sorted()) {
+      if (clip->timeline.start.value >= span.end) {
+        later.push_back(clip->id);
+      } else if (clip->timeline.end_value() > span.start) {
+        across.push_back(clip->id);
+      }
+    }
+  }
+  std::vector<ClipId> partners;
+  for (const std::vector<ClipId>* clips : {&across, &later}) {
+    for (const ClipId id : *clips) {
+      for (const ClipId member : link_group(ctx.project, id)) partners.push_back(member);
+    }
+  }
+  if (const auto locked = models::locked_partner(ctx.project.timeline, partners)) {
+    return std::unexpected(
+        EngineError::model(models::ModelError::invalid_parameter(models::locked_partner_words(
+            ctx.project.timeline, *locked, fmt::format("TrackId#{}", locked->track.value)))));
+  }
+  std::map<std::uint64_t, std::vector<ClipId>> tails;  // by the link group they leave
+  for (const ClipId id : across) {
+    const models::Clip* clip = ctx.project.clip(id);
+    const std::optional<std::uint64_t> group = clip->link;
+    const std::int64_t start = clip->timeline.start.value;
+    const std::int64_t end = clip->timeline.end_value();
+    if (span.end < end) {
+      auto change = run(ctx, act::SplitClip{id, RationalTime{span.end, rate}}, out);
+      if (!change) return std::unexpected(change.error());
+      if (*change == nullptr)
+        return std::unexpected(EngineError::model(models::ModelError::invalid_time_range()));
+      later.push_back(ClipId{(*change)->id});
+      if (group) tails[*group].push_back(ClipId{(*change)->id});
+    }
+    ClipId middle = id;
+    if (span.start > start) {
+      auto change = run(ctx, act::SplitClip{id, RationalTime{span.start, rate}}, out);
+      if (!change) return std::unexpected(change.error());
+      if (*change == nullptr)
+        return std::unexpected(EngineError::model(models::ModelError::invalid_time_range()));
+      middle = ClipId{(*change)->id};
+    }
+    if (auto r = run(ctx, act::RemoveClip{middle}, out); !r) return std::unexpected(r.error());
+  }
+  // The pieces after the cut of clips that were linked stay linked.
+  for (auto& [group, pieces] : tails) {
+    if (pieces.size() < 2) continue;
+    if (auto r = run(ctx, act::LinkClips{pieces}, out); !r) return std::unexpected(r.error());
+  }
+  const std::int64_t length = span.end - span.start;
+  if (models::shift_conflict(ctx.project, later, -length)) {
+    return std::unexpected(EngineError::model(models::ModelError::invalid_time_range()));
+  }
+  for (const ClipId id : later) {
+    models::Clip* clip = ctx.project.clip_mut(id);
+    clip->timeline.start = RationalTime{clip->timeline.start.value - length, rate};
+  }
+  return {};
+}
+
+// With the links off, `spans` go out of `clip` alone, and its track closes
+// the gap (on the main lane the clips linked to the later ones move along).
+EngineResult<void> cut_alone(EditContext& ctx, ClipId clip, std::vector<TickSpan> spans) {
   const models::Clip* c = ctx.project.clip(clip);
   if (c == nullptr) return std::unexpected(EngineError::model(models::ModelError::unknown_clip(clip)));
   const models::Rational rate = ctx.project.timeline.frame_rate;
-  const std::vector<ClipId> members = linkage ? link_group(ctx.project, clip) : std::vector<ClipId>{clip};
   Outcome out{Outcome::Edited{}};
+  // Latest first: the clip keeps its id for the part before each span.
   for (const TickSpan& span : tidy_spans(std::move(spans), c->timeline.start.value, c->timeline.end_value())) {
-    std::vector<ClipId> tails;
-    std::vector<ClipId> middles;
-    for (const ClipId member : members) {
-      const models::Clip* m = ctx.project.clip(member);
-      if (m == nullptr) continue;  // cut away whole by an earlier span
-      const std::int64_t start = m->timeline.start.value;
-      const std::int64_t end = m->timeline.end_value();
-      if (span.end <= start || span.start >= end) continue;
-      if (span.end < end) {
-        auto change = run(ctx, act::SplitClip{member, RationalTime{span.end, rate}}, out);
-        if (!change) return std::unexpected(change.error());
-        if (*change != nullptr) tails.push_back(ClipId{(*change)->id});
-      }
-      ClipId middle = member;
-      if (span.start > start) {
-        auto change = run(ctx, act::SplitClip{member, RationalTime{span.start, rate}}, out);
-        if (!change) return std::unexpected(change.error());
-        if (*change == nullptr) return std::unexpected(EngineError::model(models::ModelError::invalid_time_range()));
-        middle = ClipId{(*change)->id};
-      }
-      middles.push_back(middle);
+    const models::Clip* whole = ctx.project.clip(clip);
+    if (span.end < whole->timeline.end_value()) {
+      if (auto r = run(ctx, act::SplitClip{clip, RationalTime{span.end, rate}}, out); !r)
+        return std::unexpected(r.error());
     }
-    // The pieces after the cut are one group, so the ripple below carries
-    // them together.
-    if (tails.size() > 1) {
-      if (auto r = run(ctx, act::LinkClips{tails}, out); !r) return std::unexpected(r.error());
+    ClipId middle = clip;
+    if (span.start > ctx.project.clip(clip)->timeline.start.value) {
+      auto change = run(ctx, act::SplitClip{clip, RationalTime{span.start, rate}}, out);
+      if (!change) return std::unexpected(change.error());
+      if (*change == nullptr)
+        return std::unexpected(EngineError::model(models::ModelError::invalid_time_range()));
+      middle = ClipId{(*change)->id};
     }
-    // A ripple of the main lane moves the linked partners of the clips after
-    // it: the piece there is ripple-deleted and its partners' pieces only
-    // removed, as the ripple closes their gaps. Off the main lane each piece
-    // closes the gap on its own track.
-    const auto lane = ctx.project.timeline.main_lane();
-    const auto on_lane = std::ranges::find_if(
-        middles, [&](ClipId m) { return lane && ctx.project.timeline.contains_clip(m) == *lane; });
-    if (on_lane != middles.end()) {
-      for (const ClipId middle : middles) {
-        if (middle == *on_lane) continue;
-        if (auto r = run(ctx, act::RemoveClip{middle}, out); !r) return std::unexpected(r.error());
-      }
-      if (auto r = run(ctx, act::RippleDelete{*on_lane}, out); !r) return std::unexpected(r.error());
-    } else {
-      for (const ClipId middle : middles) {
-        if (auto r = run(ctx, act::RippleDelete{middle}, out); !r) return std::unexpected(r.error());
-      }
-    }
+    if (auto r = run(ctx, act::RippleDelete{middle}, out); !r) return std::unexpected(r.error());
   }
   return {};
 }
@@ -177,11 +226,30 @@ EngineResult<StepPtr> cut_spans(EditContext& ctx, const act::CutSpans& cut) {
   const auto start_of = [&](const act::ClipSpans& c) { return ctx.project.clip(c.clip)->timeline.start.value; };
   std::stable_sort(cuts.begin(), cuts.end(),
                    [&](const act::ClipSpans& a, const act::ClipSpans& b) { return start_of(a) > start_of(b); });
+  if (cut.linkage) {
+    // The spans of every clip as one set of times, so a time two clips give
+    // (a picture's pause and its recorder's) is cut once; latest first, so the
+    // spans before keep their place.
+    std::vector<TickSpan> times;
+    for (act::ClipSpans& c : cuts) {
+      const models::Clip* clip = ctx.project.clip(c.clip);
+      for (const TickSpan& span :
+           tidy_spans(std::move(c.spans), clip->timeline.start.value, clip->timeline.end_value()))
+        times.push_back(span);
+    }
+    return as_one_step(ctx, [&]() -> EngineResult<void> {
+      Outcome out{Outcome::Edited{}};
+      for (const TickSpan& span : tidy_spans(std::move(times), INT64_MIN, INT64_MAX)) {
+        if (auto done = cut_everywhere(ctx, span, out); !done) return done;
+      }
+      return {};
+    });
+  }
   return as_one_step(ctx, [&]() -> EngineResult<void> {
     for (act::ClipSpans& c : cuts) {
       // A clip cut away whole with an earlier one's link group has nothing left.
       if (ctx.project.clip(c.clip) == nullptr) continue;
-      if (auto done = cut_clip(ctx, c.clip, std::move(c.spans), cut.linkage); !done) return done;
+      if (auto done = cut_alone(ctx, c.clip, std::move(c.spans)); !done) return done;
     }
     return {};
   });

@@ -1,6 +1,6 @@
 // Analysis jobs meet the live project through the preview worker (queued
 // with the media item as it is, stored while the file is unchanged), and
-// cuts by time take spans out of a clip and its linked sound as one undo
+// cuts by time take spans out of every track that is not locked as one undo
 // step.
 
 #include <fmt/format.h>
@@ -161,6 +161,68 @@ TEST_F(AnalysisAndCutsTest, SpansOfSeveralClipsAreCutAsOneStep) {
   run(cmd::Undo{});
   for (const models::ClipId c : {v1, a1}) EXPECT_EQ(span(c), (std::pair<std::int64_t, std::int64_t>{0, 120}));
   for (const models::ClipId c : {v2, a2}) EXPECT_EQ(span(c), (std::pair<std::int64_t, std::int64_t>{120, 240}));
+}
+
+// An interview: the camera's picture and sound linked on the main lane, a
+// separate recorder synchronised by sound beneath them (not linked), music on
+// a locked track. Words deleted from the recorder's transcript go out of every
+// track that is not locked, so the pictures after the cut still meet the sound
+// that was recorded with them; the locked music stays as it was. The recorder
+// alone used to close its gap, and everything after played early against the
+// pictures.
+TEST_F(AnalysisAndCutsTest, WordsCutFromASeparateRecordingGoOutOfEveryTrackThatIsNotLocked) {
+  const models::MediaId camera = add_media(3000, true);
+  const models::MediaId recorder = add_media(3000, true);
+  const models::MediaId music = add_media(3000, true);
+  const models::TrackId video = add_track(models::TrackKind::Video);
+  const models::TrackId sound = add_track(models::TrackKind::Audio);
+  const models::TrackId voice = add_track(models::TrackKind::Audio);
+  const models::TrackId score = add_track(models::TrackKind::Audio);
+  const models::ClipId v1 = add_clip(video, camera, 0, 120);
+  const models::ClipId a1 = add_clip(sound, camera, 0, 120);
+  const models::ClipId v2 = add_clip(video, camera, 120, 120);
+  const models::ClipId a2 = add_clip(sound, camera, 120, 120);
+  run(cmd::Link{{id(v1), id(a1)}, {}});
+  run(cmd::Link{{id(v2), id(a2)}, {}});
+  const models::ClipId r = add_clip(voice, recorder, 10, 220);
+  const models::ClipId m = add_clip(score, music, 0, 240);
+  ASSERT_TRUE(engine->apply(engine::act::SetTrackLocked{score, true}));
+  const std::size_t depth = undo_depth();
+  // Frames 150-174 of the recorder: inside the second camera clip.
+  run(cmd::RemoveClipSpans{{{id(r), 150, 174}}, {}});
+  EXPECT_EQ(undo_depth(), depth + 1);
+  const auto pieces = [&](models::TrackId track) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> out;
+    for (const models::Clip* c : engine->project().timeline.track(track)->clips_sorted())
+      out.emplace_back(c->timeline.start.value, c->timeline.end_value());
+    return out;
+  };
+  using Pieces = std::vector<std::pair<std::int64_t, std::int64_t>>;
+  EXPECT_EQ(pieces(video), (Pieces{{0, 120}, {120, 150}, {150, 216}}));
+  EXPECT_EQ(pieces(sound), (Pieces{{0, 120}, {120, 150}, {150, 216}}));
+  EXPECT_EQ(pieces(voice), (Pieces{{10, 150}, {150, 206}}));
+  EXPECT_EQ(pieces(score), (Pieces{{0, 240}}));
+  // Every track goes on at frame 150 with what it played at frame 174.
+  for (const auto& [track, source] :
+       {std::pair{video, 174 - 120}, {sound, 174 - 120}, {voice, 174 - 10}}) {
+    SCOPED_TRACE(track.value);
+    EXPECT_EQ(engine->project()
+                  .timeline.track(track)
+                  ->clips_sorted()
+                  .back()
+                  ->content.media()
+                  ->source.start.value,
+              source);
+  }
+  // The camera's pieces after the cut are still a linked picture and sound.
+  const models::Clip* last_picture = engine->project().timeline.track(video)->clips_sorted().back();
+  const models::Clip* last_sound = engine->project().timeline.track(sound)->clips_sorted().back();
+  ASSERT_TRUE(last_picture->link.has_value());
+  EXPECT_EQ(last_picture->link, last_sound->link);
+  run(cmd::Undo{});
+  EXPECT_EQ(span(r), (std::pair<std::int64_t, std::int64_t>{10, 230}));
+  EXPECT_EQ(span(v2), (std::pair<std::int64_t, std::int64_t>{120, 240}));
+  EXPECT_EQ(span(m), (std::pair<std::int64_t, std::int64_t>{0, 240}));
 }
 
 TEST_F(AnalysisAndCutsTest, PausesOfTheSoundAreCutLeavingTheMarginAndSaidInANotice) {

@@ -231,8 +231,9 @@ std::string base_summary(const wire::WireEdit& edit) {
           [](const RemoveRanges& e) {
             std::vector<std::string> spans;
             for (const auto& r : e.ranges) spans.push_back(fmt::format("{}\xe2\x80\x93{}", time_text(r.start), time_text(r.end)));
-            return fmt::format("cut {} out of clip {} (linked clips alike, later clips closed the gap)", join(spans),
-                               e.clip);
+            return fmt::format(
+                "cut {} out of clip {} (every unlocked track alike, later clips closed the gap)",
+                join(spans), e.clip);
           },
           [](const AddCaptions& e) {
             if (!e.clips || e.clips->empty()) return std::string("made captions from the speech of the timeline");

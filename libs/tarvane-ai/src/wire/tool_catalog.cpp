@@ -188,10 +188,11 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     "where a moved clip would start before 0 or overlap a clip that stays, and where a "
     "track holding a clip that would move is locked.",
     // 47. remove_ranges
-    "Cut spans of a media clip out of the timeline and close each gap (a ripple cut): the "
-    "clips after it move left, and its linked clips (its detached sound) are cut alike. Give "
-    "the spans in timeline seconds, as get_transcript gives the words' times: to cut a "
-    "sentence, take the start of its first word and the end of its last.",
+    "Cut spans of a media clip out of the timeline and close each gap (a ripple cut): each "
+    "span goes out of every track that is not locked and everything after it moves left, so "
+    "pictures, their sounds and other recordings stay in step. Give the spans in timeline "
+    "seconds, as get_transcript gives the words' times: to cut a sentence, take the start of "
+    "its first word and the end of its last.",
     // 48. add_captions
     "Make caption text clips from the words the clips say (get_transcript), on a text track, "
     "timed as the words are heard on the timeline: at most two lines of 42 characters, a new "
@@ -200,7 +201,8 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     // 49. remove_pauses
     "Find the pauses in the clips' sound from its level (no transcript needed) and cut each "
     "one longer than min_pause seconds (0.6 unless given) out of the timeline, keeping margin "
-    "seconds (0.1 unless given) of it on each side; linked clips are cut alike. Omit clip_ids "
+    "seconds (0.1 unless given) of it on each side, on every track that is not locked. Omit "
+    "clip_ids "
     "for every clip with sound.",
 };
 

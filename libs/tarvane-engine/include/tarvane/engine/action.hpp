@@ -163,10 +163,10 @@ struct CutToAngle { ClipId clip; RationalTime at; std::uint32_t angle = 0; };
 struct SetAudioAngle { ClipId clip; std::uint32_t angle = 0; };
 struct FlattenMulticam { ClipId clip; };
 // Cuts by time: spans of timeline ticks taken out of clips and the gaps
-// closed, as one step. Each span is split out of its clip (and, with
-// `linkage`, out of every clip of its link group that covers it) and
-// ripple-deleted, the latest clip and span first, so the spans before keep
-// their place (cut_spans.hpp).
+// closed, as one step, the latest span first, so the spans before keep their
+// place. With `linkage` each span goes out of every track that is not locked
+// and all that follows moves back; without it, out of its clip alone, which
+// is ripple-deleted there (cut_spans.hpp).
 struct ClipSpans { ClipId clip; std::vector<models::TickSpan> spans; };
 struct CutSpans { std::vector<ClipSpans> cuts; bool linkage = true; };
 // Caption text clips in the default caption style, on the first text track

@@ -1,7 +1,7 @@
 #pragma once
-// What a cut by time (act::CutSpans) takes out of a clip, and which clips
-// "Remove pauses" listens to: shared by the window's commands and the
-// assistant's tools, so both cut alike.
+// The spans a cut by time (act::CutSpans) takes out, and which clips "Remove
+// pauses" listens to: shared by the window's commands and the assistant's
+// tools, so both cut alike.
 
 #include <cstdint>
 #include <span>
