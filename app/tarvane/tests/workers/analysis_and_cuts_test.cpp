@@ -29,6 +29,15 @@ class AnalysisAndCutsTest : public WorkerTest {
       return true;
     };
   }
+  // A picture on `video` and its sound on `audio`, linked.
+  std::pair<models::ClipId, models::ClipId> linked_pair(models::TrackId video,
+                                                        models::TrackId audio, models::MediaId m,
+                                                        std::int64_t start, std::int64_t duration) {
+    const models::ClipId picture = add_clip(video, m, start, duration);
+    const models::ClipId sound = add_clip(audio, m, start, duration);
+    run(cmd::Link{{id(picture), id(sound)}, {}});
+    return {picture, sound};
+  }
   static models::AnalysisRef words(const models::AnalysisRef& now, models::FileFingerprint of) {
     return models::with_transcript(now, of, models::Transcript{"en", {{"hello", 0, 400'000}}});
   }
@@ -141,12 +150,8 @@ TEST_F(AnalysisAndCutsTest, SpansOfSeveralClipsAreCutAsOneStep) {
   const models::MediaId m = add_media(3000, true);
   const models::TrackId video = add_track(models::TrackKind::Video);
   const models::TrackId audio = add_track(models::TrackKind::Audio);
-  const models::ClipId v1 = add_clip(video, m, 0, 120);
-  const models::ClipId a1 = add_clip(audio, m, 0, 120);
-  const models::ClipId v2 = add_clip(video, m, 120, 120);
-  const models::ClipId a2 = add_clip(audio, m, 120, 120);
-  run(cmd::Link{{id(v1), id(a1)}, {}});
-  run(cmd::Link{{id(v2), id(a2)}, {}});
+  const auto [v1, a1] = linked_pair(video, audio, m, 0, 120);
+  const auto [v2, a2] = linked_pair(video, audio, m, 120, 120);
   const std::size_t depth = undo_depth();
   // Frames 96-120 of the first clip and 120-150 of the second.
   run(cmd::RemoveClipSpans{{{id(v1), 96, 120}, {id(v2), 120, 150}}, {}});
@@ -178,12 +183,8 @@ TEST_F(AnalysisAndCutsTest, WordsCutFromASeparateRecordingGoOutOfEveryTrackThatI
   const models::TrackId sound = add_track(models::TrackKind::Audio);
   const models::TrackId voice = add_track(models::TrackKind::Audio);
   const models::TrackId score = add_track(models::TrackKind::Audio);
-  const models::ClipId v1 = add_clip(video, camera, 0, 120);
-  const models::ClipId a1 = add_clip(sound, camera, 0, 120);
-  const models::ClipId v2 = add_clip(video, camera, 120, 120);
-  const models::ClipId a2 = add_clip(sound, camera, 120, 120);
-  run(cmd::Link{{id(v1), id(a1)}, {}});
-  run(cmd::Link{{id(v2), id(a2)}, {}});
+  linked_pair(video, sound, camera, 0, 120);
+  const models::ClipId v2 = linked_pair(video, sound, camera, 120, 120).first;
   const models::ClipId r = add_clip(voice, recorder, 10, 220);
   const models::ClipId m = add_clip(score, music, 0, 240);
   ASSERT_TRUE(engine->apply(engine::act::SetTrackLocked{score, true}));
