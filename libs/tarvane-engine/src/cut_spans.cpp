@@ -105,6 +105,16 @@ EngineResult<const Change*> run(EditContext& ctx, Action action, Outcome& kept) 
   return kept.change();
 }
 
+// Splits `clip` at tick `at`: the part after it.
+EngineResult<ClipId> split_off(EditContext& ctx, ClipId clip, std::int64_t at, Outcome& out) {
+  auto change =
+      run(ctx, act::SplitClip{clip, RationalTime{at, ctx.project.timeline.frame_rate}}, out);
+  if (!change) return std::unexpected(change.error());
+  if (*change == nullptr)
+    return std::unexpected(EngineError::model(models::ModelError::invalid_time_range()));
+  return ClipId{(*change)->id};
+}
+
 // `span` out of every clip of the tracks that are not locked, and what
 // follows moved back by its length. Refused where a clip that is cut or moves
 // is linked to one on a locked track, which would part from it.
@@ -141,20 +151,16 @@ EngineResult<void> cut_everywhere(EditContext& ctx, const TickSpan& span, Outcom
     const std::int64_t start = clip->timeline.start.value;
     const std::int64_t end = clip->timeline.end_value();
     if (span.end < end) {
-      auto change = run(ctx, act::SplitClip{id, RationalTime{span.end, rate}}, out);
-      if (!change) return std::unexpected(change.error());
-      if (*change == nullptr)
-        return std::unexpected(EngineError::model(models::ModelError::invalid_time_range()));
-      later.push_back(ClipId{(*change)->id});
-      if (group) tails[*group].push_back(ClipId{(*change)->id});
+      auto tail = split_off(ctx, id, span.end, out);
+      if (!tail) return std::unexpected(tail.error());
+      later.push_back(*tail);
+      if (group) tails[*group].push_back(*tail);
     }
     ClipId middle = id;
     if (span.start > start) {
-      auto change = run(ctx, act::SplitClip{id, RationalTime{span.start, rate}}, out);
-      if (!change) return std::unexpected(change.error());
-      if (*change == nullptr)
-        return std::unexpected(EngineError::model(models::ModelError::invalid_time_range()));
-      middle = ClipId{(*change)->id};
+      auto after = split_off(ctx, id, span.start, out);
+      if (!after) return std::unexpected(after.error());
+      middle = *after;
     }
     if (auto r = run(ctx, act::RemoveClip{middle}, out); !r) return std::unexpected(r.error());
   }
@@ -178,23 +184,20 @@ EngineResult<void> cut_everywhere(EditContext& ctx, const TickSpan& span, Outcom
 // the gap (on the main lane the clips linked to the later ones move along).
 EngineResult<void> cut_alone(EditContext& ctx, ClipId clip, std::vector<TickSpan> spans) {
   const models::Clip* c = ctx.project.clip(clip);
-  if (c == nullptr) return std::unexpected(EngineError::model(models::ModelError::unknown_clip(clip)));
-  const models::Rational rate = ctx.project.timeline.frame_rate;
+  if (c == nullptr)
+    return std::unexpected(EngineError::model(models::ModelError::unknown_clip(clip)));
   Outcome out{Outcome::Edited{}};
   // Latest first: the clip keeps its id for the part before each span.
   for (const TickSpan& span : tidy_spans(std::move(spans), c->timeline.start.value, c->timeline.end_value())) {
-    const models::Clip* whole = ctx.project.clip(clip);
-    if (span.end < whole->timeline.end_value()) {
-      if (auto r = run(ctx, act::SplitClip{clip, RationalTime{span.end, rate}}, out); !r)
-        return std::unexpected(r.error());
+    if (span.end < ctx.project.clip(clip)->timeline.end_value()) {
+      if (auto tail = split_off(ctx, clip, span.end, out); !tail)
+        return std::unexpected(tail.error());
     }
     ClipId middle = clip;
     if (span.start > ctx.project.clip(clip)->timeline.start.value) {
-      auto change = run(ctx, act::SplitClip{clip, RationalTime{span.start, rate}}, out);
-      if (!change) return std::unexpected(change.error());
-      if (*change == nullptr)
-        return std::unexpected(EngineError::model(models::ModelError::invalid_time_range()));
-      middle = ClipId{(*change)->id};
+      auto after = split_off(ctx, clip, span.start, out);
+      if (!after) return std::unexpected(after.error());
+      middle = *after;
     }
     if (auto r = run(ctx, act::RippleDelete{middle}, out); !r) return std::unexpected(r.error());
   }
