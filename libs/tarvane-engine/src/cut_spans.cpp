@@ -22,7 +22,6 @@
 #include "handlers.hpp"
 #include "tarvane/models/caption_placement.hpp"
 #include "tarvane/models/ripple_partners.hpp"
-#include "tarvane/models/shift_from.hpp"
 #include "undo_steps.hpp"
 
 namespace tarvane::engine {
@@ -122,21 +121,29 @@ EngineResult<void> cut_everywhere(EditContext& ctx, const TickSpan& span, Outcom
   const models::Rational rate = ctx.project.timeline.frame_rate;
   std::vector<ClipId> across;
   std::vector<ClipId> later;
+  std::set<std::uint64_t> moving_groups;  // the link groups of what is cut or moves
   for (const models::TrackId id : ctx.project.timeline.order) {
     const models::Track* track = ctx.project.timeline.track(id);
     if (track == nullptr || track->locked) continue;
-    for (const models::Clip* clip : track->clips_sorted()) {
-      if (clip->timeline.start.value >= span.end) {
-        later.push_back(clip->id);
-      } else if (clip->timeline.end_value() > span.start) {
-        across.push_back(clip->id);
+    for (const auto& [clip_id, clip] : track->clips) {
+      if (clip.timeline.start.value >= span.end) {
+        later.push_back(clip_id);
+      } else if (clip.timeline.end_value() > span.start) {
+        across.push_back(clip_id);
       }
+      if (clip.link && clip.timeline.end_value() > span.start) moving_groups.insert(*clip.link);
     }
   }
+  // Their partners on locked tracks, which would part from them; found in one
+  // pass, as a long project's pauses are many spans.
   std::vector<ClipId> partners;
-  for (const std::vector<ClipId>* clips : {&across, &later}) {
-    for (const ClipId id : *clips) {
-      for (const ClipId member : link_group(ctx.project, id)) partners.push_back(member);
+  if (!moving_groups.empty()) {
+    for (const models::TrackId id : ctx.project.timeline.order) {
+      const models::Track* track = ctx.project.timeline.track(id);
+      if (track == nullptr || !track->locked) continue;
+      for (const auto& [clip_id, clip] : track->clips) {
+        if (clip.link && moving_groups.contains(*clip.link)) partners.push_back(clip_id);
+      }
     }
   }
   if (const auto locked = models::locked_partner(ctx.project.timeline, partners)) {
@@ -169,10 +176,9 @@ EngineResult<void> cut_everywhere(EditContext& ctx, const TickSpan& span, Outcom
     if (pieces.size() < 2) continue;
     if (auto r = run(ctx, act::LinkClips{pieces}, out); !r) return std::unexpected(r.error());
   }
+  // Nothing is in the way: on every track that moves the span is empty now,
+  // and what stays there ends before it.
   const std::int64_t length = span.end - span.start;
-  if (models::shift_conflict(ctx.project, later, -length)) {
-    return std::unexpected(EngineError::model(models::ModelError::invalid_time_range()));
-  }
   for (const ClipId id : later) {
     models::Clip* clip = ctx.project.clip_mut(id);
     clip->timeline.start = RationalTime{clip->timeline.start.value - length, rate};
@@ -219,16 +225,11 @@ EngineResult<StepPtr> as_one_step(EditContext& ctx, F&& edits) {
 }  // namespace
 
 EngineResult<StepPtr> cut_spans(EditContext& ctx, const act::CutSpans& cut) {
-  // Latest clip first: a ripple moves only what lies after the cut, so the
-  // spans of the clips before keep their place.
   std::vector<act::ClipSpans> cuts = cut.cuts;
   for (const act::ClipSpans& c : cuts) {
     if (ctx.project.clip(c.clip) == nullptr)
       return std::unexpected(EngineError::model(models::ModelError::unknown_clip(c.clip)));
   }
-  const auto start_of = [&](const act::ClipSpans& c) { return ctx.project.clip(c.clip)->timeline.start.value; };
-  std::stable_sort(cuts.begin(), cuts.end(),
-                   [&](const act::ClipSpans& a, const act::ClipSpans& b) { return start_of(a) > start_of(b); });
   if (cut.linkage) {
     // The spans of every clip as one set of times, so a time two clips give
     // (a picture's pause and its recorder's) is cut once; latest first, so the
@@ -248,9 +249,17 @@ EngineResult<StepPtr> cut_spans(EditContext& ctx, const act::CutSpans& cut) {
       return {};
     });
   }
+  // Latest clip first: a ripple moves only what lies after the cut, so the
+  // spans of the clips before keep their place.
+  const auto start_of = [&](const act::ClipSpans& c) {
+    return ctx.project.clip(c.clip)->timeline.start.value;
+  };
+  std::stable_sort(cuts.begin(), cuts.end(), [&](const act::ClipSpans& a, const act::ClipSpans& b) {
+    return start_of(a) > start_of(b);
+  });
   return as_one_step(ctx, [&]() -> EngineResult<void> {
     for (act::ClipSpans& c : cuts) {
-      // A clip cut away whole with an earlier one's link group has nothing left.
+      // A clip cut away whole by an earlier entry of its own has nothing left.
       if (ctx.project.clip(c.clip) == nullptr) continue;
       if (auto done = cut_alone(ctx, c.clip, std::move(c.spans)); !done) return done;
     }
