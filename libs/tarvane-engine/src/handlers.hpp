@@ -124,6 +124,16 @@ struct Partners {
 // track (refuse_locked_partners). The step moves them back; none for an
 // empty list.
 [[nodiscard]] EngineResult<StepPtr> move_partners(EditContext& ctx, const Partners& partners, std::int64_t delta);
+// The text over the main lane follows its ripple trims and ripple deletes
+// (text_follow.cpp): the clips of the text tracks that are not locked, in
+// no link group, that start at or after `from`.
+[[nodiscard]] std::vector<ClipId> following_text(const models::Timeline& timeline,
+                                                 std::int64_t from);
+// [from, to) out of that text: a clip inside it removed, one across an end
+// trimmed to what lies outside it (one across both shortened by its length).
+// What follows is the caller's to move back. No step when nothing is cut.
+[[nodiscard]] EngineResult<StepPtr> cut_following_text(EditContext& ctx, std::int64_t from,
+                                                       std::int64_t to);
 // RippleDelete: the ripple delete with the partners of the clips it moves.
 [[nodiscard]] EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, ClipId clip);
 // ShiftClips: the shift with the partners of the clips it moves, but for

@@ -83,12 +83,13 @@ std::optional<std::pair<ClipId, ClipId>> first_overlap(const models::Timeline& t
   return std::nullopt;
 }
 
-// The track of `kind` nearest the video tracks, other than `not_on`, free over `range`.
+// The track of `kind` nearest the video tracks, other than `not_on`, free
+// over `range` and not locked.
 std::optional<TrackId> free_track(const models::Timeline& timeline, models::TrackKind kind, TrackId not_on,
                                   const TimeRange& range) {
   for (auto it = timeline.order.rbegin(); it != timeline.order.rend(); ++it) {
     const models::Track* t = timeline.track(*it);
-    if (t == nullptr || t->kind != kind || *it == not_on) continue;
+    if (t == nullptr || t->kind != kind || *it == not_on || t->locked) continue;
     auto busy = t->overlaps(range, std::nullopt);
     if (busy && !*busy) return *it;
   }
@@ -190,18 +191,36 @@ EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, Clip
   const models::Clip* removed = ctx.project.clip(clip);
   if (!track || removed == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));
   const std::int64_t delta = -removed->timeline.duration.value;
-  const Partners partners = partners_after(ctx, *track, removed->timeline.start.value, clip);
+  const std::int64_t from = removed->timeline.start.value;
+  const std::int64_t to = removed->timeline.end_value();
+  Partners partners = partners_after(ctx, *track, from, clip);
   if (auto free = refuse_locked_partners(ctx, partners); !free) return std::unexpected(free.error());
+  const bool on_lane = ctx.project.timeline.main_lane() == *track;
   auto handled = ripple_delete(ctx, clip);
-  if (!handled || partners.clips.empty()) return handled;
-  auto follow = move_partners(ctx, partners, delta);
-  if (!follow) {
-    (void)revert(std::move(handled->step), ctx);
-    return std::unexpected(follow.error());
-  }
+  if (!handled || (partners.clips.empty() && !on_lane)) return handled;
   std::vector<StepPtr> steps;
   steps.push_back(std::move(handled->step));
+  const auto undo_all = [&] {
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) (void)revert(std::move(*it), ctx);
+  };
+  if (on_lane) {
+    // The text over the clip goes with it; the text after it moves back.
+    auto cut = cut_following_text(ctx, from, to);
+    if (!cut) {
+      undo_all();
+      return std::unexpected(cut.error());
+    }
+    if (*cut) steps.push_back(std::move(*cut));
+    const std::vector<ClipId> text = following_text(ctx.project.timeline, to);
+    partners.clips.insert(partners.clips.end(), text.begin(), text.end());
+  }
+  auto follow = move_partners(ctx, partners, delta);
+  if (!follow) {
+    undo_all();
+    return std::unexpected(follow.error());
+  }
   if (*follow) steps.push_back(std::move(*follow));
+  if (steps.size() == 1) return Handled<ClipId>{clip, std::move(steps.front())};
   return Handled<ClipId>{clip, std::make_unique<CompoundStep>(std::move(steps))};
 }
 

@@ -94,6 +94,12 @@ std::expected<void, ModelError> insert(models::Project& p, TrackId track, std::i
     relinks.add(p, id, *part);
   }
   relinks.apply(p);
+  // The text over the main lane from the insert on moves with what it was over.
+  if (p.timeline.main_lane() == track) {
+    for (const auto& [id, other] : p.timeline.tracks) {
+      if (other.kind == models::TrackKind::Text && !other.locked) tracks.insert(id);
+    }
+  }
   const models::Rational rate = p.timeline.frame_rate;
   for (TrackId on : tracks) {
     auto shifted = p.shift_clips(on, RationalTime{at, rate}, RationalTime{length, rate});

@@ -68,6 +68,31 @@ EngineResult<StepPtr> ripple_trim(EditContext& ctx, ClipId clip, TimeRange range
     }
     partners.clips.insert(partners.clips.end(), own_partners.begin(), own_partners.end());
   }
+  // The text over the main lane follows what the clip shows: what a trim
+  // takes out goes out of it too, and the text after the trimmed edge moves
+  // by the change. Trimmed alone, a clip with its sound on another track
+  // keeps that sound whole (leading it or trailing it: the J- or L-cut), and
+  // the text over the clip stays with the sound instead.
+  const bool on_lane = ctx.project.timeline.main_lane() == *track;
+  const bool sound_whole = own && current->link && [&] {
+    for (const auto& [track_id, other] : ctx.project.timeline.tracks) {
+      if (track_id == *track) continue;
+      for (const auto& [id, c] : other.clips) {
+        if (c.link == current->link) return true;
+      }
+    }
+    return false;
+  }();
+  std::optional<std::pair<std::int64_t, std::int64_t>> text_cut;
+  std::int64_t text_from = left_edge ? start.value : end;
+  if (on_lane && change < 0 && !sound_whole) {
+    text_cut =
+        left_edge ? std::pair{start.value, start.value - change} : std::pair{end + change, end};
+    text_from = text_cut->second;
+  } else if (on_lane && sound_whole && left_edge && start.value + change < 0) {
+    // What would lead it from before the timeline's start goes.
+    text_cut = std::pair{start.value, -change};
+  }
   const auto trim = [&](TimeRange to) {
     return edit_clip_state(ctx, clip, [&](models::Project& p) { return p.trim_clip(clip, to); });
   };
@@ -97,6 +122,18 @@ EngineResult<StepPtr> ripple_trim(EditContext& ctx, ClipId clip, TimeRange range
     ok = add(shift_clips(ctx, *track, start, RationalTime{change, rate}));
     if (ok) ok = add(trim(TimeRange{start, range.duration}));
   }
+  if (ok && text_cut) {
+    auto cut = cut_following_text(ctx, text_cut->first, text_cut->second);
+    if (!cut) {
+      ok = add(std::unexpected(cut.error()));
+    } else if (*cut) {
+      steps.push_back(std::move(*cut));
+    }
+  }
+  if (ok && on_lane && change != 0) {
+    const std::vector<ClipId> text = following_text(ctx.project.timeline, text_from);
+    partners.clips.insert(partners.clips.end(), text.begin(), text.end());
+  }
   // An own partner that would lead the clip from before the timeline's
   // start loses what would lie there, trimmed in place first.
   for (const ClipId id : own_partners) {
@@ -124,7 +161,12 @@ EngineResult<Handled<ClipId>> ripple_insert(EditContext& ctx, TrackId track, Med
                                             RationalTime at) {
   const models::Rational rate = ctx.project.timeline.frame_rate;
   const RationalTime delta{std::max<std::int64_t>(converted_length(source.duration, rate), 1), rate};
-  const Partners pushed = partners_after(ctx, track, at.value, std::nullopt);
+  Partners pushed = partners_after(ctx, track, at.value, std::nullopt);
+  // The text over the main lane from the insert on moves with what it was over.
+  if (ctx.project.timeline.main_lane() == track) {
+    const std::vector<ClipId> text = following_text(ctx.project.timeline, at.value);
+    pushed.clips.insert(pushed.clips.end(), text.begin(), text.end());
+  }
   if (auto free = refuse_locked_partners(ctx, pushed); !free) return std::unexpected(free.error());
   auto earliest = lift(ctx.project.shift_clips(track, at, delta));
   if (!earliest) return std::unexpected(earliest.error());

@@ -6,6 +6,7 @@
 // from speech" then captions the cut clip. An export after "Remove pauses"
 // is heard through ffmpeg's silencedetect: only the margins are left.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -109,6 +110,68 @@ TEST(Speech, TranscribeFromTheTileThenRemoveThePausesFromTheClipMenu) {
   editor.key(Qt::Key_Escape);
   editor.key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_TRUE(wait_until([&] { return total() == before; })) << total();
+}
+
+// Captions made from speech, then the clip's head trimmed past the first
+// word on the magnetic main lane: its caption goes with it and the others
+// move back with their words, in the trim's one undo step (they stayed where
+// they were, each a word early).
+TEST(Speech, CaptionsStayWithTheirWordsWhenTheClipIsTrimmed) {
+  TempHome home("speech-trim");
+  testing::SpeechServer server({"alpha", "bravo", "charlie"});
+  fs::create_directories(home.path() / ".tarvane");
+  std::ofstream(home.path() / ".tarvane" / "config.toml")
+      << "[transcription]\nbase_url = \"" << server.base_url() << "\"\nmodel = \"whisper-1\"\n";
+  const auto talk = testing::make_spoken_words(
+      home.path() / "talk.mp4", {"alpha", "bravo", "charlie"}, {0.3, 1.8, 3.3}, 4.5,
+      {"-f", "lavfi", "-i", "testsrc=size=160x90:rate=24", "-c:v", "libx264", "-preset",
+       "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+  ASSERT_TRUE(talk) << talk.error();
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(talk->path));
+  QQuickItem* tile = editor.await_item(QStringLiteral("media_tile"));
+  ASSERT_NE(tile, nullptr);
+  editor.click(tile, QPointF(30, 30), Qt::NoModifier, Qt::RightButton);
+  editor.click(editor.await_item(QStringLiteral("transcribe_row")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.get(0).has_transcript"),
+                              std::chrono::seconds(60)))
+      << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+
+  const QString clip =
+      editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).id"))
+          .toString();
+  editor.click(clip_item(editor, clip), QPointF(20, 20), Qt::NoModifier, Qt::RightButton);
+  editor.click(editor.await_item(QStringLiteral("clip_menu_captions_from_speech")));
+  ASSERT_TRUE(
+      editor.wait_for(QStringLiteral("EditorState.notice_title === 'Captions from speech'")));
+  ASSERT_EQ(editor.eval(QStringLiteral("EditorState.error_message")).toString(),
+            QStringLiteral("Made 3 captions."));
+  editor.key(Qt::Key_Escape);
+  const QString top = QStringLiteral("EditorState.project.timeline.tracks.get(0)");
+  ASSERT_TRUE(editor.wait_for(top + QStringLiteral(".kind === 2 && ") + top +
+                              QStringLiteral(".clips.count === 3")));
+  // The captions as "text@start", in order.
+  const auto captions = [&] {
+    return editor
+        .eval(QStringLiteral("(function() { const clips = ") + top +
+              QStringLiteral(".clips; let out = []; for (let i = 0; i < clips.count; ++i)"
+                             " out.push(clips.get(i).text + '@' + clips.get(i).start); return "
+                             "out.join(' ') })()"))
+        .toString()
+        .toStdString();
+  };
+  const int bravo = editor.eval(top + QStringLiteral(".clips.get(1).start")).toInt();
+  const int charlie = editor.eval(top + QStringLiteral(".clips.get(2).start")).toInt();
+  const std::string made = captions();
+
+  // 1.5 s off the head: "alpha" (0.3 s in) goes, the rest moves 36 frames back.
+  drag_clip_edge(editor, clip, "left_edge", 36, Qt::NoModifier);
+  const std::string want = fmt::format("bravo@{} charlie@{}", bravo - 36, charlie - 36);
+  EXPECT_TRUE(wait_until([&] { return captions() == want; })) << captions() << " for " << want;
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(wait_until([&] { return captions() == made; })) << captions() << " for " << made;
 }
 
 // The quiet runs of at least 0.1 s in `file`: {start, length} in seconds

@@ -211,7 +211,10 @@ template <>
 struct RecordInfo<RippleDelete> {
   static constexpr std::string_view name = "RippleDelete";
   static constexpr std::string_view description =
-      "Remove a clip and slide later clips on its track left to close the gap.";
+      "Remove a clip and slide later clips on its track left to close the gap. On the main "
+      "video track (the lowest one) the clips linked to those that move, such as their "
+      "detached sounds, move with them, and the captions and titles of unlocked text "
+      "tracks follow: those over the clip go with it, later ones move left too.";
   static constexpr auto fields = std::make_tuple(field("clip", &RippleDelete::clip));
 };
 

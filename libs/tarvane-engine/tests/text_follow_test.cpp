@@ -1,0 +1,117 @@
+// Captions and titles over the magnetic main lane stay over the words and
+// pictures they were placed on through its ripple trims, deletes and
+// inserts, in the one undo step of the edit.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <utility>
+#include <variant>
+
+#include "engine_fixture.hpp"
+
+namespace tarvane::engine {
+namespace {
+
+using namespace test_support;
+using models::ClipId;
+using models::TrackId;
+using models::TrackKind;
+
+using Span = std::pair<std::int64_t, std::int64_t>;
+
+// V1 (the main lane) holds two 48-tick pictures from tick 100 of their file,
+// each with its sound detached onto A1. Captions on T1, a title across the
+// cut on T2, and a caption on a locked T3.
+class TextFollowTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    lane = add_track(TrackKind::Video);
+    media = add_media(3000, true);
+    for (int i = 0; i < 2; ++i) {
+      pictures.push_back(add_clip(lane, media, 48 * i, 48, 100 + 48 * i));
+      auto out = engine->apply(act::DetachAudio{pictures.back()});
+      ASSERT_TRUE(out.has_value()) << out.error().message();
+    }
+    const auto captions = add_track(TrackKind::Text);
+    for (const auto& [start, end] :
+         {Span{0, 10}, Span{30, 40}, Span{40, 46}, Span{50, 60}, Span{90, 96}}) {
+      text.push_back(add_text(captions, start, end - start));
+    }
+    text.push_back(add_text(add_track(TrackKind::Text), 20, 50));
+    const auto locked = add_track(TrackKind::Text);
+    text.push_back(add_text(locked, 50, 10));
+    ASSERT_TRUE(engine->apply(act::SetTrackLocked{locked, true}));
+  }
+  // Each text clip's span, none for one that is gone.
+  std::vector<std::optional<Span>> spans() const {
+    std::vector<std::optional<Span>> out;
+    for (const ClipId id : text) {
+      const models::Clip* c = engine->project().clip(id);
+      out.push_back(c ? std::optional{Span{c->timeline.start.value, c->timeline.end_value()}}
+                      : std::nullopt);
+    }
+    return out;
+  }
+  TrackId lane;
+  models::MediaId media;
+  std::vector<ClipId> pictures, text;
+};
+
+TEST_F(TextFollowTest, TextKeepsToWhatTheMainLaneShowsThroughARipple) {
+  const auto none = std::optional<Span>{};
+  const auto at = [](std::int64_t s, std::int64_t e) { return std::optional{Span{s, e}}; };
+  struct Case {
+    const char* name;
+    std::variant<act::TrimClip, act::RippleDelete, act::RippleInsert, act::PlaceSource> edit;
+    std::vector<std::optional<Span>> after;  // of the captions, the title and the locked caption
+  };
+  const std::vector<std::optional<Span>> before = spans();
+  const Case cases[] = {
+      // [36, 48) goes: the caption there with it, the one across 36 ends there.
+      {"tail in by 12",
+       act::TrimClip{pictures[0], range(0, 36), models::LaterClips::Follow},
+       {at(0, 10), at(30, 36), none, at(38, 48), at(78, 84), at(20, 58), at(50, 60)}},
+      // [0, 12) goes; what it showed from 12 on starts at 0.
+      {"head in by 12",
+       act::TrimClip{pictures[0], range(12, 36), models::LaterClips::Follow},
+       {none, at(18, 28), at(28, 34), at(38, 48), at(78, 84), at(8, 58), at(50, 60)}},
+      {"tail out by 10",
+       act::TrimClip{pictures[0], range(0, 58), models::LaterClips::Follow},
+       {at(0, 10), at(30, 40), at(40, 46), at(60, 70), at(100, 106), at(20, 70), at(50, 60)}},
+      {"head out by 10",
+       act::TrimClip{pictures[0], range(-10, 58), models::LaterClips::Follow},
+       {at(10, 20), at(40, 50), at(50, 56), at(60, 70), at(100, 106), at(30, 80), at(50, 60)}},
+      // Alone, the picture's head leaves its sound whole: the text stays
+      // with it, but for what would lie before the timeline's start.
+      {"head in by 12 alone",
+       act::TrimClip{pictures[0], range(12, 36), models::LaterClips::Follow, true},
+       {none, at(18, 28), at(28, 34), at(38, 48), at(78, 84), at(8, 58), at(50, 60)}},
+      {"tail in by 12 alone",
+       act::TrimClip{pictures[0], range(0, 36), models::LaterClips::Follow, true},
+       {at(0, 10), at(30, 40), at(40, 46), at(38, 48), at(78, 84), at(20, 70), at(50, 60)}},
+      {"20 ticks inserted at the cut",
+       act::RippleInsert{lane, media, range(0, 20), t(48)},
+       {at(0, 10), at(30, 40), at(40, 46), at(70, 80), at(110, 116), at(20, 70), at(50, 60)}},
+      {"a marked range inserted at the cut",
+       act::PlaceSource{lane, media, range(0, 20), t(48), act::PlaceMode::Insert},
+       {at(0, 10), at(30, 40), at(40, 46), at(70, 80), at(110, 116), at(20, 70), at(50, 60)}},
+      {"first picture ripple-deleted",
+       act::RippleDelete{pictures[0]},
+       {none, none, none, at(2, 12), at(42, 48), at(0, 22), at(50, 60)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto applied = std::visit([&](const auto& edit) { return engine->apply(edit); }, c.edit);
+    ASSERT_TRUE(applied.has_value()) << applied.error().message();
+    EXPECT_EQ(spans(), c.after);
+    // One undo puts every caption back.
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(spans(), before);
+  }
+}
+
+}  // namespace
+}  // namespace tarvane::engine
