@@ -163,7 +163,10 @@ EngineResult<StepPtr> move_partners(EditContext& ctx, const Partners& partners, 
     const models::TrackKind kind = timeline.track(d.from)->kind;
     std::optional<TrackId> target = free_track(timeline, kind, d.from, d.clip.timeline);
     if (!target) {
-      auto added = add_track(ctx, kind, timeline.new_track_name(kind), 0);
+      // Text goes on top, where it is drawn over the pictures.
+      const std::optional<std::size_t> at =
+          kind == models::TrackKind::Text ? std::nullopt : std::optional<std::size_t>{0};
+      auto added = add_track(ctx, kind, timeline.new_track_name(kind), at);
       if (!added) {
         for (auto it = steps.rbegin(); it != steps.rend(); ++it) (void)revert(std::move(*it), ctx);
         displaced.erase(displaced.begin(), displaced.begin() + static_cast<std::ptrdiff_t>(i));

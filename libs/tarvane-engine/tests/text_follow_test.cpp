@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <utility>
@@ -107,6 +108,16 @@ TEST_F(TextFollowTest, TextKeepsToWhatTheMainLaneShowsThroughARipple) {
     auto applied = std::visit([&](const auto& edit) { return engine->apply(edit); }, c.edit);
     ASSERT_TRUE(applied.has_value()) << applied.error().message();
     EXPECT_EQ(spans(), c.after);
+    // Every caption is still drawn over the pictures, one pushed off its
+    // track too.
+    const auto& order = engine->project().timeline.order;
+    const auto lane_at = std::ranges::find(order, lane);
+    for (const ClipId id : text) {
+      const auto track = engine->project().timeline.track_of_clip(id);
+      if (track) {
+        EXPECT_GT(std::ranges::find(order, *track), lane_at) << id.value;
+      }
+    }
     // One undo puts every caption back.
     ASSERT_TRUE(engine->undo());
     EXPECT_EQ(spans(), before);
