@@ -497,10 +497,12 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
     const auto whole = dir_ / "whole.mp4";
     std::vector<float> whole_mix;
     std::vector<compositor::Yuv420Planes> whole_pictures;
+    std::optional<models::Project> whole_project;
     if (trimmed) whole_mix = mixed_sound_of(engine->project());
     if (!trimmed || closed) {
       ASSERT_TRUE(export_to(whole).has_value());
       whole_pictures = pictures_exported(engine->project());
+      whole_project = engine->project();
     }
     ASSERT_TRUE(engine->apply(act::SplitClip{clip, t(c.cut)}));
     if (c.second_cut != 0) {
@@ -544,7 +546,21 @@ TEST_F(ExportTest, AClipSplitBetweenTwoPicturesExportsAsItDidWhole) {
     const auto split = dir_ / "split.mp4";
     ASSERT_TRUE(export_to(split).has_value());
     EXPECT_EQ(probe_field(split, "v", "nb_frames"), probe_field(whole, "v", "nb_frames"));
-    EXPECT_EQ(differing_frames(whole, split, dir_), std::vector<int>{});
+    if (const std::vector<int> apart = differing_frames(whole, split, dir_); !apart.empty()) {
+      // Said too: which of the two movies another export of its project
+      // does not repeat, and where (they have come out apart, rarely, on a
+      // loaded machine).
+      const auto again = [&](const models::Project& project, const std::filesystem::path& was) {
+        const auto out = dir_ / "again.mp4";
+        EXPECT_TRUE(Engine::export_(project, out, false, {},
+                                    [](std::uint64_t, std::uint64_t) { return true; }));
+        return ::testing::PrintToString(differing_frames(was, out, dir_));
+      };
+      ADD_FAILURE() << "pictures " << ::testing::PrintToString(apart)
+                    << " are not the whole's; exported again, "
+                    << "the whole differs from itself at " << again(*whole_project, whole)
+                    << " and the split at " << again(engine->project(), split);
+    }
     // Before the coder the pictures are the whole's byte for byte: where the
     // files part, this names the first picture apart, which the coder's
     // look-ahead smears over the frames around it.
