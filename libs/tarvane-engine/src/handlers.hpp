@@ -124,7 +124,7 @@ struct Partners {
 // track (refuse_locked_partners). The step moves them back; none for an
 // empty list.
 [[nodiscard]] EngineResult<StepPtr> move_partners(EditContext& ctx, const Partners& partners, std::int64_t delta);
-// The text over the main lane follows its ripple trims and ripple deletes
+// The text over the main lane follows its ripple trims, deletes and inserts
 // (text_follow.cpp): the clips of the text tracks that are not locked, in
 // no link group, that start at or after `from`.
 [[nodiscard]] std::vector<ClipId> following_text(const models::Timeline& timeline,

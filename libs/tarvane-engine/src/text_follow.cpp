@@ -1,6 +1,6 @@
-// The text over the magnetic main lane follows what a ripple trim or a
-// ripple delete of the lane takes out or adds: captions and titles stay over
-// the words and the pictures they were placed on.
+// The text over the magnetic main lane follows what a ripple trim, delete
+// or insert of the lane takes out or adds: captions and titles stay over the
+// words and the pictures they were placed on.
 //
 //   V1 (main)  |A ....[tail]|B .....|      ripple trim of A's tail
 //   T1         |"one" |"two" |"three"|
