@@ -58,14 +58,19 @@ EngineResult<StepPtr> ripple_trim(EditContext& ctx, ClipId clip, TimeRange range
   // unless asked to follow a moved start: what the clip shows then moves by
   // its change in length too, and its sound with it, so the two stay in step.
   Partners partners = partners_after(ctx, *track, end, clip);
-  std::vector<ClipId> own_partners;
-  if (own && left_edge && change != 0 && current->link) {
+  // Its own linked clips on other tracks, when it is trimmed alone.
+  std::vector<ClipId> own_group;
+  if (own && current->link) {
     for (const auto& [track_id, other] : ctx.project.timeline.tracks) {
       if (track_id == *track) continue;
       for (const auto& [id, c] : other.clips) {
-        if (c.link == current->link) own_partners.push_back(id);
+        if (c.link == current->link) own_group.push_back(id);
       }
     }
+  }
+  std::vector<ClipId> own_partners;
+  if (left_edge && change != 0) {
+    own_partners = own_group;
     partners.clips.insert(partners.clips.end(), own_partners.begin(), own_partners.end());
   }
   // The text over the main lane follows what the clip shows: what a trim
@@ -74,15 +79,7 @@ EngineResult<StepPtr> ripple_trim(EditContext& ctx, ClipId clip, TimeRange range
   // keeps that sound whole (leading it or trailing it: the J- or L-cut), and
   // the text over the clip stays with the sound instead.
   const bool on_lane = ctx.project.timeline.main_lane() == *track;
-  const bool sound_whole = own && current->link && [&] {
-    for (const auto& [track_id, other] : ctx.project.timeline.tracks) {
-      if (track_id == *track) continue;
-      for (const auto& [id, c] : other.clips) {
-        if (c.link == current->link) return true;
-      }
-    }
-    return false;
-  }();
+  const bool sound_whole = !own_group.empty();
   std::optional<std::pair<std::int64_t, std::int64_t>> text_cut;
   std::int64_t text_from = left_edge ? start.value : end;
   if (on_lane && change < 0 && !sound_whole) {

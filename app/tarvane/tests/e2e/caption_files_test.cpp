@@ -75,12 +75,7 @@ TEST(CaptionFiles, CaptionsSavedAsSrtComeBackAlikeWhenDroppedOnANewProject) {
   Editor editor;
   ASSERT_TRUE(editor.started());
   ASSERT_TRUE(editor.new_project_with_clip(talk->path));
-  QQuickItem* tile = editor.await_item(QStringLiteral("media_tile"));
-  ASSERT_NE(tile, nullptr);
-  editor.click(tile, QPointF(30, 30), Qt::NoModifier, Qt::RightButton);
-  editor.click(editor.await_item(QStringLiteral("transcribe_row")));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.get(0).has_transcript"), std::chrono::seconds(60)))
-      << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+  ASSERT_TRUE(transcribe_from_tile(editor));
   const QString clip = editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).id")).toString();
   editor.click(clip_item(editor, clip), QPointF(20, 20), Qt::NoModifier, Qt::RightButton);
   editor.click(editor.await_item(QStringLiteral("clip_menu_captions_from_speech")));

@@ -222,6 +222,19 @@ std::string clip_span(Editor& editor, const QString& id) {
          << "clip " << id.toStdString() << " is " << seen << ", want " << want;
 }
 
+::testing::AssertionResult transcribe_from_tile(Editor& editor) {
+  QQuickItem* tile = editor.await_item(QStringLiteral("media_tile"));
+  if (tile == nullptr) return ::testing::AssertionFailure() << "no media tile";
+  editor.click(tile, QPointF(30, 30), Qt::NoModifier, Qt::RightButton);
+  editor.click(editor.await_item(QStringLiteral("transcribe_row")));
+  if (editor.wait_for(QStringLiteral("EditorState.project.media.get(0).has_transcript"),
+                      std::chrono::seconds(60)))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "no transcript: "
+         << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+}
+
 void drag_clip_edge(Editor& editor, const QString& id, const char* edge, int frames,
                     Qt::KeyboardModifiers modifiers) {
   QQuickItem* clip = clip_item(editor, id);

@@ -56,6 +56,10 @@ void lock_track(Editor& editor, const QString& name);
 [[nodiscard]] ::testing::AssertionResult clip_span_becomes(Editor& editor, const QString& id,
                                                            const std::string& want);
 
+// "Transcribe" from the menu of the library's first tile, and the file has
+// its transcript within a minute; the failure says the editor's message.
+[[nodiscard]] ::testing::AssertionResult transcribe_from_tile(Editor& editor);
+
 // Drags the edge `edge` ("left_edge" or "right_edge") of the clip's timeline
 // element by `frames` timeline frames, with `modifiers` held.
 void drag_clip_edge(Editor& editor, const QString& id, const char* edge, int frames,

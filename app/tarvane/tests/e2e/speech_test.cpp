@@ -9,8 +9,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <expected>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "dialog_steps.hpp"
 #include "editor_driver.hpp"
@@ -23,18 +25,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Points the editors of `home` at `server` for transcription.
+void use_speech_server(const TempHome& home, const testing::SpeechServer& server) {
+  fs::create_directories(home.path() / ".tarvane");
+  std::ofstream(home.path() / ".tarvane" / "config.toml")
+      << "[transcription]\nbase_url = \"" << server.base_url() << "\"\nmodel = \"whisper-1\"\n";
+}
+
+// "alpha", "bravo" and "charlie" spoken 0.3 s, 1.8 s and 3.3 s in, in
+// `seconds` of a 24 fps picture.
+std::expected<testing::SpokenWordsFile, std::string> three_words(const fs::path& path,
+                                                                 double seconds) {
+  return testing::make_spoken_words(
+      path, {"alpha", "bravo", "charlie"}, {0.3, 1.8, 3.3}, seconds,
+      {"-f", "lavfi", "-i", "testsrc=size=160x90:rate=24", "-c:v", "libx264", "-preset",
+       "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+}
+
 TEST(Speech, TranscribeFromTheTileThenRemoveThePausesFromTheClipMenu) {
   TempHome home("speech");
   testing::SpeechServer server({"alpha", "bravo", "charlie"});
   server.delay(std::chrono::milliseconds(400));
-  fs::create_directories(home.path() / ".tarvane");
-  std::ofstream(home.path() / ".tarvane" / "config.toml")
-      << "[transcription]\nbase_url = \"" << server.base_url() << "\"\nmodel = \"whisper-1\"\n";
-  // Three words, 0.3 s, 1.8 s and 3.3 s in, in 4.5 s of a 24 fps picture.
-  const auto talk = testing::make_spoken_words(
-      home.path() / "talk.mp4", {"alpha", "bravo", "charlie"}, {0.3, 1.8, 3.3}, 4.5,
-      {"-f", "lavfi", "-i", "testsrc=size=160x90:rate=24", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
-       "yuv420p", "-c:a", "aac"});
+  use_speech_server(home, server);
+  const auto talk = three_words(home.path() / "talk.mp4", 4.5);
   ASSERT_TRUE(talk) << talk.error();
 
   Editor editor;
@@ -119,25 +132,14 @@ TEST(Speech, TranscribeFromTheTileThenRemoveThePausesFromTheClipMenu) {
 TEST(Speech, CaptionsStayWithTheirWordsWhenTheClipIsTrimmed) {
   TempHome home("speech-trim");
   testing::SpeechServer server({"alpha", "bravo", "charlie"});
-  fs::create_directories(home.path() / ".tarvane");
-  std::ofstream(home.path() / ".tarvane" / "config.toml")
-      << "[transcription]\nbase_url = \"" << server.base_url() << "\"\nmodel = \"whisper-1\"\n";
-  const auto talk = testing::make_spoken_words(
-      home.path() / "talk.mp4", {"alpha", "bravo", "charlie"}, {0.3, 1.8, 3.3}, 4.5,
-      {"-f", "lavfi", "-i", "testsrc=size=160x90:rate=24", "-c:v", "libx264", "-preset",
-       "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+  use_speech_server(home, server);
+  const auto talk = three_words(home.path() / "talk.mp4", 4.5);
   ASSERT_TRUE(talk) << talk.error();
 
   Editor editor;
   ASSERT_TRUE(editor.started());
   ASSERT_TRUE(editor.new_project_with_clip(talk->path));
-  QQuickItem* tile = editor.await_item(QStringLiteral("media_tile"));
-  ASSERT_NE(tile, nullptr);
-  editor.click(tile, QPointF(30, 30), Qt::NoModifier, Qt::RightButton);
-  editor.click(editor.await_item(QStringLiteral("transcribe_row")));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.get(0).has_transcript"),
-                              std::chrono::seconds(60)))
-      << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+  ASSERT_TRUE(transcribe_from_tile(editor));
 
   const QString clip =
       editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).id"))
@@ -200,10 +202,7 @@ TEST(Speech, AnExportAfterRemovePausesKeepsOnlyTheMarginsOfEachPause) {
   TempHome home("speech-pauses");
   // Three words 1.5 s apart in 5 s: pauses of about 1 s between them and
   // after the last, 0.3 s of quiet before the first.
-  const auto talk = testing::make_spoken_words(
-      home.path() / "talk.mp4", {"alpha", "bravo", "charlie"}, {0.3, 1.8, 3.3}, 5.0,
-      {"-f", "lavfi", "-i", "testsrc=size=160x90:rate=24", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
-       "yuv420p", "-c:a", "aac"});
+  const auto talk = three_words(home.path() / "talk.mp4", 5.0);
   ASSERT_TRUE(talk) << talk.error();
   const Quiet before = quiet_in(talk->path);
   ASSERT_GE(before.runs.size(), 3u);
