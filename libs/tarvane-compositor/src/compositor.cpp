@@ -151,6 +151,9 @@ struct Compositor::Impl {
     vk::Image orig;  // "scratch_orig": the untouched placed layer
     vk::Image a;     // "scratch_a"
     vk::Image b;     // "scratch_b"
+    // "scratch_side": a transition's first side, kept while the second
+    // side's effects run through the three above. Made on first need.
+    std::optional<vk::Image> side;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
   };
@@ -254,6 +257,12 @@ struct Compositor::Impl {
   std::expected<vk::Image*, Error> run_effects(std::uint32_t w, std::uint32_t h,
                                                const std::vector<LayerEffect>& effects);
   std::expected<void, Error> composite_scratch(vk::Image& view, bool clear_first, float opacity);
+  // Copies a scratch texture into another, cleared first, at an opacity.
+  std::expected<void, Error> copy_scratch(vk::Image& from, vk::Image& to, float opacity);
+  // Draws the two sides of a transition as each draws alone (its effects run
+  // over it, at its own opacity); gives the images holding `from` and `to`.
+  std::expected<std::pair<vk::Image*, vk::Image*>, Error> draw_transition_sides(
+      std::uint32_t w, std::uint32_t h, const Transition& t);
   // On the CPU route a video picture that covers the canvas goes into the
   // target converted on the CPU, and what lies below it is not drawn.
   std::expected<void, Error> encode_layers(const CanvasSpec& canvas, std::span<const Layer> layers,
@@ -799,6 +808,86 @@ std::expected<void, Error> Compositor::Impl::composite_scratch(vk::Image& view, 
   return {};
 }
 
+std::expected<void, Error> Compositor::Impl::copy_scratch(vk::Image& from, vk::Image& to,
+                                                          float opacity) {
+  auto buf = push_uniform(full_canvas_placement(opacity));
+  if (!buf) return std::unexpected(buf.error());
+  from.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+  auto set = make_set(pipes.blit_bind.get(), "side_copy_bind",
+                      {texture(from), sampler(pipes.sampler.get()), uniform(*buf)});
+  if (!set) return std::unexpected(set.error());
+  begin_pass(to, true, kTransparent, "transition_side");
+  draw(pipes.composite_pipeline.get(), pipes.composite_layout.get(), *set, 6);
+  end_pass();
+  return {};
+}
+
+std::expected<std::pair<vk::Image*, vk::Image*>, Error> Compositor::Impl::draw_transition_sides(
+    std::uint32_t w, std::uint32_t h, const Transition& t) {
+  const auto draw_into = [&](vk::Image& image, const Layer* side,
+                             float opacity) -> std::expected<void, Error> {
+    begin_pass(image, true, kTransparent, "transition_side");
+    if (side != nullptr) {
+      if (auto r = prepare_layer(w, h, *side, opacity); !r) return r;
+    }
+    end_pass();
+    return {};
+  };
+  const auto has_effects = [](const std::unique_ptr<Layer>& side) {
+    return side && !side->effects.empty();
+  };
+  if (!has_effects(t.from) && !has_effects(t.to)) {
+    if (auto r = draw_into(scratch->orig, t.from.get(), t.from ? t.from->placement.opacity : 1.0F);
+        !r) {
+      return std::unexpected(r.error());
+    }
+    if (auto r = draw_into(scratch->a, t.to.get(), t.to ? t.to->placement.opacity : 1.0F); !r) {
+      return std::unexpected(r.error());
+    }
+    return std::pair{&scratch->orig, &scratch->a};
+  }
+  // An effect chain runs through "scratch_orig", "scratch_a" and
+  // "scratch_b", so the first side waits in an image of its own.
+  if (!scratch->side) {
+    auto created = vk::Image::create(
+        dev(), w, h, kColorFormat, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT,
+        "scratch_side");
+    if (!created) return std::unexpected(created.error());
+    scratch->side = std::move(*created);
+  }
+  // The side drawn whole, its chain run over it: where the chain ended.
+  const auto with_effects = [&](const Layer& side) -> std::expected<vk::Image*, Error> {
+    if (auto r = draw_into(scratch->orig, &side, 1.0F); !r) return std::unexpected(r.error());
+    return run_effects(w, h, side.effects);
+  };
+  vk::Image* from = &*scratch->side;
+  if (has_effects(t.from)) {
+    auto chain = with_effects(*t.from);
+    if (!chain) return std::unexpected(chain.error());
+    if (auto r = copy_scratch(**chain, *from, t.from->placement.opacity); !r)
+      return std::unexpected(r.error());
+  } else if (auto r = draw_into(*from, t.from.get(), t.from ? t.from->placement.opacity : 1.0F);
+             !r) {
+    return std::unexpected(r.error());
+  }
+  if (!has_effects(t.to)) {
+    if (auto r = draw_into(scratch->a, t.to.get(), t.to ? t.to->placement.opacity : 1.0F); !r) {
+      return std::unexpected(r.error());
+    }
+    return std::pair{from, &scratch->a};
+  }
+  auto chain = with_effects(*t.to);
+  if (!chain) return std::unexpected(chain.error());
+  vk::Image* to = *chain;
+  if (t.to->placement.opacity < 1.0F) {
+    vk::Image* spare = to == &scratch->a ? &scratch->b : &scratch->a;
+    if (auto r = copy_scratch(*to, *spare, t.to->placement.opacity); !r)
+      return std::unexpected(r.error());
+    to = spare;
+  }
+  return std::pair{from, to};
+}
+
 std::expected<void, Error> Compositor::Impl::clear_target(const char* label) {
   begin_pass(target->texture, true, canvas_clear, label);
   end_pass();
@@ -1306,22 +1395,21 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
         // both sides into scratch images, the fade into a third and that
         // over the canvas (the same mix within a level, in one pass of four).
         begin_pass(target->texture, nothing_drawn, canvas_clear, "dip_pass");
-        if (auto r = prepare_layer(w, h, *side, dip_opacity_at(t->progress)); !r) return r;
+        if (auto r =
+                prepare_layer(w, h, *side, dip_opacity_at(t->progress) * side->placement.opacity);
+            !r) {
+          return r;
+        }
         end_pass();
         nothing_drawn = false;
         ++i;
         continue;
       }
-      begin_pass(scratch->orig, true, kTransparent, "transition_side");
-      if (t->from) {
-        if (auto r = prepare_layer(w, h, *t->from, 1.0F); !r) return r;
-      }
-      end_pass();
-      begin_pass(scratch->a, true, kTransparent, "transition_side");
-      if (t->to) {
-        if (auto r = prepare_layer(w, h, *t->to, 1.0F); !r) return r;
-      }
-      end_pass();
+      const auto sides = draw_transition_sides(w, h, *t);
+      if (!sides) return std::unexpected(sides.error());
+      const auto [from_side, to_side] = *sides;
+      // The blend goes where neither side is.
+      vk::Image& blend = to_side == &scratch->b ? scratch->a : scratch->b;
       const auto found = pipes.transitions.index.find(t->transition_id);
       // On the CPU route, a crossfade between two pictures that each cover
       // the canvas, with nothing below it, is blended straight into the
@@ -1340,21 +1428,21 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
         params.pass_info = {0.0F, 1.0F, 0.0F, 0.0F};
         auto buf = push_uniform(params);
         if (!buf) return std::unexpected(buf.error());
-        scratch->a.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
-        scratch->orig.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
-        auto set = make_set(pipes.effect_bind.get(), "transition_bind",
-                            {texture(scratch->a), texture(scratch->orig),
-                             sampler(pipes.sampler.get()), uniform(*buf)});
+        to_side->transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        from_side->transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        auto set = make_set(
+            pipes.effect_bind.get(), "transition_bind",
+            {texture(*to_side), texture(*from_side), sampler(pipes.sampler.get()), uniform(*buf)});
         if (!set) return std::unexpected(set.error());
-        begin_pass(straight_in ? target->texture : scratch->b, true,
+        begin_pass(straight_in ? target->texture : blend, true,
                    straight_in ? canvas_clear : kTransparent, "transition_blend");
         draw(pipes.transitions.pipelines[found->second].get(), pipes.transition_layout.get(), *set,
              3);
         end_pass();
         if (!straight_in) {
-          if (auto r = composite_scratch(scratch->b, nothing_drawn, 1.0F); !r) return r;
+          if (auto r = composite_scratch(blend, nothing_drawn, 1.0F); !r) return r;
         }
-      } else if (auto r = composite_scratch(scratch->a, nothing_drawn, 1.0F); !r) {
+      } else if (auto r = composite_scratch(*to_side, nothing_drawn, 1.0F); !r) {
         return r;
       }
       nothing_drawn = false;

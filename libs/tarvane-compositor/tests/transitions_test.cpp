@@ -1,4 +1,6 @@
 // Every transition at chosen progress values, on the real device.
+#include <string_view>
+
 #include "gpu_fixture.hpp"
 
 namespace tarvane::compositor::testing {
@@ -101,6 +103,44 @@ TEST_F(TransitionFrames, SidesKeepTheirPlacementAndLowerLayersShowThrough) {
              {Layer::transition(left, solid_layer(8, 8, {0, 0, 255, 255}), "crossfade", 0.0F)});
   EXPECT_EQ(pixel(f, 1, 1), kRed);
   EXPECT_EQ(pixel(f, 6, 1), kGreenBg);
+}
+
+// Each side of a transition shows as it does alone: with its effects run
+// over it and at its own opacity, whole at the transition's start (`from`)
+// and at its end (`to`), over what lies below.
+TEST_F(TransitionFrames, EachSideKeepsItsEffectsAndOpacity) {
+  const CanvasSpec canvas{16, 16, {0, 128, 0}};
+  Layer with_effects = image_layer(16, 16, pattern(16, 16, 3), 0.6F);
+  with_effects.effects = {{"vignette", {1.0F}}, {"pixelate", {4.0F}}};
+  Layer blurred = image_layer(16, 16, pattern(16, 16, 7), 0.8F);
+  blurred.effects = {{"gaussian_blur", {2.0F}}};
+  const struct {
+    const char* name;
+    Layer from;
+    Layer to;
+  } pairs[] = {
+      {"effects on both sides", with_effects, blurred},
+      {"effects on the first side only", with_effects,
+       image_layer(16, 16, pattern(16, 16, 9), 0.5F)},
+      {"effects on the second side only", image_layer(16, 16, pattern(16, 16, 9), 0.5F), blurred},
+      {"translucent sides", image_layer(16, 16, pattern(16, 16, 5), 0.4F),
+       image_layer(16, 16, pattern(16, 16, 6), 0.7F)},
+  };
+  const Layer below = solid_layer(16, 16, {200, 40, 90, 255});
+  for (const auto& pair : pairs) {
+    const RgbaFrame from = render(canvas, {below, pair.from});
+    const RgbaFrame to = render(canvas, {below, pair.to});
+    for (const char* id : {"crossfade", "dip_to_black", "dip_to_white", "wipe_left", "wipe_right",
+                           "wipe_up", "wipe_down", "slide", "no_such_transition"}) {
+      for (const float progress : {0.0F, 1.0F}) {
+        const bool shows_to = progress == 1.0F || std::string_view(id) == "no_such_transition";
+        const RgbaFrame f =
+            render(canvas, {below, Layer::transition(pair.from, pair.to, id, progress)});
+        EXPECT_LE(frame_diff(f, shows_to ? to : from), 1)
+            << pair.name << ", " << id << " at " << progress;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include "tarvane/support/log.hpp"
 #include "video/picture_reader.hpp"
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 namespace tarvane::decoder::video {
 
 namespace {
@@ -18,7 +22,8 @@ namespace {
 constexpr const char* kLogTarget = "tarvane_decoder::video::strip";
 constexpr double kEndMargin = 0.05;
 constexpr double kForwardWindow = 3.0;
-constexpr int kMaxFramesPerTarget = 120;
+// How often the decoding towards one far target looks for a stop request.
+constexpr int kStopCheckFrames = 32;
 // A target asked for the picture before it seeks this many seconds further
 // back, then twice and four times as far, while the picture it lands on is
 // not before it.
@@ -30,6 +35,16 @@ constexpr int kSeeksBack = 3;
 constexpr double kDueSlack = 1e-6;
 // Far beyond any real media, yet small enough to become whole microseconds.
 constexpr double kNoUpperLimit = 1e12;
+
+// The time of the keyframe a seek to `target` seconds would land on, where
+// the container's index knows it (an MP4's does; a transport stream has none).
+std::optional<double> indexed_keyframe_before(AVStream& stream, double target, double seconds_per_unit) {
+  if (!(seconds_per_unit > 0.0)) return std::nullopt;
+  const auto ts = static_cast<std::int64_t>(std::floor(target / seconds_per_unit));
+  const AVIndexEntry* entry = avformat_index_get_entry_from_timestamp(&stream, ts, AVSEEK_FLAG_BACKWARD);
+  if (entry == nullptr || (entry->flags & AVINDEX_KEYFRAME) == 0) return std::nullopt;
+  return static_cast<double>(entry->timestamp) * seconds_per_unit;
+}
 
 }  // namespace
 
@@ -80,8 +95,16 @@ std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& 
     // NaN and negative times mean the start; the end is clamped just before it.
     const double target = std::isnan(requested) ? 0.0 : std::clamp(requested, 0.0, last_usable);
     const auto current_time = time_of(held);
-    const bool seek = !(previous_was_fresh && current_time && target >= *current_time &&
-                        target <= *current_time + kForwardWindow);
+    // Decoding on is cheaper than a seek when the target is near, or when a
+    // seek would land on a keyframe at or before the picture in hand (a long
+    // group of pictures).
+    const auto near = [&] {
+      if (target <= *current_time + kForwardWindow) return true;
+      const auto keyframe = indexed_keyframe_before(*reader.format().streams[reader.stream().index], target,
+                                                    seconds_per_unit);
+      return keyframe && *keyframe <= *current_time;
+    };
+    const bool seek = !(previous_was_fresh && current_time && target >= *current_time && near());
     bool have_current = !seek;
     // Before a target, from a keyframe before it: one at the target (a cut)
     // is not before it, and a seek by decoding time may land on it.
@@ -97,14 +120,17 @@ std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& 
     };
     if (seek) seek_from();
     const double limit = pick == FilmstripPick::before ? target - kDueSlack : target + kDueSlack;
+    // However far the keyframe before it, the picture shown is the one due.
     int decoded = 0;
-    while (decoded < kMaxFramesPerTarget) {
+    while (true) {
       if (!ahead) {
+        if (++decoded % kStopCheckFrames == 0 && stop.stop_requested()) {
+          return std::unexpected(DecoderError::stopped());
+        }
         auto next = reader.next();
         if (!next) return std::unexpected(next.error());
         if (!*next) break;
         ahead = std::move(*next);
-        ++decoded;
       }
       const auto time = time_of(ahead);
       const bool past = !time || *time > limit;

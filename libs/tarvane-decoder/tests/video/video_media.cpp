@@ -124,6 +124,14 @@ void make_all(const std::filesystem::path& dir) {
            "color=c=black:s=32x24:r=5:d=10,format=yuv420p,geq=lum=16+4*N:cb=128:cr=128 " +
            "-c:v libx264 -g 5 -bf 0 -x264-params scenecut=0 -crf 10 ",
        d + "ten.mp4"},
+      // 20 s at 10 fps with one keyframe, at its start, as a screen
+      // recorder's long groups of pictures: each second has its own grey
+      // (luma 16 + 4 × the second).
+      {ff +
+           "-f lavfi -i "
+           "\"color=c=black:s=32x24:r=10:d=20,format=yuv420p,geq=lum=16+4*floor(N/10):cb=128:cr=128\" " +
+           "-c:v libx264 -g 250 -bf 2 -x264-params scenecut=0 -crf 10 ",
+       d + "long_gop.mp4"},
       {ff + "-f lavfi -i testsrc=s=320x180:r=25:d=1 -c:v libx264 -pix_fmt yuv420p ",
        d + "wide.mp4"},
       // HDR10 (PQ, BT.2020, 10-bit HEVC) made by zscale from a flat SDR
