@@ -38,10 +38,12 @@ constexpr double kNoUpperLimit = 1e12;
 
 // The time of the keyframe a seek to `target` seconds would land on, where
 // the container's index knows it (an MP4's does; a transport stream has none).
-std::optional<double> indexed_keyframe_before(AVStream& stream, double target, double seconds_per_unit) {
+std::optional<double> indexed_keyframe_before(AVStream& stream, double target,
+                                              double seconds_per_unit) {
   if (!(seconds_per_unit > 0.0)) return std::nullopt;
   const auto ts = static_cast<std::int64_t>(std::floor(target / seconds_per_unit));
-  const AVIndexEntry* entry = avformat_index_get_entry_from_timestamp(&stream, ts, AVSEEK_FLAG_BACKWARD);
+  const AVIndexEntry* entry =
+      avformat_index_get_entry_from_timestamp(&stream, ts, AVSEEK_FLAG_BACKWARD);
   if (entry == nullptr || (entry->flags & AVINDEX_KEYFRAME) == 0) return std::nullopt;
   return static_cast<double>(entry->timestamp) * seconds_per_unit;
 }
@@ -100,8 +102,8 @@ std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& 
     // group of pictures).
     const auto near = [&] {
       if (target <= *current_time + kForwardWindow) return true;
-      const auto keyframe = indexed_keyframe_before(*reader.format().streams[reader.stream().index], target,
-                                                    seconds_per_unit);
+      const auto keyframe = indexed_keyframe_before(*reader.format().streams[reader.stream().index],
+                                                    target, seconds_per_unit);
       return keyframe && *keyframe <= *current_time;
     };
     const bool seek = !(previous_was_fresh && current_time && target >= *current_time && near());

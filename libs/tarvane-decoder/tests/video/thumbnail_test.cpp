@@ -178,11 +178,13 @@ TEST(Filmstrip, BeforeATimeIsTheLastPictureBeforeIt) {
 // Far from the file's one keyframe, each picture is still the one due at
 // its time, asked alone or after another (sought or decoded on to).
 TEST(Filmstrip, AFarKeyframeStillGivesThePictureDue) {
-  for (const std::vector<double>& targets : {std::vector<double>{13.05}, std::vector<double>{4.05, 13.05, 18.05},
-                                             std::vector<double>{12.05, 14.05, 16.05}}) {
+  for (const std::vector<double>& targets :
+       {std::vector<double>{13.05}, std::vector<double>{4.05, 13.05, 18.05},
+        std::vector<double>{12.05, 14.05, 16.05}}) {
     std::vector<int> seconds;
-    auto done = decode_filmstrip(media("long_gop.mp4"), targets, 32, 32,
-                                 [&](std::size_t, RgbaImage image) { seconds.push_back(grey_frame(image)); });
+    auto done = decode_filmstrip(
+        media("long_gop.mp4"), targets, 32, 32,
+        [&](std::size_t, RgbaImage image) { seconds.push_back(grey_frame(image)); });
     ASSERT_TRUE(done.has_value()) << done.error().message();
     std::vector<int> due;
     for (const double t : targets) due.push_back(static_cast<int>(t));

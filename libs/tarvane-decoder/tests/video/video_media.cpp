@@ -129,7 +129,8 @@ void make_all(const std::filesystem::path& dir) {
       // (luma 16 + 4 × the second).
       {ff +
            "-f lavfi -i "
-           "\"color=c=black:s=32x24:r=10:d=20,format=yuv420p,geq=lum=16+4*floor(N/10):cb=128:cr=128\" " +
+           "\"color=c=black:s=32x24:r=10:d=20,format=yuv420p,geq=lum=16+4*floor(N/"
+           "10):cb=128:cr=128\" " +
            "-c:v libx264 -g 250 -bf 2 -x264-params scenecut=0 -crf 10 ",
        d + "long_gop.mp4"},
       {ff + "-f lavfi -i testsrc=s=320x180:r=25:d=1 -c:v libx264 -pix_fmt yuv420p ",
