@@ -114,6 +114,54 @@ EngineResult<ClipId> split_off(EditContext& ctx, ClipId clip, std::int64_t at, O
   return ClipId{(*change)->id};
 }
 
+// A transition at a junction whose clip the span trims (the tail of the clip
+// before it, or the head of the clip after it): the two meet again at the
+// span's start once it is out, and the transition stays there.
+struct EdgeTransition {
+  models::TrackId track;
+  models::Transition transition;
+};
+
+std::vector<EdgeTransition> transitions_at_trimmed_edges(const models::Timeline& timeline,
+                                                         const TickSpan& span,
+                                                         std::optional<models::TrackId> only) {
+  std::vector<EdgeTransition> out;
+  for (const models::TrackId id : timeline.order) {
+    const models::Track* track = timeline.track(id);
+    if (track == nullptr || track->locked || (only && *only != id)) continue;
+    for (const models::Transition& t : track->transitions) {
+      const models::Clip* left = track->clip(t.left);
+      const models::Clip* right = track->clip(t.right);
+      if (left == nullptr || right == nullptr) continue;
+      const std::int64_t junction = left->timeline.end_value();
+      const bool tail = junction == span.end && left->timeline.start.value < span.start;
+      const bool head = junction == span.start && span.end < right->timeline.end_value();
+      if (tail || head) out.push_back({id, t});
+    }
+  }
+  return out;
+}
+
+// Puts each transition back between the clips that now meet at `at` on its
+// track.
+void keep_at(models::Timeline& timeline, std::int64_t at, const std::vector<EdgeTransition>& kept) {
+  for (const EdgeTransition& k : kept) {
+    models::Track* track = timeline.track_mut(k.track);
+    if (track == nullptr) continue;
+    std::optional<ClipId> left;
+    std::optional<ClipId> right;
+    for (const auto& [id, clip] : track->clips) {
+      if (clip.timeline.end_value() == at) left = id;
+      if (clip.timeline.start.value == at) right = id;
+    }
+    if (!left || !right || track->transition_after(*left) != nullptr) continue;
+    models::Transition moved = k.transition;
+    moved.left = *left;
+    moved.right = *right;
+    track->transitions.push_back(std::move(moved));
+  }
+}
+
 // `span` out of every clip of the tracks that are not locked, and what
 // follows moved back by its length. Refused where a clip that is cut or moves
 // is linked to one on a locked track, which would part from it.
@@ -151,6 +199,8 @@ EngineResult<void> cut_everywhere(EditContext& ctx, const TickSpan& span, Outcom
         EngineError::model(models::ModelError::invalid_parameter(models::locked_partner_words(
             ctx.project.timeline, *locked, fmt::format("TrackId#{}", locked->track.value)))));
   }
+  const std::vector<EdgeTransition> kept =
+      transitions_at_trimmed_edges(ctx.project.timeline, span, std::nullopt);
   std::map<std::uint64_t, std::vector<ClipId>> tails;  // by the link group they leave
   for (const ClipId id : across) {
     const models::Clip* clip = ctx.project.clip(id);
@@ -183,6 +233,7 @@ EngineResult<void> cut_everywhere(EditContext& ctx, const TickSpan& span, Outcom
     models::Clip* clip = ctx.project.clip_mut(id);
     clip->timeline.start = RationalTime{clip->timeline.start.value - length, rate};
   }
+  keep_at(ctx.project.timeline, span.start, kept);
   return {};
 }
 
@@ -195,6 +246,8 @@ EngineResult<void> cut_alone(EditContext& ctx, ClipId clip, std::vector<TickSpan
   Outcome out{Outcome::Edited{}};
   // Latest first: the clip keeps its id for the part before each span.
   for (const TickSpan& span : tidy_spans(std::move(spans), c->timeline.start.value, c->timeline.end_value())) {
+    const auto kept = transitions_at_trimmed_edges(ctx.project.timeline, span,
+                                                   ctx.project.timeline.track_of_clip(clip));
     if (span.end < ctx.project.clip(clip)->timeline.end_value()) {
       if (auto tail = split_off(ctx, clip, span.end, out); !tail)
         return std::unexpected(tail.error());
@@ -206,6 +259,7 @@ EngineResult<void> cut_alone(EditContext& ctx, ClipId clip, std::vector<TickSpan
       middle = *after;
     }
     if (auto r = run(ctx, act::RippleDelete{middle}, out); !r) return std::unexpected(r.error());
+    keep_at(ctx.project.timeline, span.start, kept);
   }
   return {};
 }

@@ -121,17 +121,25 @@ struct Dispatcher {
   EngineResult<Applied> operator()(act::SetParamConstant& x) {
     return clip_state(ctx, x.clip, [&](models::Project& p) { return p.set_param_constant(x.clip, x.param, x.value); });
   }
+  // A clip retimed with the later clips staying can part from the clip
+  // after it, and the transition between them goes.
   EngineResult<Applied> operator()(act::SetClipSpeed& x) {
-    return edited(a::retime_clip(ctx, x.clip, x.later,
-                                 [&](models::Project& p) {
-                                   return p.set_clip_speed(x.clip, x.speed, x.reversed, x.later);
-                                 }),
-                  Change::updated(x.clip));
+    return structural(ctx, [&] {
+      return edited(a::retime_clip(ctx, x.clip, x.later,
+                                   [&](models::Project& p) {
+                                     return p.set_clip_speed(x.clip, x.speed, x.reversed, x.later);
+                                   }),
+                    Change::updated(x.clip));
+    });
   }
   EngineResult<Applied> operator()(act::SetSpeedCurve& x) {
-    return edited(a::retime_clip(ctx, x.clip, x.later,
-                                 [&](models::Project& p) { return p.set_speed_curve(x.clip, x.curve, x.later, x.span); }),
-                  Change::updated(x.clip));
+    return structural(ctx, [&] {
+      return edited(a::retime_clip(ctx, x.clip, x.later,
+                                   [&](models::Project& p) {
+                                     return p.set_speed_curve(x.clip, x.curve, x.later, x.span);
+                                   }),
+                    Change::updated(x.clip));
+    });
   }
   EngineResult<Applied> operator()(act::SetClipPitch& x) {
     return clip_state(ctx, x.clip, [&](models::Project& p) { return p.set_clip_pitch(x.clip, x.preserve_pitch); });

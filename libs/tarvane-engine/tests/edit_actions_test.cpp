@@ -195,6 +195,82 @@ TEST_F(EditActionsTest, MovingAClipAwayDropsItsTransitionAndUndoBringsItBack) {
   EXPECT_TRUE(engine->project().timeline.track(track)->transitions.empty());
 }
 
+// A speed change that parts a transition's two clips (the magnet off, the
+// later clips staying) drops the transition as a move does; one whose later
+// clips follow keeps it. One undo gives back the timeline as it was, one
+// redo the edit.
+TEST_F(EditActionsTest, ASpeedChangeThatPartsATransitionsClipsDropsIt) {
+  const auto track = add_track();
+  const auto media = add_media(3000);
+  const auto a = add_clip(track, media, 0, 60);
+  const auto b = add_clip(track, media, 60, 60, 500);
+  ASSERT_TRUE(engine->apply(act::AddTransition{a, "crossfade"}));
+  using models::LaterClips;
+  const struct {
+    const char* name;
+    Action action;
+    std::size_t transitions;
+  } cases[] = {
+      {"twice as fast, the later clip staying",
+       act::SetClipSpeed{a, {2, 1}, false, LaterClips::Stay}, 0},
+      {"twice as fast, the later clip following",
+       act::SetClipSpeed{a, {2, 1}, false, LaterClips::Follow}, 1},
+      {"a ramp, the later clip staying",
+       act::SetSpeedCurve{a, models::speed_curve_preset("ramp_up"), LaterClips::Stay}, 0},
+      {"a ramp, the later clip following",
+       act::SetSpeedCurve{a, models::speed_curve_preset("ramp_up"), LaterClips::Follow}, 1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    round_trip(k.action, [&] {
+      const models::Track& t = *engine->project().timeline.track(track);
+      ASSERT_NE(clip(a).timeline.end_value(), 60);
+      EXPECT_EQ(t.transitions.size(), k.transitions);
+      for (const models::Transition& tr : t.transitions) EXPECT_TRUE(t.abuts(tr.left, tr.right));
+    });
+    EXPECT_EQ(engine->project().timeline.track(track)->transitions.size(), 1u);
+  }
+  (void)b;
+}
+
+// Spans cut out of a clip (words or pauses) keep the transition into the
+// next clip at the junction that is left, also where a span trims the clip
+// before it or the clip after it; it goes with a clip cut whole and with a
+// junction cut out.
+TEST_F(EditActionsTest, CutSpansKeepATransitionAtTheJunctionThatIsLeft) {
+  const auto track = add_track();
+  const auto media = add_media(3000);
+  const auto a = add_clip(track, media, 0, 60);
+  const auto b = add_clip(track, media, 60, 60, 500);
+  ASSERT_TRUE(engine->apply(act::AddTransition{a, "crossfade"}));
+  const struct {
+    const char* name;
+    std::vector<act::ClipSpans> cuts;
+    std::size_t transitions;
+    bool linkage = true;
+  } cases[] = {
+      {"inside the first clip", {{a, {{20, 30}}}}, 1},
+      {"the first clip's tail", {{a, {{50, 60}}}}, 1},
+      {"the second clip's head", {{b, {{60, 70}}}}, 1},
+      {"inside both", {{a, {{10, 20}}}, {b, {{90, 100}}}}, 1},
+      {"the whole first clip", {{a, {{0, 60}}}}, 0},
+      {"across the junction", {{a, {{50, 60}}}, {b, {{60, 70}}}}, 0},
+      {"the first clip's tail, links off", {{a, {{50, 60}}}}, 1, false},
+      {"the second clip's head, links off", {{b, {{60, 70}}}}, 1, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    round_trip(act::CutSpans{k.cuts, k.linkage}, [&] {
+      const models::Track& t = *engine->project().timeline.track(track);
+      EXPECT_EQ(t.transitions.size(), k.transitions);
+      for (const models::Transition& tr : t.transitions) {
+        EXPECT_TRUE(t.abuts(tr.left, tr.right)) << tr.left.value << " " << tr.right.value;
+        EXPECT_EQ(tr.transition_id, "crossfade");
+      }
+    });
+  }
+}
+
 // A split or a ripple trim keeps the transition at a junction whose clips
 // still meet; one undo gives back the timeline as it was, one redo the edit.
 TEST_F(EditActionsTest, ASplitOrARippleTrimKeepsTheTransitionWhereTheClipsStillMeet) {
