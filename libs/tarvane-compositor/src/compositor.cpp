@@ -45,8 +45,9 @@ struct EffectParams {
   std::array<float, 4> p0{};
   std::array<float, 4> p1{};
   std::array<float, 4> pass_info{};  // pass index, pass count
+  EffectFrame frame;                 // where the layer lies (the whole canvas for a transition)
 };
-static_assert(sizeof(EffectParams) == 64);
+static_assert(sizeof(EffectParams) == 128);
 
 struct RgbaToYuvParams {
   std::uint32_t width;
@@ -254,8 +255,11 @@ struct Compositor::Impl {
 
   std::expected<void, Error> prepare_layer(std::uint32_t w, std::uint32_t h, const Layer& layer,
                                            float opacity);
+  // Runs `effects` over the layer drawn in "scratch_orig"; `frame` says where
+  // on the canvas the layer lies, for the effects laid out about it.
   std::expected<vk::Image*, Error> run_effects(std::uint32_t w, std::uint32_t h,
-                                               const std::vector<LayerEffect>& effects);
+                                               const std::vector<LayerEffect>& effects,
+                                               const EffectFrame& frame = {});
   std::expected<void, Error> composite_scratch(vk::Image& view, bool clear_first, float opacity);
   // Copies a scratch texture into another, cleared first, at an opacity.
   std::expected<void, Error> copy_scratch(vk::Image& from, vk::Image& to, float opacity);
@@ -757,7 +761,8 @@ std::expected<void, Error> Compositor::Impl::prepare_layer(std::uint32_t w, std:
 }
 
 std::expected<vk::Image*, Error> Compositor::Impl::run_effects(
-    std::uint32_t w, std::uint32_t h, const std::vector<LayerEffect>& effects) {
+    std::uint32_t w, std::uint32_t h, const std::vector<LayerEffect>& effects,
+    const EffectFrame& frame) {
   vk::Image* source = &scratch->orig;
   bool write_a = true;  // runs on across effects: a, b, a, ...
   for (const LayerEffect& effect : effects) {
@@ -773,6 +778,7 @@ std::expected<vk::Image*, Error> Compositor::Impl::run_effects(
       std::copy_n(effect.params.begin(), 4, params.p0.begin());
       std::copy_n(effect.params.begin() + 4, 4, params.p1.begin());
       params.pass_info = {static_cast<float>(k), static_cast<float>(count), 0.0F, 0.0F};
+      params.frame = frame;
       auto buf = push_uniform(params);
       if (!buf) return std::unexpected(buf.error());
       vk::Image* out = write_a ? &scratch->a : &scratch->b;
@@ -858,7 +864,7 @@ std::expected<std::pair<vk::Image*, vk::Image*>, Error> Compositor::Impl::draw_t
   // The side drawn whole, its chain run over it: where the chain ended.
   const auto with_effects = [&](const Layer& side) -> std::expected<vk::Image*, Error> {
     if (auto r = draw_into(scratch->orig, &side, 1.0F); !r) return std::unexpected(r.error());
-    return run_effects(w, h, side.effects);
+    return run_effects(w, h, side.effects, effect_frame(w, h, side.placement));
   };
   vk::Image* from = &*scratch->side;
   if (has_effects(t.from)) {
@@ -1451,7 +1457,7 @@ std::expected<void, Error> Compositor::Impl::encode_layers(const CanvasSpec& can
       begin_pass(scratch->orig, true, kTransparent, "effect_orig");
       if (auto r = prepare_layer(w, h, layer, 1.0F); !r) return r;
       end_pass();
-      auto result = run_effects(w, h, layer.effects);
+      auto result = run_effects(w, h, layer.effects, effect_frame(w, h, layer.placement));
       if (!result) return std::unexpected(result.error());
       if (auto r = composite_scratch(**result, nothing_drawn, layer.placement.opacity); !r) {
         return r;

@@ -31,6 +31,29 @@ PlacementUniforms full_canvas_placement(float opacity) {
   return u;
 }
 
+EffectFrame effect_frame(std::uint32_t canvas_width, std::uint32_t canvas_height,
+                         const LayerPlacement& placement) {
+  const float W = static_cast<float>(canvas_width);
+  const float H = static_cast<float>(canvas_height);
+  const float w = placement.size.x;
+  const float h = placement.size.y;
+  if (!(w > 0.0F) || !(h > 0.0F) || !(W > 0.0F) || !(H > 0.0F) ||
+      !std::isfinite(placement.rotation))
+    return {};
+  const float c = std::cos(placement.rotation);
+  const float s = std::sin(placement.rotation);
+  const float cx = placement.center.x;
+  const float cy = placement.center.y;
+  // A point l of the quad lies at centre + R (l - 0.5) * size on the canvas,
+  // R turning clockwise on screen (y down) as the placement does.
+  EffectFrame f;
+  f.canvas_x = {w * c / W, -h * s / W, (cx - 0.5F * w * c + 0.5F * h * s) / W, 0.0F};
+  f.canvas_y = {w * s / H, h * c / H, (cy - 0.5F * w * s - 0.5F * h * c) / H, 0.0F};
+  f.local_x = {c * W / w, s * H / w, 0.5F - (c * cx + s * cy) / w, 0.0F};
+  f.local_y = {-s * W / h, c * H / h, 0.5F + (s * cx - c * cy) / h, 0.0F};
+  return f;
+}
+
 InkBox ink_box(const std::vector<std::uint8_t>& rgba, std::uint32_t width, std::uint32_t height) {
   const std::size_t row = static_cast<std::size_t>(width) * 4;
   if (rgba.size() < row * height) return {0, 0, width, height};  // refused by validation anyway

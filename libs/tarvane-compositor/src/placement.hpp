@@ -40,6 +40,22 @@ PlacementUniforms placement_uniforms(std::uint32_t canvas_width, std::uint32_t c
 // composites of scratch textures.
 PlacementUniforms full_canvas_placement(float opacity);
 
+// How an effect finds its layer on the canvas: the affine maps between a
+// canvas uv and the layer's own coordinates (0..1 across its quad, y down,
+// before its turn). Each row is (x factor, y factor, offset, 0).
+struct EffectFrame {
+  std::array<float, 4> local_x{1.0F, 0.0F, 0.0F, 0.0F};
+  std::array<float, 4> local_y{0.0F, 1.0F, 0.0F, 0.0F};
+  std::array<float, 4> canvas_x{1.0F, 0.0F, 0.0F, 0.0F};
+  std::array<float, 4> canvas_y{0.0F, 1.0F, 0.0F, 0.0F};
+};
+static_assert(sizeof(EffectFrame) == 64);
+
+// The frame of a layer placed on a canvas_width x canvas_height canvas; the
+// whole canvas (the default) for a quad with no area.
+EffectFrame effect_frame(std::uint32_t canvas_width, std::uint32_t canvas_height,
+                         const LayerPlacement& placement);
+
 // The texels [x0, x1) × [y0, y1) of an image whose alpha is not 0; empty
 // (x0 = x1) when every texel is fully transparent.
 struct InkBox {

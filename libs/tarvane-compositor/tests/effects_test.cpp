@@ -1,5 +1,6 @@
 // Every effect at chosen parameters, on the real device.
 #include <cmath>
+#include <numbers>
 
 #include "gpu_fixture.hpp"
 
@@ -172,6 +173,39 @@ TEST_F(Effects, SharpenPixelateMirrorAndZoomBlur) {
       render({6, 6, {0, 0, 0}},
              {with_effects(solid_layer(6, 6, {10, 90, 200, 255}), {fx("zoom_blur", {1.0F})})});
   EXPECT_LE(max_diff(pixel(z, 0, 0), Pixel{10, 90, 200, 255}), 1);
+}
+
+// The effects laid out about the picture (a vignette, a mirror, a zoom blur,
+// the colour fringes) are the picture's own on a picture in picture: the
+// small picture, moved to a corner of a larger canvas or turned half a turn
+// there, shows what the same picture shows filling a canvas of its size.
+TEST_F(Effects, APictureInPictureKeepsItsOwnVignetteMirrorAndZoom) {
+  const std::uint32_t n = 8;
+  const Layer alone = image_layer(n, n, pattern(n, n, 61));
+  for (const LayerEffect& e :
+       {fx("vignette", {1.0F}), fx("mirror", {0.0F}), fx("mirror", {1.0F}), fx("mirror", {2.0F}),
+        fx("mirror", {3.0F}), fx("zoom_blur", {0.3F}), fx("chromatic_aberration", {1.0F})}) {
+    const RgbaFrame own = render({n, n, {0, 0, 0}}, {with_effects(alone, {e})});
+    for (const bool turned : {false, true}) {
+      Layer small = with_effects(alone, {e});
+      small.placement.center = {24.0F, 4.0F};  // the top right corner of a 32 x 16 canvas
+      small.placement.rotation = turned ? std::numbers::pi_v<float> : 0.0F;
+      const RgbaFrame f = render({32, 16, {0, 0, 0}}, {small});
+      int worst = 0;
+      for (std::uint32_t y = 0; y < n; ++y) {
+        for (std::uint32_t x = 0; x < n; ++x) {
+          const Pixel want = turned ? pixel(own, n - 1 - x, n - 1 - y) : pixel(own, x, y);
+          // Zoom blur and the fringes sample past the picture's edge, which
+          // the picture alone clamps and the small one finds empty.
+          const bool edge = x == 0 || y == 0 || x == n - 1 || y == n - 1;
+          if (!edge || e.effect_id == "vignette" || e.effect_id == "mirror") {
+            worst = std::max(worst, max_diff(pixel(f, 20 + x, y), want));
+          }
+        }
+      }
+      EXPECT_LE(worst, 2) << e.effect_id << " " << e.params[0] << (turned ? ", turned" : "");
+    }
+  }
 }
 
 TEST_F(Effects, ChromaticAberrationShiftsRedOutwardAndBlueInward) {
