@@ -142,7 +142,11 @@ bool Editor::new_project_with_clip(const std::filesystem::path& media) {
   (void)eval(QStringLiteral("EditorState.import_media()"));
   if (!wait_for(QStringLiteral("EditorState.project.media.count === 1"))) return false;
   (void)eval(QStringLiteral("EditorState.drop_media(EditorState.project.media.get(0).id, '', 0, 0, false)"));
-  return wait_for(QStringLiteral("EditorState.can_undo"));
+  // The clip on its lane: the import alone already offers an undo, so that
+  // says nothing of the drop, whose timeline can come later on a busy machine.
+  return wait_for(
+      QStringLiteral("EditorState.project.timeline.tracks.count === 1 && "
+                     "EditorState.project.timeline.tracks.get(0).clips.count === 1"));
 }
 
 QQuickItem* find_in(QQuickItem* root, const std::function<bool(QQuickItem*)>& match) {

@@ -102,7 +102,7 @@ TEST(Library, AVideoDroppedOnAnAudioLanePutsItsSoundThereAtTheDropTime) {
   (void)editor.eval(QStringLiteral("EditorState.import_media()"));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.audio_media.count === 1")));
   (void)editor.eval(QStringLiteral("EditorState.drop_media(EditorState.project.audio_media.get(0).id, '', 0, 0, false)"));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.can_undo")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 1")));
   editor.file_answers.push_back(QString::fromStdString(walk.string()));
   (void)editor.eval(QStringLiteral("EditorState.import_media()"));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.count === 2")));
