@@ -177,8 +177,9 @@ TEST_F(Effects, SharpenPixelateMirrorAndZoomBlur) {
 
 // The effects laid out about the picture (a vignette, a mirror, a zoom blur,
 // the colour fringes) are the picture's own on a picture in picture: the
-// small picture, moved to a corner of a larger canvas or turned half a turn
-// there, shows what the same picture shows filling a canvas of its size.
+// small picture, moved to a corner of a larger canvas and turned there by a
+// quarter or a half, shows what the same picture shows filling a canvas of
+// its size, turned alike.
 TEST_F(Effects, APictureInPictureKeepsItsOwnVignetteMirrorAndZoom) {
   const std::uint32_t n = 8;
   const Layer alone = image_layer(n, n, pattern(n, n, 61));
@@ -186,15 +187,19 @@ TEST_F(Effects, APictureInPictureKeepsItsOwnVignetteMirrorAndZoom) {
        {fx("vignette", {1.0F}), fx("mirror", {0.0F}), fx("mirror", {1.0F}), fx("mirror", {2.0F}),
         fx("mirror", {3.0F}), fx("zoom_blur", {0.3F}), fx("chromatic_aberration", {1.0F})}) {
     const RgbaFrame own = render({n, n, {0, 0, 0}}, {with_effects(alone, {e})});
-    for (const bool turned : {false, true}) {
+    for (const int quarters : {0, 1, 2}) {
       Layer small = with_effects(alone, {e});
       small.placement.center = {24.0F, 4.0F};  // the top right corner of a 32 x 16 canvas
-      small.placement.rotation = turned ? std::numbers::pi_v<float> : 0.0F;
+      small.placement.rotation = static_cast<float>(quarters) * std::numbers::pi_v<float> / 2.0F;
       const RgbaFrame f = render({32, 16, {0, 0, 0}}, {small});
       int worst = 0;
       for (std::uint32_t y = 0; y < n; ++y) {
         for (std::uint32_t x = 0; x < n; ++x) {
-          const Pixel want = turned ? pixel(own, n - 1 - x, n - 1 - y) : pixel(own, x, y);
+          // A quarter turn clockwise shows the picture's left column along
+          // the top, read from the bottom up.
+          const Pixel want = quarters == 0   ? pixel(own, x, y)
+                             : quarters == 1 ? pixel(own, y, n - 1 - x)
+                                             : pixel(own, n - 1 - x, n - 1 - y);
           // Zoom blur and the fringes sample past the picture's edge, which
           // the picture alone clamps and the small one finds empty.
           const bool edge = x == 0 || y == 0 || x == n - 1 || y == n - 1;
@@ -203,7 +208,8 @@ TEST_F(Effects, APictureInPictureKeepsItsOwnVignetteMirrorAndZoom) {
           }
         }
       }
-      EXPECT_LE(worst, 2) << e.effect_id << " " << e.params[0] << (turned ? ", turned" : "");
+      EXPECT_LE(worst, 2) << e.effect_id << " " << e.params[0] << ", turned " << quarters
+                          << " quarters";
     }
   }
 }
