@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -192,6 +193,19 @@ TEST_F(EditActionsTest, MovingAClipAwayDropsItsTransitionAndUndoBringsItBack) {
   EXPECT_EQ(engine->project().timeline.track(track)->transitions.size(), 1u);
   EXPECT_EQ(clip(b).timeline.start, t(60));
   ASSERT_TRUE(engine->redo());
+  EXPECT_TRUE(engine->project().timeline.track(track)->transitions.empty());
+}
+
+// The mix plays no transition, so one between two sounds is refused in words
+// and the timeline keeps none.
+TEST_F(EditActionsTest, ATransitionBetweenSoundsIsRefused) {
+  const auto track = add_track(TrackKind::Audio);
+  const auto media = add_media(3000, true);
+  const auto a = add_clip(track, media, 0, 60);
+  (void)add_clip(track, media, 60, 60, 500);
+  EXPECT_EQ(apply_error(act::AddTransition{a, "crossfade"}),
+            fmt::format("invalid parameter: clip {} is a sound; a transition joins two pictures",
+                        a.value));
   EXPECT_TRUE(engine->project().timeline.track(track)->transitions.empty());
 }
 

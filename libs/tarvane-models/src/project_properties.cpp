@@ -427,6 +427,11 @@ std::expected<void, ModelError> Project::add_transition(ClipId left, const std::
   }
   auto f = lookup(timeline, left, false);
   if (!f) return std::unexpected(f.error());
+  // The mix plays no transition: one between sounds would be shown and never heard.
+  if (f->track->kind == TrackKind::Audio) {
+    return parameter_error(
+        fmt::format("clip {} is a sound; a transition joins two pictures", left.value));
+  }
   const std::int64_t end = f->clip->timeline.end_value();
   std::optional<ClipId> right;
   for (const auto& [id, c] : f->track->clips) {

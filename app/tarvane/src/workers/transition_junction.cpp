@@ -47,6 +47,8 @@ std::expected<ClipId, std::string> junction_of_clip(const Timeline& timeline, Cl
   const Track* track = track_id ? timeline.track(*track_id) : nullptr;
   const models::Clip* clip = track != nullptr ? track->clip(selected) : nullptr;
   if (clip == nullptr) return std::unexpected("the selected clip is no longer on the timeline");
+  if (track->kind == models::TrackKind::Audio)
+    return std::unexpected("the selected clip is a sound, and a transition joins two pictures");
   std::vector<Cut> own;
   for (const Cut& cut : cuts_of(*track)) {
     if (cut.left == selected || cut.at == clip->timeline.start.value) own.push_back(cut);
@@ -64,7 +66,7 @@ std::expected<ClipId, std::string> junction_at_playhead(const Timeline& timeline
   }
   for (const TrackId id : tracks) {
     const Track* track = timeline.track(id);
-    if (track == nullptr) continue;
+    if (track == nullptr || track->kind == models::TrackKind::Audio) continue;
     for (const Cut& cut : cuts_of(*track)) {
       if (cut.at == playhead) return cut.left;
     }

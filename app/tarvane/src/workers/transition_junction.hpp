@@ -8,6 +8,9 @@
 //   no selection:   a cut under the playhead (on the main lane first, then
 //                   from the top track down), else the cut of the main lane
 //                   nearest the playhead
+//
+// Only pictures take a transition: a cut between sounds is passed over, and
+// a selected sound is refused.
 
 #include <cstdint>
 #include <expected>

@@ -1,6 +1,7 @@
 // Where a transition from the library goes: the selected clip's cut nearer
-// the playhead, else a cut under the playhead or the main lane's nearest;
-// and in words why not where there is none.
+// the playhead, else a cut of pictures under the playhead or the main lane's
+// nearest; and in words why not where there is none, or where the clip is a
+// sound.
 
 #include "workers/transition_junction.hpp"
 
@@ -26,6 +27,11 @@ TEST_F(TransitionJunctionTest, TheCutNearestThePlayheadOfTheSelectionOrOfTheMain
   const ClipId d = add_clip(v1, media, 50, 10);
   const ClipId e = add_clip(v2, media, 100, 10);
   (void)add_clip(v2, media, 110, 10);
+  // A1, sounds: g 200-210 | h 210-220.
+  const auto a1 = add_track(TrackKind::Audio);
+  const auto sound = add_media(3000, true);
+  const ClipId g = add_clip(a1, sound, 200, 10);
+  (void)add_clip(a1, sound, 210, 10);
   (void)c;
   ASSERT_EQ(engine->project().timeline.main_lane(), v1);
   const struct {
@@ -46,6 +52,9 @@ TEST_F(TransitionJunctionTest, TheCutNearestThePlayheadOfTheSelectionOrOfTheMain
       {"the cut under the playhead on the main lane", std::nullopt, 10, a},
       {"else the main lane's nearest", std::nullopt, 108, b},
       {"else the main lane's nearest, after every cut", std::nullopt, 400, b},
+      {"a selected sound", g, 210,
+       std::unexpected("the selected clip is a sound, and a transition joins two pictures")},
+      {"a cut between sounds under the playhead is passed over", std::nullopt, 210, b},
   };
   for (const auto& k : cases) {
     EXPECT_EQ(transition_junction(engine->project().timeline, k.selected, k.playhead), k.expected) << k.name;
