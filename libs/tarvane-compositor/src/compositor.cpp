@@ -263,6 +263,11 @@ struct Compositor::Impl {
   std::expected<void, Error> composite_scratch(vk::Image& view, bool clear_first, float opacity);
   // Copies a scratch texture into another, cleared first, at an opacity.
   std::expected<void, Error> copy_scratch(vk::Image& from, vk::Image& to, float opacity);
+  // Lays a whole scratch texture over `to` at an opacity (premultiplied
+  // source-over), `to` cleared to `clear_color` first when `clear_first`.
+  std::expected<void, Error> lay_scratch(vk::Image& from, vk::Image& to, bool clear_first,
+                                         const Color& clear_color, float opacity,
+                                         const char* label);
   // Draws the two sides of a transition as each draws alone (its effects run
   // over it, at its own opacity); gives the images holding `from` and `to`.
   std::expected<std::pair<vk::Image*, vk::Image*>, Error> draw_transition_sides(
@@ -800,32 +805,29 @@ std::expected<vk::Image*, Error> Compositor::Impl::run_effects(
   return source;
 }
 
-std::expected<void, Error> Compositor::Impl::composite_scratch(vk::Image& view, bool clear_first,
-                                                               float opacity) {
+std::expected<void, Error> Compositor::Impl::lay_scratch(vk::Image& from, vk::Image& to,
+                                                         bool clear_first, const Color& clear_color,
+                                                         float opacity, const char* label) {
   auto buf = push_uniform(full_canvas_placement(opacity));
   if (!buf) return std::unexpected(buf.error());
-  view.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+  from.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
   auto set = make_set(pipes.blit_bind.get(), "composite_bind",
-                      {texture(view), sampler(pipes.sampler.get()), uniform(*buf)});
+                      {texture(from), sampler(pipes.sampler.get()), uniform(*buf)});
   if (!set) return std::unexpected(set.error());
-  begin_pass(target->texture, clear_first, canvas_clear, "effect_composite");
+  begin_pass(to, clear_first, clear_color, label);
   draw(pipes.composite_pipeline.get(), pipes.composite_layout.get(), *set, 6);
   end_pass();
   return {};
 }
 
+std::expected<void, Error> Compositor::Impl::composite_scratch(vk::Image& view, bool clear_first,
+                                                               float opacity) {
+  return lay_scratch(view, target->texture, clear_first, canvas_clear, opacity, "effect_composite");
+}
+
 std::expected<void, Error> Compositor::Impl::copy_scratch(vk::Image& from, vk::Image& to,
                                                           float opacity) {
-  auto buf = push_uniform(full_canvas_placement(opacity));
-  if (!buf) return std::unexpected(buf.error());
-  from.transition(cmd, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
-  auto set = make_set(pipes.blit_bind.get(), "side_copy_bind",
-                      {texture(from), sampler(pipes.sampler.get()), uniform(*buf)});
-  if (!set) return std::unexpected(set.error());
-  begin_pass(to, true, kTransparent, "transition_side");
-  draw(pipes.composite_pipeline.get(), pipes.composite_layout.get(), *set, 6);
-  end_pass();
-  return {};
+  return lay_scratch(from, to, true, kTransparent, opacity, "transition_side");
 }
 
 std::expected<std::pair<vk::Image*, vk::Image*>, Error> Compositor::Impl::draw_transition_sides(
@@ -839,17 +841,16 @@ std::expected<std::pair<vk::Image*, vk::Image*>, Error> Compositor::Impl::draw_t
     end_pass();
     return {};
   };
+  // A side without effects, straight at its own opacity.
+  const auto draw_plain = [&](vk::Image& image, const std::unique_ptr<Layer>& side) {
+    return draw_into(image, side.get(), side ? side->placement.opacity : 1.0F);
+  };
   const auto has_effects = [](const std::unique_ptr<Layer>& side) {
     return side && !side->effects.empty();
   };
   if (!has_effects(t.from) && !has_effects(t.to)) {
-    if (auto r = draw_into(scratch->orig, t.from.get(), t.from ? t.from->placement.opacity : 1.0F);
-        !r) {
-      return std::unexpected(r.error());
-    }
-    if (auto r = draw_into(scratch->a, t.to.get(), t.to ? t.to->placement.opacity : 1.0F); !r) {
-      return std::unexpected(r.error());
-    }
+    if (auto r = draw_plain(scratch->orig, t.from); !r) return std::unexpected(r.error());
+    if (auto r = draw_plain(scratch->a, t.to); !r) return std::unexpected(r.error());
     return std::pair{&scratch->orig, &scratch->a};
   }
   // An effect chain runs through "scratch_orig", "scratch_a" and
@@ -872,14 +873,11 @@ std::expected<std::pair<vk::Image*, vk::Image*>, Error> Compositor::Impl::draw_t
     if (!chain) return std::unexpected(chain.error());
     if (auto r = copy_scratch(**chain, *from, t.from->placement.opacity); !r)
       return std::unexpected(r.error());
-  } else if (auto r = draw_into(*from, t.from.get(), t.from ? t.from->placement.opacity : 1.0F);
-             !r) {
+  } else if (auto r = draw_plain(*from, t.from); !r) {
     return std::unexpected(r.error());
   }
   if (!has_effects(t.to)) {
-    if (auto r = draw_into(scratch->a, t.to.get(), t.to ? t.to->placement.opacity : 1.0F); !r) {
-      return std::unexpected(r.error());
-    }
+    if (auto r = draw_plain(scratch->a, t.to); !r) return std::unexpected(r.error());
     return std::pair{from, &scratch->a};
   }
   auto chain = with_effects(*t.to);

@@ -37,6 +37,20 @@ class EditActionsTest : public test_support::EngineTest {
     EXPECT_EQ(engine->project(), after);
     ASSERT_TRUE(engine->undo());
   }
+  // Two clips of a video track meeting at tick 60, a crossfade between them.
+  struct Crossfaded {
+    models::TrackId track;
+    ClipId a;
+    ClipId b;
+  };
+  Crossfaded crossfaded_pair() {
+    const auto track = add_track();
+    const auto media = add_media(3000);
+    const auto a = add_clip(track, media, 0, 60);
+    const auto b = add_clip(track, media, 60, 60, 500);
+    EXPECT_TRUE(engine->apply(act::AddTransition{a, "crossfade"}));
+    return {track, a, b};
+  }
 };
 
 TEST_F(EditActionsTest, EveryClipEditUndoesAndRedoesExactly) {
@@ -214,11 +228,7 @@ TEST_F(EditActionsTest, ATransitionBetweenSoundsIsRefused) {
 // clips follow keeps it. One undo gives back the timeline as it was, one
 // redo the edit.
 TEST_F(EditActionsTest, ASpeedChangeThatPartsATransitionsClipsDropsIt) {
-  const auto track = add_track();
-  const auto media = add_media(3000);
-  const auto a = add_clip(track, media, 0, 60);
-  const auto b = add_clip(track, media, 60, 60, 500);
-  ASSERT_TRUE(engine->apply(act::AddTransition{a, "crossfade"}));
+  const auto [track, a, b] = crossfaded_pair();
   using models::LaterClips;
   const struct {
     const char* name;
@@ -244,7 +254,6 @@ TEST_F(EditActionsTest, ASpeedChangeThatPartsATransitionsClipsDropsIt) {
     });
     EXPECT_EQ(engine->project().timeline.track(track)->transitions.size(), 1u);
   }
-  (void)b;
 }
 
 // Spans cut out of a clip (words or pauses) keep the transition into the
@@ -252,11 +261,7 @@ TEST_F(EditActionsTest, ASpeedChangeThatPartsATransitionsClipsDropsIt) {
 // before it or the clip after it; it goes with a clip cut whole and with a
 // junction cut out.
 TEST_F(EditActionsTest, CutSpansKeepATransitionAtTheJunctionThatIsLeft) {
-  const auto track = add_track();
-  const auto media = add_media(3000);
-  const auto a = add_clip(track, media, 0, 60);
-  const auto b = add_clip(track, media, 60, 60, 500);
-  ASSERT_TRUE(engine->apply(act::AddTransition{a, "crossfade"}));
+  const auto [track, a, b] = crossfaded_pair();
   const struct {
     const char* name;
     std::vector<act::ClipSpans> cuts;
