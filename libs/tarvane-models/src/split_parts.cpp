@@ -10,10 +10,13 @@ namespace tarvane::models::detail {
 
 namespace {
 
+// Each part keeps the whole's animation, with a key at its edge by the cut:
+// the keys beyond the part stay outside it, so an edge moved out again (a
+// roll of the cut, a trim back) shows what the whole showed there.
 template <class V>
 void cut_param(const BasicParam<V>& whole, std::int64_t cut, BasicParam<V>& left, BasicParam<V>& right) {
-  left = keys_through(whole, cut - 1);
-  right = keys_from(whole, cut);
+  left = with_key_at(whole, cut - 1);
+  right = keys_moved(with_key_at(whole, cut), -cut);
 }
 
 // Multiplies the volume over clip-local ticks [from, to] by the straight

@@ -223,6 +223,119 @@ TEST(SplitClip, BothPartsShowWhatTheWholeShowed) {
   }
 }
 
+// A cut rolled after a split, or a part trimmed back out to the whole's
+// ends, shows the whole's animation on the ticks its edge took over: each
+// part keeps the keys beyond its edge.
+TEST(SplitClip, ARolledCutShowsTheWholesAnimation) {
+  const struct {
+    const char* name;
+    std::int64_t
+        roll;  // ticks the cut in the middle moves; 0: each part pulled back to the whole's ends
+    std::function<void(Clip&)> keys;
+    Rational speed = {1, 1};
+    bool reversed = false;
+    const char* ramp = nullptr;
+  } cases[] = {
+      {"linear opacity, rolled later", 40,
+       [](Clip& c) {
+         c.transform.opacity = Param::keyframed({{0, 1.0f, {}}, {160, 0.0f, {}}});
+       }},
+      {"eased scale and an effect, rolled earlier", -35,
+       [](Clip& c) {
+         c.transform.scale = Param::keyframed({{30, 0.5f, Easing::ease_in_out()}, {170, 1.5f, {}}});
+         c.effects = {
+             {"glow",
+              {{"threshold", Param::keyframed({{20, 0.2f, Easing::ease_in()}, {180, 0.8f, {}}})}}}};
+       }},
+      {"keys only beyond the cut, rolled later", 60,
+       [](Clip& c) {
+         c.transform.rotation = Param::keyframed({{120, 0.0f, {}}, {150, 90.0f, {}}});
+       }},
+      {"at twice the speed, rolled later",
+       30,
+       [](Clip& c) {
+         c.transform.opacity = Param::keyframed({{10, 0.2f, {}}, {95, 0.9f, Easing::ease_out()}});
+       },
+       {2, 1}},
+      {"reversed, rolled earlier",
+       -50,
+       [](Clip& c) {
+         c.transform.position =
+             Vec2Param::keyframed({{0, {0.0f, 0.0f}, {}}, {199, {0.5f, -0.5f}, {}}});
+       },
+       {1, 1},
+       true},
+      {"under a ramp, each part pulled back",
+       0,
+       [](Clip& c) {
+         const std::int64_t last = c.timeline.duration.value - 1;
+         c.transform.opacity = Param::keyframed({{0, 1.0f, {}}, {last, 0.0f, {}}});
+       },
+       {1, 1},
+       false,
+       "montage"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f(2000);
+    const ClipId id = f.add(f.video, 400, 200, 50);
+    ASSERT_TRUE(f.project.set_clip_speed(id, c.speed, c.reversed));
+    if (c.ramp != nullptr) {
+      ASSERT_TRUE(f.project.set_speed_curve(id, speed_curve_preset(c.ramp)));
+    }
+    c.keys(*f.project.clip_mut(id));
+    const Clip whole = f.clip(id);
+    const std::int64_t length = whole.timeline.duration.value;
+    const std::int64_t cut = 50 + length / 2;
+    auto right = f.project.split_clip(id, at24(cut));
+    ASSERT_TRUE(right);
+    // What the user leaves on the lane: the rolled pair, or each part alone
+    // trimmed back to the whole.
+    std::vector<std::pair<Project, std::vector<ClipId>>> results;
+    if (c.roll != 0) {
+      Project rolled = f.project;
+      const std::int64_t at = cut + c.roll;
+      // The part that grows is trimmed after the one that gives way.
+      const bool later = c.roll > 0;
+      ASSERT_TRUE(rolled.trim_clip(later ? *right : id,
+                                   later ? range24(at, 50 + length - at) : range24(50, at - 50)));
+      ASSERT_TRUE(rolled.trim_clip(later ? id : *right,
+                                   later ? range24(50, at - 50) : range24(at, 50 + length - at)));
+      results.push_back({std::move(rolled), {id, *right}});
+    } else {
+      for (const ClipId keep : {id, *right}) {
+        Project alone = f.project;
+        ASSERT_TRUE(alone.remove_clip(keep == id ? *right : id));
+        ASSERT_TRUE(alone.trim_clip(keep, whole.timeline));
+        results.push_back({std::move(alone), {keep}});
+      }
+    }
+    for (const auto& [project, parts] : results) {
+      for (std::int64_t tick = 50; tick < 50 + length; ++tick) {
+        SCOPED_TRACE(tick);
+        const Clip* part = nullptr;
+        for (const ClipId p : parts) {
+          const Clip* k = project.clip(p);
+          if (tick >= k->timeline.start.value && tick < k->timeline.end_value()) part = k;
+        }
+        ASSERT_NE(part, nullptr);
+        const Shown was = shown(whole, tick);
+        const Shown is = shown(*part, tick);
+        EXPECT_NEAR(is.transform.scale, was.transform.scale, 1e-4);
+        EXPECT_NEAR(is.transform.rotation, was.transform.rotation, 0.05);
+        EXPECT_NEAR(is.transform.opacity, was.transform.opacity, 1e-4);
+        EXPECT_NEAR(is.transform.position.x, was.transform.position.x, 1e-4);
+        EXPECT_NEAR(is.transform.position.y, was.transform.position.y, 1e-4);
+        EXPECT_NEAR(is.effect, was.effect, 1e-3);
+        ASSERT_TRUE(is.source && was.source);
+        EXPECT_NEAR(static_cast<double>(is.source->value), static_cast<double>(was.source->value),
+                    1.0);
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+}
+
 // After a trim every key is still on the picture it was set on (a
 // generated clip's on its place on the timeline), and one that falls outside
 // the clip stays there for a trim back.

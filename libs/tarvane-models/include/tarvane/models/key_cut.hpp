@@ -83,4 +83,37 @@ template <class V>
   return BasicParam<V>::keyframed(std::move(out));
 }
 
+// The same animation with a key at `tick`: where it has none there, the
+// segment the tick runs through is parted into two of the same shape, each
+// with its own part of the easing. Before the first key or after the last
+// it holds their value. A constant stays as it is.
+template <class V>
+[[nodiscard]] BasicParam<V> with_key_at(const BasicParam<V>& p, std::int64_t tick) {
+  const auto* kf = p.keyframes();
+  if (kf == nullptr || kf->empty()) return p;
+  const auto at =
+      std::lower_bound(kf->begin(), kf->end(), tick,
+                       [](const BasicKeyframe<V>& k, std::int64_t t) { return k.t < t; });
+  if (at != kf->end() && at->t == tick) return p;
+  typename BasicParam<V>::Keyframes out(kf->begin(), at);
+  BasicKeyframe<V> cut = detail::key_at(*kf, p, tick);
+  if (at != kf->begin() && at != kf->end()) {
+    const float reached = detail::progress(out.back(), *at, static_cast<double>(tick));
+    cut.e = part_of_easing(out.back().e, reached, 1.0f);
+    out.back().e = part_of_easing(out.back().e, 0.0f, reached);
+  }
+  out.push_back(cut);
+  out.insert(out.end(), at, kf->end());
+  return BasicParam<V>::keyframed(std::move(out));
+}
+
+// The keys moved `by` ticks later (earlier for a negative `by`).
+template <class V>
+[[nodiscard]] BasicParam<V> keys_moved(BasicParam<V> p, std::int64_t by) {
+  if (auto* kf = p.keyframes()) {
+    for (auto& k : *kf) k.t += by;
+  }
+  return p;
+}
+
 }  // namespace tarvane::models
