@@ -77,6 +77,33 @@ std::vector<const models::Clip*> touched(const models::Track& track, std::int64_
   return out;
 }
 
+// Parts each of `groups` at `at`, every clip of it lying wholly before or
+// after there: the clips after it, which the insert moves on, are linked
+// among themselves, those before it among themselves. A sound that leads
+// its picture past the insert point thus stays linked to its picture, not
+// to the piece of it left behind.
+void part_links_at(models::Project& p, const std::set<std::uint64_t>& groups, std::int64_t at) {
+  std::map<std::uint64_t, std::vector<ClipId>> after;
+  std::set<std::uint64_t> before;
+  for (TrackId id : p.timeline.order) {
+    const models::Track* t = p.timeline.track(id);
+    if (t == nullptr) continue;
+    for (const models::Clip* c : t->clips_sorted()) {
+      if (!c->link || !groups.contains(*c->link)) continue;
+      if (c->timeline.start.value >= at) {
+        after[*c->link].push_back(c->id);
+      } else {
+        before.insert(*c->link);
+      }
+    }
+  }
+  for (const auto& [group, moved] : after) {
+    if (!before.contains(group)) continue;
+    const std::uint64_t fresh = models::next_link_group();
+    for (ClipId id : moved) p.clip_mut(id)->link = fresh;
+  }
+}
+
 std::expected<void, ModelError> insert(models::Project& p, TrackId track, std::int64_t at, std::int64_t length) {
   const models::Track* t = p.timeline.track(track);
   if (t == nullptr) return std::unexpected(ModelError::unknown_track(track));
@@ -86,14 +113,20 @@ std::expected<void, ModelError> insert(models::Project& p, TrackId track, std::i
   const auto partners = partners_elsewhere(p, track, pushed);
   cuts.insert(cuts.end(), partners.begin(), partners.end());
   std::set<TrackId> tracks{track};
-  Relinks relinks;
+  std::set<std::uint64_t> groups;
   for (const auto& [on, id] : cuts) {
     tracks.insert(on);
+    const models::Clip* c = p.clip(id);
+    const std::optional<std::uint64_t> link = c != nullptr ? c->link : std::nullopt;
     auto part = cut_at(p, id, at);
     if (!part) return std::unexpected(part.error());
-    relinks.add(p, id, *part);
+    // The part after the cut joins its whole's group until the group is parted.
+    if (link) {
+      groups.insert(*link);
+      if (*part) p.clip_mut(**part)->link = link;
+    }
   }
-  relinks.apply(p);
+  part_links_at(p, groups, at);
   // The text over the main lane from the insert on moves with what it was over.
   if (p.timeline.main_lane() == track) {
     for (const auto& [id, other] : p.timeline.tracks) {

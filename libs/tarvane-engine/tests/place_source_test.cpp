@@ -61,6 +61,62 @@ TEST_F(PlaceSourceTest, InsertCutsAtThePointAndPushesWhatFollowsWithItsLinkedSou
   EXPECT_EQ(engine->project().timeline, before.timeline);
 }
 
+// A sound that runs on across the insert point from before its picture (a
+// J-cut), or that starts after it inside its picture, is cut there too: the
+// piece that moves on stays linked to the picture it is in step with, the
+// piece left behind to nothing that moved.
+TEST_F(PlaceSourceTest, InsertKeepsAPictureLinkedToTheSoundThatMovesWithIt) {
+  const struct {
+    const char* name;
+    std::int64_t sound_start, sound_length, at;
+  } cases[] = {
+      {"the sound leads the picture into the insert point", 50, 40, 60},
+      {"the sound starts after the insert point", 70, 20, 65},
+      {"both cut", 50, 40, 75},
+  };
+  const auto footage = engine->project().clip(b)->content.media()->media;
+  const auto before = engine->project();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const models::TrackId own = add_track(models::TrackKind::Audio);
+    // In step with b, which shows source 100 at 60.
+    const models::ClipId b_sound =
+        add_clip(own, footage, c.sound_start, c.sound_length, 40 + c.sound_start);
+    ASSERT_TRUE(engine->apply(act::LinkClips{{b, b_sound}}));
+    auto out = place(c.at, act::PlaceMode::Insert);
+    ASSERT_TRUE(out) << out.error().message();
+    const models::Project& p = engine->project();
+    // The clip on each lane that moved on past the insert, and the one left before it.
+    const auto part = [&](models::TrackId track, bool moved) -> const models::Clip* {
+      for (const models::Clip* k : p.timeline.track(track)->clips_sorted()) {
+        if (k->content.media()->media != footage) continue;
+        if (moved ? k->timeline.start.value >= c.at + 20
+                  : k->timeline.end_value() <= c.at && k->timeline.start.value >= 50)
+          return k;
+      }
+      return nullptr;
+    };
+    const models::Clip* picture = part(video, true);
+    const models::Clip* sound = part(own, true);
+    ASSERT_TRUE(picture && sound);
+    // Still in step: each shows the same source at the same time.
+    EXPECT_EQ(picture->content.media()->source.start.value - picture->timeline.start.value,
+              sound->content.media()->source.start.value - sound->timeline.start.value);
+    ASSERT_TRUE(picture->link && sound->link);
+    EXPECT_EQ(*picture->link, *sound->link);
+    for (const models::TrackId lane : {video, own}) {
+      if (const models::Clip* left = part(lane, false); left != nullptr && left->link) {
+        EXPECT_NE(*left->link, *picture->link) << "the piece left behind on track " << lane.value;
+      }
+    }
+    ASSERT_TRUE(engine->undo());
+    ASSERT_TRUE(engine->undo());
+    ASSERT_TRUE(engine->undo());
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+  }
+}
+
 TEST_F(PlaceSourceTest, OverwriteLaysTheRangeOverWhatIsThereAndItsLinkedSound) {
   struct Case {
     std::int64_t at;
