@@ -65,6 +65,19 @@ std::vector<ClipId> link_group(const engine::Engine& engine, ClipId clip) {
   return out;
 }
 
+std::vector<ClipId> later_side_of_cut(const engine::Engine& engine, std::uint64_t group,
+                                      std::int64_t at, std::vector<ClipId> tails) {
+  const models::Project& p = engine.project();
+  for (TrackId id : p.timeline.order) {
+    const models::Track* t = p.timeline.track(id);
+    if (t == nullptr) continue;
+    for (const models::Clip* other : t->clips_sorted()) {
+      if (other->link == group && other->timeline.start.value >= at) tails.push_back(other->id);
+    }
+  }
+  return tails;
+}
+
 namespace {
 
 // Applies an action that adds one clip and gives the new clip's id.

@@ -35,6 +35,13 @@ namespace tarvane::workers {
                                                                        std::int64_t row);
 void remove_track_if_empty(engine::Engine& engine, models::TrackId track);
 [[nodiscard]] std::vector<models::ClipId> link_group(const engine::Engine& engine, models::ClipId clip);
+// After a cut at `at` of clips of link group `group`, what it leaves on its
+// later side to be linked again among themselves: the parts after the cut
+// (`tails`) and every clip of the group that starts at or after `at` (the
+// picture of a sound that leads it, cut before the picture begins).
+[[nodiscard]] std::vector<models::ClipId> later_side_of_cut(const engine::Engine& engine,
+                                                            std::uint64_t group, std::int64_t at,
+                                                            std::vector<models::ClipId> tails);
 [[nodiscard]] std::expected<models::ClipId, std::string> add_clip_with_content(engine::Engine& engine,
                                                                                models::TrackId track,
                                                                                const models::ClipSource& content,

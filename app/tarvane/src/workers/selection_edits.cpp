@@ -55,7 +55,8 @@ void split_under_playhead(engine::Engine& engine, const cmd::Split& c, WorkerCon
     }
     if (group) tails[*group].push_back(ClipId{out->change()->id});
   }
-  for (const auto& [group, ids] : tails) {
+  for (const auto& [group, parts] : tails) {
+    const std::vector<ClipId> ids = later_side_of_cut(engine, group, c.at_tick, parts);
     if (ids.size() < 2) continue;
     if (auto r = apply_action(engine, engine::act::LinkClips{ids}); !r) {
       wlog()->error("split failed linking tails: {}", r.error());
@@ -94,6 +95,11 @@ void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, Wor
     refuse_edit(engine, ctx.sink, "split at the playhead", "the playhead is not over the selected clip");
     return;
   }
+  // The clips of its group that lie wholly after the cut stay with the parts
+  // after it (a picture whose sound, leading it, is cut before it begins).
+  const std::optional<std::uint64_t> group = engine.project().clip(clip)->link;
+  const std::vector<ClipId> after =
+      group ? later_side_of_cut(engine, *group, c.at_tick, {}) : std::vector<ClipId>{};
   std::vector<ClipId> members;
   if (linkage) {
     for (ClipId id : link_group(engine, clip)) {
@@ -106,7 +112,7 @@ void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, Wor
   // Linked clips split as one undo step. A group keeps a copy of the whole
   // project to fall back on, which costs milliseconds on a long timeline; a
   // single clip's split is one step already, and a failed one changes nothing.
-  const bool grouped = members.size() > 1;
+  const bool grouped = members.size() + after.size() > 1;
   if (grouped) engine.begin_history_group();
   std::vector<ClipId> tails;
   for (ClipId member : members) {
@@ -129,6 +135,8 @@ void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, Wor
     }
     tails.push_back(ClipId{out->change()->id});
   }
+  const std::size_t cut = tails.size();
+  tails.insert(tails.end(), after.begin(), after.end());
   if (tails.size() > 1) {
     if (auto r = apply_action(engine, engine::act::LinkClips{tails}); !r) {
       wlog()->error("split failed linking tails: {} clip_id={}", r.error(), clip.value);
@@ -138,7 +146,7 @@ void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, Wor
     }
   }
   if (grouped) engine.end_history_group();
-  wlog()->info("split clip clip_id={} tails={} at_tick={}", clip.value, tails.size(), c.at_tick);
+  wlog()->info("split clip clip_id={} tails={} at_tick={}", clip.value, cut, c.at_tick);
   publish_projection(engine, ctx.sink);
 }
 

@@ -61,8 +61,11 @@ void handle_split_at_shots(engine::Engine& engine, const cmd::SplitAtShots& c, b
     std::vector<ClipId> members = linkage ? link_group(engine, clip) : std::vector<ClipId>{clip};
     if (members.empty()) members.push_back(clip);
     for (ClipId m : members) done.insert(m);
+    const std::optional<std::uint64_t> group = engine.project().clip(clip)->link;
     for (auto tick = at.rbegin(); tick != at.rend(); ++tick) {
-      std::vector<ClipId> tails;
+      // The clips of its group wholly after the change go with the pieces after it.
+      std::vector<ClipId> tails =
+          group ? later_side_of_cut(engine, *group, *tick, {}) : std::vector<ClipId>{};
       for (ClipId member : members) {
         const models::Clip* m = engine.project().clip(member);
         if (m == nullptr || !(m->timeline.start.value < *tick && *tick < m->timeline.end_value()))

@@ -502,6 +502,48 @@ TEST_F(EditHandlersTest, ATrimAloneMovesOneSideOfALinkedPairSoJAndLCutsAreTwoDra
   EXPECT_EQ(span(sound), (std::pair<std::int64_t, std::int64_t>{6, 38}));
 }
 
+// A sound that leads its picture (a J-cut) cut before the picture begins,
+// by a press with the sound selected (Link on or off) or with nothing
+// selected: the picture stays linked to the part of its sound under it, not
+// to the lead left before the cut; one undo step.
+TEST_F(EditHandlersTest, ASplitOfASoundsLeadKeepsItsPictureLinkedToTheSoundUnderIt) {
+  const auto video = add_track();
+  const auto media = add_media(3000, true);
+  auto added = engine->apply(engine::act::AddClip{video, media, {t(10), t(24)}, t(10)});
+  ASSERT_TRUE(added.has_value());
+  const models::ClipId v{added->change()->id};
+  run(cmd::DetachAudio{{id(v)}});
+  const models::Timeline& tl = engine->project().timeline;
+  const auto sound = tl.track(tl.order.front())->clips_sorted().front()->id;
+  const auto a1 = *tl.track_of_clip(sound);
+  state.magnet = false;
+  run(cmd::TrimClip{id(sound), 4, 30, {}, true});
+  ASSERT_EQ(span(sound), (std::pair<std::int64_t, std::int64_t>{4, 34}));
+  const auto before = engine->project();
+  const struct {
+    const char* name;
+    bool selected, linkage;
+  } presses[] = {{"the sound selected, Link on", true, true},
+                 {"the sound selected, Link off", true, false},
+                 {"nothing selected", false, true}};
+  for (const auto& press : presses) {
+    SCOPED_TRACE(press.name);
+    state.linkage = press.linkage;
+    const auto depth = undo_depth();
+    run(cmd::Split{press.selected ? id(sound) : "", 7});
+    EXPECT_EQ(poster->count<post::EditRefused>(), 0u);
+    EXPECT_EQ(undo_depth(), depth + 1);
+    const auto* under = engine->project().timeline.track(a1)->clip_at(t(20)).value();
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(span(under->id), (std::pair<std::int64_t, std::int64_t>{7, 34}));
+    ASSERT_TRUE(clip(v).link.has_value());
+    EXPECT_EQ(clip(v).link, under->link);
+    EXPECT_NE(clip(sound).link, clip(v).link);
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+  }
+}
+
 // Three pictures with their sounds detached onto A1, back to back on the
 // magnetic main lane. The head of one picture trimmed alone (Alt): the lane
 // closes up and what the picture still shows moves back by the trim, so its

@@ -65,6 +65,36 @@ TEST_F(ShotEditsTest, SplitsEachClipAndItsLinkedSoundAtEveryChangeInsideItAsOneS
             (std::vector<std::pair<std::int64_t, std::int64_t>>{{10, 310}, {400, 450}}));
 }
 
+// A sound that starts after a change inside its picture (the picture leads
+// it in) stays linked to the piece of the picture it plays under.
+TEST_F(ShotEditsTest, ASoundThatStartsAfterAChangeStaysWithThePieceItPlaysUnder) {
+  const auto video = add_track();
+  const auto audio = add_track(TrackKind::Audio);
+  const auto media = add_media(3000, true);
+  give_shots(media);
+  auto placed = engine->apply(engine::act::AddClip{video, media, {t(0), t(300)}, t(10)});
+  ASSERT_TRUE(placed.has_value());
+  const models::ClipId picture{placed->change()->id};
+  // In step with the picture, from its source 120 on.
+  auto sound_placed = engine->apply(engine::act::AddClip{audio, media, {t(120), t(180)}, t(130)});
+  ASSERT_TRUE(sound_placed.has_value());
+  const models::ClipId sound{sound_placed->change()->id};
+  ASSERT_TRUE(engine->apply(engine::act::LinkClips{{picture, sound}}).has_value());
+  state.linkage = true;
+  run(cmd::SplitAtShots{{id(picture)}});
+  EXPECT_EQ(spans(video), (std::vector<std::pair<std::int64_t, std::int64_t>>{
+                              {10, 110}, {110, 260}, {260, 310}}));
+  EXPECT_EQ(spans(audio),
+            (std::vector<std::pair<std::int64_t, std::int64_t>>{{130, 260}, {260, 310}}));
+  const auto v = engine->project().timeline.track(video)->clips_sorted();
+  const auto a = engine->project().timeline.track(audio)->clips_sorted();
+  for (std::size_t i = 0; i < 2; ++i) {
+    ASSERT_TRUE(v[i + 1]->link.has_value());
+    EXPECT_EQ(v[i + 1]->link, a[i]->link) << i;
+  }
+  EXPECT_NE(v[0]->link, a[0]->link);
+}
+
 TEST_F(ShotEditsTest, ClipsWithoutShotsAreRefusedInWords) {
   const auto video = add_track();
   const auto media = add_media(3000, true);
