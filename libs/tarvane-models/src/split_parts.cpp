@@ -10,13 +10,38 @@ namespace tarvane::models::detail {
 
 namespace {
 
+// A whole with more keys than this (a ducked music clip holds a few for
+// every phrase it dips under, thousands over a long interview) gives each
+// part only the keys over it and the nearest one beyond each edge: cut at
+// an interview's hundreds of pauses, every part keeping every key would
+// copy them all hundreds of times.
+constexpr std::size_t kKeysEveryPartKeeps = 64;
+
+// The keys over ticks [first, last] and the nearest one beyond each end.
+template <class V>
+BasicParam<V> keys_near(BasicParam<V> p, std::int64_t first, std::int64_t last) {
+  auto* kf = p.keyframes();
+  if (kf == nullptr || kf->size() <= kKeysEveryPartKeeps) return p;
+  const auto from =
+      std::lower_bound(kf->begin(), kf->end(), first,
+                       [](const BasicKeyframe<V>& k, std::int64_t t) { return k.t < t; });
+  const auto to =
+      std::upper_bound(kf->begin(), kf->end(), last,
+                       [](std::int64_t t, const BasicKeyframe<V>& k) { return t < k.t; });
+  typename BasicParam<V>::Keyframes near(from == kf->begin() ? from : std::prev(from),
+                                         to == kf->end() ? to : std::next(to));
+  *kf = std::move(near);
+  return p;
+}
+
 // Each part keeps the whole's animation, with a key at its edge by the cut:
 // the keys beyond the part stay outside it, so an edge moved out again (a
 // roll of the cut, a trim back) shows what the whole showed there.
 template <class V>
-void cut_param(const BasicParam<V>& whole, std::int64_t cut, BasicParam<V>& left, BasicParam<V>& right) {
-  left = with_key_at(whole, cut - 1);
-  right = keys_moved(with_key_at(whole, cut), -cut);
+void cut_param(const BasicParam<V>& whole, std::int64_t cut, std::int64_t length,
+               BasicParam<V>& left, BasicParam<V>& right) {
+  left = keys_near(with_key_at(whole, cut - 1), 0, cut - 1);
+  right = keys_near(keys_moved(with_key_at(whole, cut), -cut), 0, length - cut - 1);
 }
 
 // Multiplies the volume over clip-local ticks [from, to] by the straight
@@ -81,15 +106,17 @@ void cut_ramp(const Clip& whole, std::int64_t cut, Clip& left, Clip& right) {
 
 void share_keys_and_fades(const Clip& whole, std::int64_t cut, Clip& left, Clip& right) {
   const AnimatedTransform& t = whole.transform;
-  cut_param(t.position, cut, left.transform.position, right.transform.position);
-  cut_param(t.anchor_point, cut, left.transform.anchor_point, right.transform.anchor_point);
-  cut_param(t.scale, cut, left.transform.scale, right.transform.scale);
-  cut_param(t.rotation, cut, left.transform.rotation, right.transform.rotation);
-  cut_param(t.opacity, cut, left.transform.opacity, right.transform.opacity);
-  cut_param(whole.volume, cut, left.volume, right.volume);
+  const std::int64_t length = whole.timeline.duration.value;
+  cut_param(t.position, cut, length, left.transform.position, right.transform.position);
+  cut_param(t.anchor_point, cut, length, left.transform.anchor_point, right.transform.anchor_point);
+  cut_param(t.scale, cut, length, left.transform.scale, right.transform.scale);
+  cut_param(t.rotation, cut, length, left.transform.rotation, right.transform.rotation);
+  cut_param(t.opacity, cut, length, left.transform.opacity, right.transform.opacity);
+  cut_param(whole.volume, cut, length, left.volume, right.volume);
   for (std::size_t i = 0; i < whole.effects.size(); ++i) {
     for (const auto& [name, param] : whole.effects[i].params) {
-      cut_param(param, cut, left.effects[i].params.at(name), right.effects[i].params.at(name));
+      cut_param(param, cut, length, left.effects[i].params.at(name),
+                right.effects[i].params.at(name));
     }
   }
   cut_ramp(whole, cut, left, right);
@@ -97,7 +124,6 @@ void share_keys_and_fades(const Clip& whole, std::int64_t cut, Clip& left, Clip&
   // Fades: the part that holds a fade's far end keeps a fade to it, over its
   // share and from the level it starts at; the part that holds its start and
   // not its end lowers its volume along the fade's share instead.
-  const std::int64_t length = whole.timeline.duration.value;
   const std::int64_t fade_in = std::max<std::int64_t>(whole.fade_in, 0);
   const std::int64_t fade_out = std::max<std::int64_t>(whole.fade_out, 0);
   left.fade_out = 0;

@@ -336,6 +336,34 @@ TEST(SplitClip, ARolledCutShowsTheWholesAnimation) {
   }
 }
 
+// A densely keyed clip (a ducked music bed: a dip for every phrase) cut at
+// many points: each part shows what the whole showed, and the parts together
+// hold about the whole's keys, not each of them all.
+TEST(SplitClip, ADenselyKeyedClipCutManyTimesHoldsItsKeysAboutOnce) {
+  Fixture f(20000);
+  const ClipId id = f.add(f.audio, 0, 10000, 0);
+  Param::Keyframes dips;
+  for (std::int64_t t = 0; t < 10000; t += 10)
+    dips.push_back({t, (t / 10) % 2 == 0 ? 1.0f : 0.3f, {}});
+  f.project.clip_mut(id)->volume = Param::keyframed(std::move(dips));
+  const Clip whole = f.clip(id);
+  for (std::int64_t at = 9900; at > 0; at -= 100)
+    ASSERT_TRUE(f.project.split_clip(id, at24(at + 7)));
+  std::size_t keys = 0;
+  for (const Clip* part : f.project.timeline.track(f.audio)->clips_sorted()) {
+    keys += part->volume.keyframes()->size();
+    for (std::int64_t tick = part->timeline.start.value; tick < part->timeline.end_value();
+         ++tick) {
+      const double local = static_cast<double>(tick - part->timeline.start.value);
+      ASSERT_NEAR(part->volume.sample(local), whole.volume.sample(static_cast<double>(tick)), 1e-5)
+          << tick;
+    }
+  }
+  EXPECT_EQ(f.project.timeline.track(f.audio)->clips.size(), 100u);
+  // Each part adds a key at each edge and keeps the one beyond each.
+  EXPECT_LE(keys, 1000u + 6u * 100u);
+}
+
 // After a trim every key is still on the picture it was set on (a
 // generated clip's on its place on the timeline), and one that falls outside
 // the clip stays there for a trim back.
