@@ -147,14 +147,22 @@ std::expected<void, ModelError> overwrite(models::Project& p, TrackId track, std
   const auto covered = touched(*t, from, to);
   std::vector<std::pair<TrackId, ClipId>> cuts;
   for (const models::Clip* c : covered) cuts.emplace_back(track, c->id);
-  const auto partners = partners_elsewhere(p, track, covered);
-  cuts.insert(cuts.end(), partners.begin(), partners.end());
+  // A picture laid over pictures takes their linked sounds out under it too,
+  // or they would play under the new picture. A sound laid over sounds
+  // leaves the pictures they belong to whole: the pieces of a sound on each
+  // side stay linked to its picture.
+  const bool over_pictures = t->kind != models::TrackKind::Audio;
+  if (over_pictures) {
+    const auto partners = partners_elsewhere(p, track, covered);
+    cuts.insert(cuts.end(), partners.begin(), partners.end());
+  }
   // Each clip is cut at the range's start and at its end, and the part
   // between goes.
   Relinks relinks;
   for (const auto& [on, id] : cuts) {
     const models::Clip* c = p.clip(id);
     if (c == nullptr) continue;
+    const std::optional<std::uint64_t> link = c->link;
     const bool starts_inside = c->timeline.start.value >= from && c->timeline.start.value < to;
     auto part = cut_at(p, id, from);
     if (!part) return std::unexpected(part.error());
@@ -162,7 +170,11 @@ std::expected<void, ModelError> overwrite(models::Project& p, TrackId track, std
     if (!inside) continue;
     auto tail = cut_at(p, *inside, to);
     if (!tail) return std::unexpected(tail.error());
-    relinks.add(p, id, *tail);
+    if (over_pictures) {
+      relinks.add(p, id, *tail);
+    } else if (*tail) {
+      p.clip_mut(**tail)->link = link;
+    }
     (void)p.remove_clip(*inside);
   }
   relinks.apply(p);

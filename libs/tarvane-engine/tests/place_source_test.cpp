@@ -141,6 +141,26 @@ TEST_F(PlaceSourceTest, OverwriteLaysTheRangeOverWhatIsThereAndItsLinkedSound) {
   }
 }
 
+// A sound laid over the sound of a picture (music over a detached voice)
+// leaves the picture whole, linked to the pieces of its sound on each side.
+TEST_F(PlaceSourceTest, ASoundLaidOverAPicturesSoundLeavesThePictureWhole) {
+  models::MediaSource music;
+  music.id = models::next_media_id();
+  music.path = "/media/music.wav";
+  music.frame_rate = rate();
+  music.duration = t(300);
+  music.has_audio = true;
+  const models::MediaId bed = project_mut().insert_media(music);
+  const auto before = engine->project();
+  auto out =
+      engine->apply(act::PlaceSource{sound, bed, range(0, 20), t(20), act::PlaceMode::Overwrite});
+  ASSERT_TRUE(out) << out.error().message();
+  EXPECT_EQ(lane(video), "0+60@0p 60+30@100-");
+  EXPECT_EQ(lane(sound), "0+20@0p 20+20@0- 40+20@40p");
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(engine->project().timeline, before.timeline);
+}
+
 TEST_F(PlaceSourceTest, ABadRangeOrTrackIsRefusedAndChangesNothing) {
   const auto before = engine->project();
   EXPECT_FALSE(engine->apply(act::PlaceSource{video, insert_media, range(290, 20), t(0)}));
