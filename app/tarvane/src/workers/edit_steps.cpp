@@ -1,6 +1,7 @@
 // Steps shared by the timeline edit handlers.
 
 #include <algorithm>
+#include <limits>
 
 #include "tarvane/models/free_place.hpp"
 #include "workers/handlers.hpp"
@@ -50,31 +51,34 @@ void remove_track_if_empty(engine::Engine& engine, TrackId track) {
   }
 }
 
-std::vector<ClipId> link_group(const engine::Engine& engine, ClipId clip) {
-  const models::Project& p = engine.project();
-  const models::Clip* c = p.clip(clip);
-  if (c == nullptr || !c->link) return {clip};
+namespace {
+
+// The clips of link group `group`, track by track, that start at or after
+// tick `from`.
+std::vector<ClipId> group_from(const models::Project& p, std::uint64_t group, std::int64_t from) {
   std::vector<ClipId> out;
   for (TrackId id : p.timeline.order) {
     const models::Track* t = p.timeline.track(id);
     if (t == nullptr) continue;
     for (const models::Clip* other : t->clips_sorted()) {
-      if (other->link == c->link) out.push_back(other->id);
+      if (other->link == group && other->timeline.start.value >= from) out.push_back(other->id);
     }
   }
   return out;
 }
 
+}  // namespace
+
+std::vector<ClipId> link_group(const engine::Engine& engine, ClipId clip) {
+  const models::Clip* c = engine.project().clip(clip);
+  if (c == nullptr || !c->link) return {clip};
+  return group_from(engine.project(), *c->link, std::numeric_limits<std::int64_t>::min());
+}
+
 std::vector<ClipId> later_side_of_cut(const engine::Engine& engine, std::uint64_t group,
                                       std::int64_t at, std::vector<ClipId> tails) {
-  const models::Project& p = engine.project();
-  for (TrackId id : p.timeline.order) {
-    const models::Track* t = p.timeline.track(id);
-    if (t == nullptr) continue;
-    for (const models::Clip* other : t->clips_sorted()) {
-      if (other->link == group && other->timeline.start.value >= at) tails.push_back(other->id);
-    }
-  }
+  const std::vector<ClipId> later = group_from(engine.project(), group, at);
+  tails.insert(tails.end(), later.begin(), later.end());
   return tails;
 }
 

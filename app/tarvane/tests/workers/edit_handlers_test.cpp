@@ -23,12 +23,13 @@ class EditHandlersTest : public WorkerTest {
     return media;
   }
 
-  // Pictures of `media` on `video`, each 48 ticks long at timeline tick
-  // `start` from source tick `from`, with its sound detached: the pictures
-  // and their sounds, in that order.
+  // Pictures of `media` on `video`, each `length` ticks long at timeline
+  // tick `start` from source tick `from`, with its sound detached: the
+  // pictures and their sounds, in that order.
   struct Placed {
     std::int64_t start;
     std::int64_t from;
+    std::int64_t length = 48;
   };
   struct DetachedPictures {
     std::vector<models::ClipId> pictures;
@@ -37,8 +38,8 @@ class EditHandlersTest : public WorkerTest {
   DetachedPictures detached_pictures(models::TrackId video, models::MediaId media,
                                      std::initializer_list<Placed> places) {
     DetachedPictures out;
-    for (const auto& [start, from] : places) {
-      auto added = engine->apply(engine::act::AddClip{video, media, {t(from), t(48)}, t(start)});
+    for (const auto& [start, from, length] : places) {
+      auto added = engine->apply(engine::act::AddClip{video, media, {t(from), t(length)}, t(start)});
       EXPECT_TRUE(added.has_value());
       if (!added) return out;
       out.pictures.push_back(models::ClipId{added->change()->id});
@@ -482,13 +483,10 @@ TEST_F(EditHandlersTest, ATrimAloneMovesOneSideOfALinkedPairSoJAndLCutsAreTwoDra
   // Picture and sound of one file at 10-34, source from its frame 10; the
   // sound starts 6 frames early (J) and runs 4 frames past the cut (L).
   const auto video = add_track();
-  const auto media = add_media(3000, true);
-  auto added = engine->apply(engine::act::AddClip{video, media, {t(10), t(24)}, t(10)});
-  ASSERT_TRUE(added.has_value());
-  const models::ClipId v{added->change()->id};
-  run(cmd::DetachAudio{{id(v)}});
-  const models::Timeline& tl = engine->project().timeline;
-  const auto sound = tl.track(tl.order.front())->clips_sorted().front()->id;
+  const auto [pictures, sounds] = detached_pictures(video, add_media(3000, true), {{10, 10, 24}});
+  ASSERT_EQ(sounds.size(), 1u);
+  const models::ClipId v = pictures[0];
+  const models::ClipId sound = sounds[0];
   state.magnet = false;
   run(cmd::TrimClip{id(sound), 4, 30, {}, true});
   run(cmd::TrimClip{id(sound), 4, 34, {}, true});
@@ -508,14 +506,11 @@ TEST_F(EditHandlersTest, ATrimAloneMovesOneSideOfALinkedPairSoJAndLCutsAreTwoDra
 // to the lead left before the cut; one undo step.
 TEST_F(EditHandlersTest, ASplitOfASoundsLeadKeepsItsPictureLinkedToTheSoundUnderIt) {
   const auto video = add_track();
-  const auto media = add_media(3000, true);
-  auto added = engine->apply(engine::act::AddClip{video, media, {t(10), t(24)}, t(10)});
-  ASSERT_TRUE(added.has_value());
-  const models::ClipId v{added->change()->id};
-  run(cmd::DetachAudio{{id(v)}});
-  const models::Timeline& tl = engine->project().timeline;
-  const auto sound = tl.track(tl.order.front())->clips_sorted().front()->id;
-  const auto a1 = *tl.track_of_clip(sound);
+  const auto [pictures, sounds] = detached_pictures(video, add_media(3000, true), {{10, 10, 24}});
+  ASSERT_EQ(sounds.size(), 1u);
+  const models::ClipId v = pictures[0];
+  const models::ClipId sound = sounds[0];
+  const auto a1 = *engine->project().timeline.track_of_clip(sound);
   state.magnet = false;
   run(cmd::TrimClip{id(sound), 4, 30, {}, true});
   ASSERT_EQ(span(sound), (std::pair<std::int64_t, std::int64_t>{4, 34}));

@@ -16,6 +16,21 @@ class ShotEditsTest : public WorkerTest {
         {0, 100, 0.9f, 0.8f, ""}, {100, 250, 0.2f, 0.7f, "a red mug"}, {250, 3000, 0.5f, 0.1f, ""}};
     ASSERT_TRUE(engine->set_media_analysis(media, models::with_shots({}, {}, std::move(shots))));
   }
+  // Source [0, 300) of `media` at 10 on `video`, linked to its sound from
+  // source `sound_from` on, in step with it, on `audio`: the picture and the sound.
+  std::pair<models::ClipId, models::ClipId> linked_picture(models::TrackId video, models::TrackId audio,
+                                                           models::MediaId media, std::int64_t sound_from) {
+    auto placed = engine->apply(engine::act::AddClip{video, media, {t(0), t(300)}, t(10)});
+    EXPECT_TRUE(placed.has_value());
+    auto sound_placed =
+        engine->apply(engine::act::AddClip{audio, media, {t(sound_from), t(300 - sound_from)}, t(10 + sound_from)});
+    EXPECT_TRUE(sound_placed.has_value());
+    if (!placed || !sound_placed) return {};
+    const models::ClipId picture{placed->change()->id};
+    const models::ClipId sound{sound_placed->change()->id};
+    EXPECT_TRUE(engine->apply(engine::act::LinkClips{{picture, sound}}).has_value());
+    return {picture, sound};
+  }
   std::vector<std::pair<std::int64_t, std::int64_t>> spans(models::TrackId track) const {
     std::vector<std::pair<std::int64_t, std::int64_t>> out;
     for (const models::Clip* c : engine->project().timeline.track(track)->clips_sorted()) {
@@ -32,13 +47,7 @@ TEST_F(ShotEditsTest, SplitsEachClipAndItsLinkedSoundAtEveryChangeInsideItAsOneS
   give_shots(media);
   // Source [0, 300) at 10 holds the changes at 100 and 250; the other clip
   // shows [0, 50), inside the first shot.
-  auto placed = engine->apply(engine::act::AddClip{video, media, {t(0), t(300)}, t(10)});
-  ASSERT_TRUE(placed.has_value());
-  const models::ClipId picture{placed->change()->id};
-  auto sound_placed = engine->apply(engine::act::AddClip{audio, media, {t(0), t(300)}, t(10)});
-  ASSERT_TRUE(sound_placed.has_value());
-  const models::ClipId sound{sound_placed->change()->id};
-  ASSERT_TRUE(engine->apply(engine::act::LinkClips{{picture, sound}}).has_value());
+  const models::ClipId picture = linked_picture(video, audio, media, 0).first;
   const auto other = add_clip(video, media, 400, 50);
   state.linkage = true;
 
@@ -72,14 +81,8 @@ TEST_F(ShotEditsTest, ASoundThatStartsAfterAChangeStaysWithThePieceItPlaysUnder)
   const auto audio = add_track(TrackKind::Audio);
   const auto media = add_media(3000, true);
   give_shots(media);
-  auto placed = engine->apply(engine::act::AddClip{video, media, {t(0), t(300)}, t(10)});
-  ASSERT_TRUE(placed.has_value());
-  const models::ClipId picture{placed->change()->id};
   // In step with the picture, from its source 120 on.
-  auto sound_placed = engine->apply(engine::act::AddClip{audio, media, {t(120), t(180)}, t(130)});
-  ASSERT_TRUE(sound_placed.has_value());
-  const models::ClipId sound{sound_placed->change()->id};
-  ASSERT_TRUE(engine->apply(engine::act::LinkClips{{picture, sound}}).has_value());
+  const models::ClipId picture = linked_picture(video, audio, media, 120).first;
   state.linkage = true;
   run(cmd::SplitAtShots{{id(picture)}});
   EXPECT_EQ(spans(video), (std::vector<std::pair<std::int64_t, std::int64_t>>{
