@@ -59,34 +59,44 @@ EngineResult<StepPtr> retime_clip(EditContext& ctx, ClipId clip, models::LaterCl
   const auto track = ctx.project.timeline.track_of_clip(clip);
   const models::Clip* current = ctx.project.clip(clip);
   if (!track || current == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));
-  const TimeRange before = current->timeline;
+  const models::Clip was = *current;
+  const TimeRange before = was.timeline;
   const Partners partners =
       later == models::LaterClips::Follow ? partners_after(ctx, *track, before.end_value(), clip) : Partners{};
   auto state = edit_clip_state(ctx, clip, edit);
   if (!state || later == models::LaterClips::Stay) return state;
+  // The text over the main lane keeps to the pictures it was placed on, even
+  // where the clip keeps its length (a ramp moves its pictures inside it).
+  const bool on_lane = ctx.project.timeline.main_lane() == *track;
   const std::int64_t change = ctx.project.clip(clip)->timeline.duration.value - before.duration.value;
-  if (change == 0) return state;
+  if (change == 0 && !on_lane) return state;
   const models::Rational rate = before.start.rate;
-  auto back = std::make_unique<ShiftStep>(RationalTime{before.end_value() + change, rate}, RationalTime{-change, rate},
-                                          *track);
   // Undone newest first: a longer clip shrinks before the clips after it
   // come back; after a shorter one they move out of the way first.
   std::vector<StepPtr> steps;
-  if (change > 0) {
-    steps.push_back(std::move(back));
+  if (change != 0) {
+    auto back = std::make_unique<ShiftStep>(RationalTime{before.end_value() + change, rate},
+                                            RationalTime{-change, rate}, *track);
+    if (change > 0) steps.push_back(std::move(back));
     steps.push_back(std::move(*state));
+    if (change < 0) steps.push_back(std::move(back));
   } else {
     steps.push_back(std::move(*state));
-    steps.push_back(std::move(back));
   }
-  // The partners of the clips that moved follow them; when one cannot,
-  // nothing of the edit stays.
-  auto follow = move_partners(ctx, partners, change);
-  if (!follow) {
+  // The partners of the clips that moved follow them, and the text over the
+  // lane; when one cannot, nothing of the edit stays.
+  const auto fail = [&](EngineError error) -> EngineResult<StepPtr> {
     (void)revert(std::make_unique<CompoundStep>(std::move(steps)), ctx);
-    return std::unexpected(follow.error());
-  }
+    return std::unexpected(std::move(error));
+  };
+  auto follow = move_partners(ctx, partners, change);
+  if (!follow) return fail(follow.error());
   if (*follow) steps.push_back(std::move(*follow));
+  if (on_lane) {
+    auto text = retime_following_text(ctx, was, *ctx.project.clip(clip));
+    if (!text) return fail(text.error());
+    if (*text) steps.push_back(std::move(*text));
+  }
   return std::make_unique<CompoundStep>(std::move(steps));
 }
 

@@ -59,7 +59,8 @@ using ClipEdit = std::function<std::expected<void, models::ModelError>(models::P
 [[nodiscard]] EngineResult<StepPtr> edit_clip_state(EditContext& ctx, ClipId clip, const ClipEdit& edit);
 // edit_clip_state for a change of the clip's timing. With LaterClips::Follow
 // the step also moves the clips after it back, in the order that never makes
-// two clips overlap.
+// two clips overlap, with their partners, and on the main lane the text over
+// it and after it (retime_following_text).
 [[nodiscard]] EngineResult<StepPtr> retime_clip(EditContext& ctx, ClipId clip, models::LaterClips later,
                                                 const ClipEdit& edit);
 
@@ -134,6 +135,12 @@ struct Partners {
 // What follows is the caller's to move back. No step when nothing is cut.
 [[nodiscard]] EngineResult<StepPtr> cut_following_text(EditContext& ctx, std::int64_t from,
                                                        std::int64_t to);
+// A retime of the lane's clip from `before` to `after`: the text over it
+// goes where the clip now shows the same pictures (its keys with it), the
+// text after it moves by the change in length. No step when nothing moves.
+[[nodiscard]] EngineResult<StepPtr> retime_following_text(EditContext& ctx,
+                                                          const models::Clip& before,
+                                                          const models::Clip& after);
 // RippleDelete: the ripple delete with the partners of the clips it moves.
 [[nodiscard]] EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, ClipId clip);
 // ShiftClips: the shift with the partners of the clips it moves, but for

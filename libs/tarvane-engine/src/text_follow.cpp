@@ -6,10 +6,16 @@
 //   T1         |"one" |"two" |"three"|
 //   after      |A ....|B .....|
 //              |"one" |"three"|            "two" lay over what went out
+//
+// A retime of a lane clip carries the text over it to where the clip now
+// shows the same pictures, and the text after it on by its change in length.
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 
 #include "handlers.hpp"
+#include "tarvane/models/retime.hpp"
 #include "undo_steps.hpp"
 
 namespace tarvane::engine::action {
@@ -77,6 +83,91 @@ EngineResult<StepPtr> cut_following_text(EditContext& ctx, std::int64_t from, st
     steps.push_back(std::move(*step));
   }
   if (steps.empty()) return StepPtr{};
+  return std::make_unique<CompoundStep>(std::move(steps));
+}
+
+EngineResult<StepPtr> retime_following_text(EditContext& ctx, const models::Clip& before,
+                                            const models::Clip& after) {
+  const models::Rational rate = ctx.project.timeline.frame_rate;
+  const std::int64_t start = before.timeline.start.value;
+  const std::int64_t old_end = before.timeline.end_value();
+  const std::int64_t old_length = std::max<std::int64_t>(before.timeline.duration.value, 1);
+  const std::int64_t new_length = after.timeline.duration.value;
+  const std::int64_t change = new_length - before.timeline.duration.value;
+  // A change of direction has no picture order to keep: the text keeps its
+  // place in the clip's length instead.
+  const bool same_direction = before.reversed == after.reversed;
+  // Where a boundary between two ticks of the lane lies after the retime.
+  const auto moved = [&](std::int64_t t) -> std::int64_t {
+    if (t <= start) return t;
+    if (t >= old_end) return t + change;
+    const double x = static_cast<double>(t - start) / static_cast<double>(old_length);
+    const double y = same_direction ? models::position_of_same_picture(after, before, x) : x;
+    return start + std::clamp<std::int64_t>(std::llround(y * static_cast<double>(new_length)), 0,
+                                            new_length);
+  };
+  struct Placed {
+    TrackId track;
+    std::int64_t start;
+    std::int64_t end;
+    ClipId clip;
+  };
+  std::vector<Placed> placed;
+  for (const auto& [track_id, track] : ctx.project.timeline.tracks) {
+    if (track.kind != models::TrackKind::Text || track.locked) continue;
+    for (const auto& [id, clip] : track.clips) {
+      const std::int64_t s = clip.timeline.start.value;
+      const std::int64_t e = clip.timeline.end_value();
+      if (!follows_lane(track, clip) || e <= start) continue;
+      const std::int64_t to = moved(s);
+      const std::int64_t end = std::max(moved(e), to + 1);
+      if (to != s || end != e) placed.push_back({track_id, to, end, id});
+    }
+  }
+  if (placed.empty()) return StepPtr{};
+  // A caption a strong speed-up leaves shorter than a tick keeps one, and
+  // the next caption on its track starts after it.
+  std::ranges::sort(placed, [](const Placed& a, const Placed& b) {
+    return std::tie(a.track, a.start, a.clip) < std::tie(b.track, b.start, b.clip);
+  });
+  for (std::size_t i = 1; i < placed.size(); ++i) {
+    Placed& p = placed[i];
+    if (p.track != placed[i - 1].track || p.start >= placed[i - 1].end) continue;
+    p.start = placed[i - 1].end;
+    p.end = std::max(p.end, p.start + 1);
+  }
+  // All of them come off their tracks before any goes back, so that none
+  // meets another on the way.
+  std::vector<StepPtr> steps;
+  const auto undo = [&] {
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) (void)revert(std::move(*it), ctx);
+  };
+  std::vector<models::Clip> taken;
+  for (const Placed& p : placed) {
+    const models::Clip was = *ctx.project.clip(p.clip);
+    auto off = remove_added_clip(ctx, p.clip);
+    if (!off) {
+      undo();
+      return std::unexpected(off.error());
+    }
+    steps.push_back(std::move(*off));
+    models::Clip clip = was;
+    clip.timeline = TimeRange{{p.start, rate}, {p.end - p.start, rate}};
+    // An animated title's keys stay over the pictures they were set on.
+    models::map_keys(
+        clip, [&](std::int64_t key) { return moved(was.timeline.start.value + key) - p.start; });
+    clip.fit_fades();
+    taken.push_back(std::move(clip));
+  }
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const ClipId id = taken[i].id;
+    if (auto back = lift(ctx.project.timeline.place_clip(placed[i].track, std::move(taken[i])));
+        !back) {
+      undo();
+      return std::unexpected(back.error());
+    }
+    steps.push_back(std::make_unique<RemoveClipStep>(id));
+  }
   return std::make_unique<CompoundStep>(std::move(steps));
 }
 

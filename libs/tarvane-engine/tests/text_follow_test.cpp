@@ -1,12 +1,13 @@
 // Captions and titles over the magnetic main lane stay over the words and
-// pictures they were placed on through its ripple trims, deletes and
-// inserts, in the one undo step of the edit.
+// pictures they were placed on through its ripple trims, deletes, inserts
+// and retimes, in the one undo step of the edit.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <span>
 #include <utility>
 #include <variant>
 
@@ -121,6 +122,82 @@ TEST_F(TextFollowTest, TextKeepsToWhatTheMainLaneShowsThroughARipple) {
     // One undo puts every caption back.
     ASSERT_TRUE(engine->undo());
     EXPECT_EQ(spans(), before);
+  }
+}
+
+// A change of speed of the first picture, the clips after it following:
+// what was said over it is shown over the same words at their new times.
+TEST_F(TextFollowTest, TextKeepsToThePicturesOfARetimedLaneClip) {
+  const auto at = [](std::int64_t s, std::int64_t e) { return std::optional{Span{s, e}}; };
+  const ClipId title = text[5];
+  for (const std::int64_t key : {30, 50}) {
+    ASSERT_TRUE(engine->apply(act::SetParamKeyframe{
+        title, models::ClipParam::opacity(), t(key), models::ParamValue::scalar(0.5f), {}}));
+  }
+  const auto title_keys = [&] {
+    std::vector<std::int64_t> ticks;
+    for (const auto& k : *clip(title).transform.opacity.keyframes()) ticks.push_back(k.t);
+    return ticks;
+  };
+  const std::vector<std::optional<Span>> before = spans();
+  const std::vector<std::int64_t> keys_before = title_keys();
+  struct Case {
+    const char* name;
+    std::variant<act::SetClipSpeed, act::SetSpeedCurve> edit;
+    std::vector<std::optional<Span>> after;  // none: the pictures say where
+    std::vector<std::int64_t> keys;          // of the title, from its start
+  };
+  const Case cases[] = {
+      {"twice as fast",
+       act::SetClipSpeed{pictures[0], {2, 1}, false, models::LaterClips::Follow},
+       {at(0, 5), at(15, 20), at(20, 23), at(26, 36), at(66, 72), at(10, 46), at(50, 60)},
+       {5, 16}},
+      {"half as fast",
+       act::SetClipSpeed{pictures[0], {1, 2}, false, models::LaterClips::Follow},
+       {at(0, 20), at(60, 80), at(80, 92), at(98, 108), at(138, 144), at(40, 118), at(50, 60)},
+       {20, 58}},
+      {"a ramp", act::SetSpeedCurve{pictures[0], models::speed_curve_preset("hero"),
+                                    models::LaterClips::Follow}},
+  };
+  // The picture the first picture's clip shows at a tick of the timeline
+  // (its last one from its end on).
+  const auto picture_at = [&](std::int64_t tick) {
+    const models::Clip& shown = clip(pictures[0]);
+    return shown.source_time_at(t(std::min(tick, shown.timeline.end_value() - 1)))->value().value;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::int64_t> shown;  // at the bounds of the captions over the first picture
+    for (const auto& span : std::span(before).first(3)) {
+      for (const std::int64_t bound : {span->first, span->second})
+        shown.push_back(picture_at(bound));
+    }
+    auto applied = std::visit([&](const auto& edit) { return engine->apply(edit); }, c.edit);
+    ASSERT_TRUE(applied.has_value()) << applied.error().message();
+    const std::vector<std::optional<Span>> now = spans();
+    if (!c.after.empty()) {
+      EXPECT_EQ(now, c.after);
+      EXPECT_EQ(title_keys(), c.keys);
+    } else {
+      // Each bound of a caption lies on the tick nearest the picture it was on.
+      const std::int64_t change = clip(pictures[0]).timeline.duration.value - 48;
+      ASSERT_NE(change, 0);
+      for (std::size_t i = 0; i < 3; ++i) {
+        for (const std::size_t end : {0U, 1U}) {
+          const std::int64_t bound = end == 0 ? now[i]->first : now[i]->second;
+          const std::int64_t was = shown[2 * i + end];
+          if (bound > 0) {
+            EXPECT_LE(picture_at(bound - 1), was) << i;
+          }
+          EXPECT_GE(picture_at(bound + 1), was) << i;
+        }
+      }
+      EXPECT_EQ(now[3], at(50 + change, 60 + change));
+      EXPECT_EQ(now[6], at(50, 60));
+    }
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(spans(), before);
+    EXPECT_EQ(title_keys(), keys_before);
   }
 }
 

@@ -98,9 +98,17 @@ void carry_keyframes(Clip& clip, const Clip& before) {
     // The key's frame is taken at its middle, so that a frame maps to the
     // frame that shows its picture in either direction.
     const double x = (static_cast<double>(tick) + 0.5) / static_cast<double>(old_length);
-    const double at = position_showing(clip, source_fraction(before, x)) * static_cast<double>(new_length);
+    const double at = position_of_same_picture(clip, before, x) * static_cast<double>(new_length);
     return std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(at)), 0, new_length - 1);
   };
+  carry_all(clip, moved);
+}
+
+double position_of_same_picture(const Clip& clip, const Clip& before, double x) {
+  return position_showing(clip, source_fraction(before, x));
+}
+
+void map_keys(Clip& clip, const std::function<std::int64_t(std::int64_t)>& moved) {
   carry_all(clip, moved);
 }
 

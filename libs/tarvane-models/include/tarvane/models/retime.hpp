@@ -8,6 +8,9 @@
 //
 // The clip's own timeline length must already be the new one.
 
+#include <cstdint>
+#include <functional>
+
 #include "tarvane/models/clip.hpp"
 
 namespace tarvane::models {
@@ -20,6 +23,16 @@ namespace tarvane::models {
 // them) are scaled by the change in length. Speed-ramp points, in parts of the
 // clip, stay as they are.
 void carry_keyframes(Clip& clip, const Clip& before);
+
+// Where `clip`, retimed from `before` in the same direction, shows the
+// picture `before` showed at the normalised position x (0 its start, 1 its
+// end), as a normalised position of its own length.
+[[nodiscard]] double position_of_same_picture(const Clip& clip, const Clip& before, double x);
+
+// Moves every clip-local keyframe of `clip` (transform, volume and effect
+// parameters) from its tick to `moved` of it; of two keys that land on one
+// tick the earlier stays.
+void map_keys(Clip& clip, const std::function<std::int64_t(std::int64_t)>& moved);
 
 // Moves every clip-local keyframe of `clip` (transform, volume and effect
 // parameters) after a trim from `before`, so that each stays on its frame:
