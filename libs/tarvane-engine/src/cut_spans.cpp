@@ -3,7 +3,8 @@
 // as it was before them kept as the undo step. With the links on, a span goes
 // out of every track that is not locked and all that follows moves back, so a
 // recording synchronised by sound, the captions and the music stay in step
-// with the pictures; a locked track keeps its clips where they are.
+// with the pictures; a locked track keeps its clips where they are. A
+// caption whose words all go goes with them.
 //
 //   before  V1 |aaaa[cut]bbbb|cccc|      A1 |rrrr[cut]rrrrrrrrrrr|
 //   after   V1 |aaaabbbb|cccc|           A1 |rrrrrrrrrrrrrrr|
@@ -21,6 +22,7 @@
 #include "dispatch.hpp"
 #include "handlers.hpp"
 #include "tarvane/models/caption_placement.hpp"
+#include "tarvane/models/clip_words.hpp"
 #include "tarvane/models/ripple_partners.hpp"
 #include "undo_steps.hpp"
 
@@ -264,6 +266,62 @@ EngineResult<void> cut_alone(EditContext& ctx, ClipId clip, std::vector<TickSpan
   return {};
 }
 
+// The captions that say nothing but words the cut takes out. Cut by time,
+// one would keep the time it was held on screen after its last word and go
+// on showing a word no longer said; it goes whole instead. A caption's words
+// are those heard under it (their middle inside it, from every clip); a word
+// goes when its middle lies inside one of `spans` and, with the links off, a
+// clip that is cut says it there. Text on a locked track or in a link group
+// is left to the cut.
+std::vector<ClipId> captions_left_wordless(const models::Project& p,
+                                           const std::vector<ClipId>& cut_clips,
+                                           const std::vector<TickSpan>& spans, bool linkage) {
+  const models::Rational rate = p.timeline.frame_rate;
+  if (rate.den <= 0 || spans.empty()) return {};
+  const auto tick_of = [&](double seconds) { return seconds * rate.num / rate.den; };
+  const auto cut_at = [&](double tick) {
+    return std::ranges::any_of(spans,
+                               [&](const TickSpan& s) { return s.start <= tick && tick < s.end; });
+  };
+  bool transcribed = false;
+  const std::vector<models::TimelineWord> heard = models::timeline_words(p, {}, &transcribed);
+  if (!transcribed || heard.empty()) return {};
+  // The middles of the words that go, in order.
+  std::vector<double> going;
+  for (const models::TimelineWord& w : linkage ? heard : models::timeline_words(p, cut_clips)) {
+    const double middle = tick_of((w.start + w.end) / 2);
+    if (cut_at(middle)) going.push_back(middle);
+  }
+  if (going.empty()) return {};
+  std::ranges::sort(going);
+  struct Word {
+    double middle;
+    bool goes;
+  };
+  std::vector<Word> words;
+  words.reserve(heard.size());
+  for (const models::TimelineWord& w : heard) {
+    const auto first = std::ranges::lower_bound(going, tick_of(w.start));
+    words.push_back(
+        {tick_of((w.start + w.end) / 2), first != going.end() && *first <= tick_of(w.end)});
+  }
+  std::ranges::sort(words, {}, &Word::middle);
+  std::vector<ClipId> out;
+  for (const auto& [track_id, track] : p.timeline.tracks) {
+    if (track.kind != models::TrackKind::Text || track.locked) continue;
+    for (const auto& [id, clip] : track.clips) {
+      if (clip.link) continue;
+      const auto from = std::ranges::lower_bound(
+          words, static_cast<double>(clip.timeline.start.value), {}, &Word::middle);
+      const auto to = std::ranges::lower_bound(
+          words, static_cast<double>(clip.timeline.end_value()), {}, &Word::middle);
+      if (from != to && std::all_of(from, to, [](const Word& w) { return w.goes; }))
+        out.push_back(id);
+    }
+  }
+  return out;
+}
+
 // Runs `edits` on the timeline; on a failure the timeline is put back as it
 // was. The step puts it back on undo.
 template <class F>
@@ -284,6 +342,23 @@ EngineResult<StepPtr> cut_spans(EditContext& ctx, const act::CutSpans& cut) {
     if (ctx.project.clip(c.clip) == nullptr)
       return std::unexpected(EngineError::model(models::ModelError::unknown_clip(c.clip)));
   }
+  std::vector<TickSpan> every_span;
+  std::vector<ClipId> cut_clips;
+  for (const act::ClipSpans& c : cuts) {
+    const models::Clip* clip = ctx.project.clip(c.clip);
+    for (const TickSpan& span :
+         tidy_spans(c.spans, clip->timeline.start.value, clip->timeline.end_value()))
+      every_span.push_back(span);
+    cut_clips.push_back(c.clip);
+  }
+  const std::vector<ClipId> wordless =
+      captions_left_wordless(ctx.project, cut_clips, every_span, cut.linkage);
+  const auto remove_wordless = [&](Outcome& out) -> EngineResult<void> {
+    for (const ClipId id : wordless) {
+      if (auto r = run(ctx, act::RemoveClip{id}, out); !r) return std::unexpected(r.error());
+    }
+    return {};
+  };
   if (cut.linkage) {
     // The spans of every clip as one set of times, so a time two clips give
     // (a picture's pause and its recorder's) is cut once; latest first, so the
@@ -297,6 +372,7 @@ EngineResult<StepPtr> cut_spans(EditContext& ctx, const act::CutSpans& cut) {
     }
     return as_one_step(ctx, [&]() -> EngineResult<void> {
       Outcome out{Outcome::Edited{}};
+      if (auto gone = remove_wordless(out); !gone) return gone;
       for (const TickSpan& span : tidy_spans(std::move(times), INT64_MIN, INT64_MAX)) {
         if (auto done = cut_everywhere(ctx, span, out); !done) return done;
       }
@@ -312,6 +388,8 @@ EngineResult<StepPtr> cut_spans(EditContext& ctx, const act::CutSpans& cut) {
     return start_of(a) > start_of(b);
   });
   return as_one_step(ctx, [&]() -> EngineResult<void> {
+    Outcome out{Outcome::Edited{}};
+    if (auto gone = remove_wordless(out); !gone) return gone;
     for (act::ClipSpans& c : cuts) {
       // A clip cut away whole by an earlier entry of its own has nothing left.
       if (ctx.project.clip(c.clip) == nullptr) continue;

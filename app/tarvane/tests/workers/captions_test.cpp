@@ -99,5 +99,59 @@ TEST_F(CaptionsTest, ASubRipFileImportedBecomesCaptionClipsAndAMalformedOneIsRef
   EXPECT_EQ(undo_depth(), depth + 1);
 }
 
+// Words cut out in the Transcript panel take the captions that said only
+// them along: cut by time, a caption held on screen past its word went on
+// showing it over the pause after.
+TEST_F(CaptionsTest, ACaptionOfWordsCutOutGoesWithThem) {
+  const models::MediaId m = add_media(3000, true);
+  const models::ClipId v = add_clip(add_track(models::TrackKind::Video), m, 0, 240);
+  auto& p = const_cast<models::Project&>(engine->project());
+  p.media_pool[m].analysis = models::AnalysisRef(
+      models::MediaAnalysis{{},
+                            models::Transcript{"en",
+                                               {{"Hello", 1'000'000, 1'400'000},
+                                                {"world.", 2'400'000, 2'800'000},
+                                                {"Good", 4'000'000, 4'300'000},
+                                                {"bye.", 4'400'000, 4'800'000}}},
+                            {}});
+  run(cmd::CaptionsFromSpeech{{id(v)}, {}});
+  const auto before = captions();
+  using C = std::tuple<std::string, std::int64_t, std::int64_t>;
+  ASSERT_EQ(before.size(), 3u);
+  ASSERT_EQ(std::get<0>(before[2]), "Good bye.");
+  // The words' spans as the panel sends them, in ticks (24 a second).
+  const cmd::ClipSpan hello{id(v), 24, 34}, world{id(v), 57, 68}, good{id(v), 96, 104};
+  struct Case {
+    const char* name;
+    std::vector<cmd::ClipSpan> cut;
+    std::vector<std::string> left;  // the captions' texts
+  };
+  const Case cases[] = {
+      {"a caption's one word", {world}, {"Hello", "Good bye."}},
+      {"one of a caption's two words", {good}, {"Hello", "world.", "Good bye."}},
+      {"two captions' words at once", {hello, world}, {"Good bye."}},
+  };
+  for (const bool linkage : {true, false}) {
+    run(cmd::ToggleLinkage{linkage});
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (linkage ? "" : ", links off"));
+      const std::size_t depth = undo_depth();
+      run(cmd::RemoveClipSpans{c.cut, {}});
+      EXPECT_EQ(undo_depth(), depth + 1);
+      std::vector<std::string> texts;
+      for (const C& caption : captions()) texts.push_back(std::get<0>(caption));
+      EXPECT_EQ(texts, c.left);
+      // What is left keeps to its words: the last caption moves back by the cut.
+      std::int64_t cut = 0;
+      for (const cmd::ClipSpan& s : c.cut) cut += s.end_tick - s.start_tick;
+      if (c.cut.front().start_tick < std::get<1>(before[2])) {
+        EXPECT_EQ(std::get<1>(captions().back()), std::get<1>(before[2]) - cut);
+      }
+      run(cmd::Undo{});
+      EXPECT_EQ(captions(), before);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvane::workers::test

@@ -166,7 +166,8 @@ struct FlattenMulticam { ClipId clip; };
 // closed, as one step, the latest span first, so the spans before keep their
 // place. With `linkage` each span goes out of every track that is not locked
 // and all that follows moves back; without it, out of its clip alone, which
-// is ripple-deleted there (cut_spans.hpp).
+// is ripple-deleted there (cut_spans.hpp). A caption that says only words
+// the spans take out goes whole.
 struct ClipSpans { ClipId clip; std::vector<models::TickSpan> spans; };
 struct CutSpans { std::vector<ClipSpans> cuts; bool linkage = true; };
 // Caption text clips in the default caption style, on the first text track
