@@ -227,8 +227,9 @@ struct Dispatcher {
   }
   EngineResult<Applied> operator()(act::ShiftClips& x) {
     return structural(ctx, [&] {
-      return edited(a::shift_clips_with_partners(ctx, x.track, x.from, x.delta, x.staying),
-                    Change::shifted_track(x.track));
+      return edited(
+          a::shift_clips_with_partners(ctx, x.track, x.from, x.delta, x.staying, x.text_follows),
+          Change::shifted_track(x.track));
     });
   }
   EngineResult<Applied> operator()(act::ShiftForward& x) {

@@ -280,6 +280,43 @@ TEST_F(MainLaneRippleLinksTest, EveryRippleOfTheMainLaneMovesTheLaterSoundsWithT
   state.linkage = true;
 }
 
+// A clip pasted, duplicated or dropped between the answers pushes the later
+// answers on with the captions said over them: each caption stays over the
+// words of its picture, Link on or off.
+TEST_F(MainLaneRippleLinksTest, TheCaptionsOfTheLaterAnswersMoveOnWithThemWhenAClipGoesBetween) {
+  for (const bool linkage : {true, false}) {
+    for (const auto& c : ripples()) {
+      const std::string asked = c.asked;
+      if (asked != "paste" && asked != "duplicate the clip" && asked != "add the clip") continue;
+      SCOPED_TRACE(fmt::format("{}, Link {}", c.ripple, linkage ? "on" : "off"));
+      engine->new_project();
+      state.magnet = true;
+      state.linkage = linkage;
+      const Interview shot = interview();
+      auto captions = engine->apply(engine::act::AddTrack{TrackKind::Text, "T1", std::nullopt});
+      ASSERT_TRUE(captions);
+      std::map<ClipId, ClipId> said;  // caption, the picture it is said over
+      for (const ClipId picture : shot.pictures) {
+        auto added = engine->apply(engine::act::AddGenerated{
+            TrackId{captions->change()->id}, models::Generator::Text{"an answer", {}},
+            models::TimeRange{t(span(picture).first + 6), t(30)}});
+        ASSERT_TRUE(added) << added.error().message();
+        said[ClipId{added->change()->id}] = picture;
+      }
+      const models::Project before = engine->project();
+      c.act(shot);
+      EXPECT_EQ(poster->count<post::EditRefused>(), 0u);
+      for (const auto& [caption, picture] : said) {
+        EXPECT_EQ(span(caption).first - span(picture).first, 6)
+            << "the caption of clip " << picture.value;
+      }
+      run(cmd::Undo{});
+      EXPECT_EQ(engine->project().timeline, before.timeline);
+    }
+  }
+  state.linkage = true;
+}
+
 // A locked track's clips never move: with A1 locked, every ripple that would
 // move a later answer's sound is refused in words, Link on or off, and
 // nothing changes.

@@ -102,12 +102,15 @@ struct RippleDelete { ClipId clip; };
 // The clips of `track` from `from` on move by `delta`; on the main lane the
 // clips linked to them on other tracks move with them, but for those in
 // `staying` (the partners a clip moved alone leaves behind), so every later
-// picture keeps its sound beside it (models/ripple_partners.hpp).
+// picture keeps its sound beside it (models/ripple_partners.hpp). With
+// `text_follows`, as for room made on the main lane for a pasted or a
+// duplicated clip, the text over the lane from `from` on moves too.
 struct ShiftClips {
   TrackId track;
   RationalTime from;
   RationalTime delta;
   std::vector<ClipId> staying;
+  bool text_follows = false;
 };
 // Every clip of every track that starts at or after `from`, with the clips
 // linked to them, moves by `delta` (models/shift_from.hpp).
