@@ -277,7 +277,11 @@ std::vector<ClipId> captions_left_wordless(const models::Project& p,
                                            const std::vector<ClipId>& cut_clips,
                                            const std::vector<TickSpan>& spans, bool linkage) {
   const models::Rational rate = p.timeline.frame_rate;
-  if (rate.den <= 0 || spans.empty()) return {};
+  const bool captions = std::ranges::any_of(p.timeline.tracks, [](const auto& entry) {
+    return entry.second.kind == models::TrackKind::Text && !entry.second.locked &&
+           !entry.second.clips.empty();
+  });
+  if (!captions || rate.den <= 0 || spans.empty()) return {};
   const auto tick_of = [&](double seconds) { return seconds * rate.num / rate.den; };
   const auto cut_at = [&](double tick) {
     return std::ranges::any_of(spans,
