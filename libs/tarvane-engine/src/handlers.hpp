@@ -143,9 +143,9 @@ struct Partners {
                                                           const models::Clip& after);
 // RippleDelete: the ripple delete with the partners of the clips it moves.
 [[nodiscard]] EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, ClipId clip);
-// ShiftClips: the shift with the partners of the clips it moves, but for
-// those in `staying`, and with `text_follows` on the main lane the text
-// from `from` on (following_text).
+// ShiftClips: the shift with the partners of the clips it moves, and with
+// `text_follows` on the main lane the text from `from` on (following_text),
+// but for those in `staying`.
 [[nodiscard]] EngineResult<StepPtr> shift_clips_with_partners(EditContext& ctx, TrackId track,
                                                               RationalTime from, RationalTime delta,
                                                               const std::vector<ClipId>& staying,

@@ -232,11 +232,12 @@ EngineResult<StepPtr> shift_clips_with_partners(EditContext& ctx, TrackId track,
                                                 const std::vector<ClipId>& staying,
                                                 bool text_follows) {
   Partners partners = partners_after(ctx, track, from.value, std::nullopt);
-  std::erase_if(partners.clips, [&](ClipId id) { return std::ranges::find(staying, id) != staying.end(); });
   if (text_follows && ctx.project.timeline.main_lane() == track) {
     const std::vector<ClipId> text = following_text(ctx.project.timeline, from.value);
     partners.clips.insert(partners.clips.end(), text.begin(), text.end());
   }
+  std::erase_if(partners.clips,
+                [&](ClipId id) { return std::ranges::find(staying, id) != staying.end(); });
   if (auto free = refuse_locked_partners(ctx, partners); !free) return std::unexpected(free.error());
   auto shifted = shift_clips(ctx, track, from, delta);
   if (!shifted || partners.clips.empty()) return shifted;

@@ -235,7 +235,7 @@ std::expected<ClipId, std::string> insert_on_main_lane(engine::Engine& engine, T
                                                        std::size_t picture,
                                                        const std::map<TrackId, TrackId>& targets) {
   const ClipboardEntry& lead = board.entries[picture];
-  if (auto r = make_room_on_lane(engine, lane, point, std::max<std::int64_t>(lead.duration, 1));
+  if (auto r = ripple_lane_with_text(engine, lane, point, std::max<std::int64_t>(lead.duration, 1));
       !r) {
     return std::unexpected(r.error());
   }

@@ -71,12 +71,12 @@ void remove_track_if_empty(engine::Engine& engine, models::TrackId track);
 [[nodiscard]] std::expected<void, std::string> ripple_track(engine::Engine& engine, models::TrackId track,
                                                             std::int64_t from, std::int64_t delta,
                                                             std::vector<models::ClipId> staying = {});
-// Room of `length` ticks at `at` on the main lane `lane` for a clip put
-// there: what follows moves on, the text over it too.
-[[nodiscard]] std::expected<void, std::string> make_room_on_lane(engine::Engine& engine,
-                                                                 models::TrackId lane,
-                                                                 std::int64_t at,
-                                                                 std::int64_t length);
+// ripple_track of the main lane `lane` that takes the text over the lane
+// from `from` on along, but for `staying`: the room made for a clip put
+// there, or closed where one was taken out.
+[[nodiscard]] std::expected<void, std::string> ripple_lane_with_text(
+    engine::Engine& engine, models::TrackId lane, std::int64_t from, std::int64_t delta,
+    std::vector<models::ClipId> staying = {});
 // Refuses, in words, a ripple of the main lane `lane` from tick `from` on
 // when a clip linked to one it moves, and not in `staying`, is on a locked
 // track: a locked track's clips never move.

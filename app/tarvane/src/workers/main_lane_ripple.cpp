@@ -37,12 +37,13 @@ std::expected<void, std::string> ripple_track(engine::Engine& engine, TrackId tr
       engine, engine::act::ShiftClips{track, RationalTime{from, rate}, RationalTime{delta, rate}, std::move(staying)});
 }
 
-std::expected<void, std::string> make_room_on_lane(engine::Engine& engine, TrackId lane,
-                                                   std::int64_t at, std::int64_t length) {
+std::expected<void, std::string> ripple_lane_with_text(engine::Engine& engine, TrackId lane,
+                                                       std::int64_t from, std::int64_t delta,
+                                                       std::vector<ClipId> staying) {
   const models::Rational rate = engine.project().timeline.frame_rate;
   return apply_action(
-      engine,
-      engine::act::ShiftClips{lane, RationalTime{at, rate}, RationalTime{length, rate}, {}, true});
+      engine, engine::act::ShiftClips{lane, RationalTime{from, rate}, RationalTime{delta, rate},
+                                      std::move(staying), true});
 }
 
 std::expected<void, std::string> later_partners_unlocked(const models::Project& project, TrackId lane,

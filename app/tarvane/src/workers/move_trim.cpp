@@ -63,6 +63,35 @@ std::vector<Parked> park_own_partners(engine::Engine& engine, ClipId clip, std::
   return out;
 }
 
+// Moves the text over the main lane that starts over [first, last), where
+// the lane's clip that moves lies, past the end of every track, as
+// park_own_partners does, so that it goes with the clip to its new place:
+// the clips of the unlocked text tracks in no link group. With `in_place`
+// they are only found and stay where they are. A failure goes to `failed`.
+std::vector<Parked> park_own_text(engine::Engine& engine, std::int64_t first, std::int64_t last,
+                                  std::int64_t room, bool in_place,
+                                  std::expected<void, std::string>& failed) {
+  const models::Project& p = engine.project();
+  std::int64_t end = 0;
+  for (const auto& [id, track] : p.timeline.tracks) end = std::max(end, track.end());
+  std::vector<Parked> out;
+  for (const auto& [track_id, track] : p.timeline.tracks) {
+    if (track.kind != models::TrackKind::Text || track.locked) continue;
+    for (const auto& [id, c] : track.clips) {
+      if (c.link || c.timeline.start.value < first || c.timeline.start.value >= last) continue;
+      out.push_back({id, track_id, c.timeline.start.value, c.timeline.duration.value});
+    }
+  }
+  if (in_place) return out;
+  const models::Rational rate = p.timeline.frame_rate;
+  for (const Parked& parked : out) {
+    const std::int64_t at = end + room + (parked.start - first);
+    failed = apply_action(engine, MoveClip{parked.clip, parked.track, RationalTime{at, rate}});
+    if (!failed) break;
+  }
+  return out;
+}
+
 // Puts a parked partner back `delta` ticks from where it was, on the track
 // landing_track gives, the one the drag's preview shows it on, as a ripple
 // puts a sound that runs into a clip that stays.
@@ -119,19 +148,39 @@ void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool linka
       // another track and back). With Link off they stay where they are.
       // A later clip's partner on a locked track refuses the move before
       // anything is parked, as turning Link off would not free it.
+      // On the magnetic main lane the text over the lane keeps to its
+      // pictures: what starts over the clip is parked too and goes with
+      // it, and the shifts take the rest along. A picture moved without
+      // the sound it has elsewhere (Link off) leaves its text with that
+      // sound, as a trim alone does.
       const std::int64_t park = src->end();
-      const std::vector<ClipId> staying = left_behind(engine, {clip}, linkage);
+      std::vector<ClipId> staying = left_behind(engine, {clip}, linkage);
       std::vector<ClipId> own = link_group(engine, clip);
       std::erase(own, clip);
       r = later_partners_unlocked(p, to, std::min(old_start.value, start), own);
       std::vector<Parked> parked;
       if (r && linkage) parked = park_own_partners(engine, clip, old_duration, r);
+      const bool sound_stays = !staying.empty();
+      std::vector<Parked> text;
+      if (r && on_main) {
+        text = park_own_text(engine, old_start.value, old_start.value + old_duration, old_duration,
+                             sound_stays, r);
+      }
+      for (const Parked& caption : text) staying.push_back(caption.clip);
+      if (sound_stays) text.clear();
+      const auto ripple = [&](std::int64_t from, std::int64_t delta) {
+        return on_main ? ripple_lane_with_text(engine, to, from, delta, staying)
+                       : ripple_track(engine, to, from, delta, staying);
+      };
       if (r) r = apply_action(engine, MoveClip{clip, to, RationalTime{park, rate}});
-      if (r) r = ripple_track(engine, to, old_start.value, -old_duration, staying);
-      if (r) r = ripple_track(engine, to, start, old_duration, staying);
+      if (r) r = ripple(old_start.value, -old_duration);
+      if (r) r = ripple(start, old_duration);
       if (r) r = apply_action(engine, MoveClip{clip, to, RationalTime{start, rate}});
       for (const Parked& partner : parked) {
         if (r) r = land_beside(engine, partner, start - old_start.value);
+      }
+      for (const Parked& caption : text) {
+        if (r) r = land_beside(engine, caption, start - old_start.value);
       }
     } else {
       r = ripple_track(engine, to, start, old_duration);

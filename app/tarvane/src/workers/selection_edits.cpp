@@ -234,7 +234,7 @@ void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magn
     const auto lane = main_lane(p);
     if (magnet && lane && *lane == *track) {
       engine.begin_history_group();
-      auto r = make_room_on_lane(engine, *track, end, length);
+      auto r = ripple_lane_with_text(engine, *track, end, length);
       std::expected<ClipId, std::string> copy = std::unexpected(std::string{});
       if (r) {
         copy = add_clip_copy(engine, *track, copied, end);

@@ -280,14 +280,19 @@ TEST_F(MainLaneRippleLinksTest, EveryRippleOfTheMainLaneMovesTheLaterSoundsWithT
   state.linkage = true;
 }
 
-// A clip pasted, duplicated or dropped between the answers pushes the later
-// answers on with the captions said over them: each caption stays over the
-// words of its picture, Link on or off.
-TEST_F(MainLaneRippleLinksTest, TheCaptionsOfTheLaterAnswersMoveOnWithThemWhenAClipGoesBetween) {
+// A clip pasted, duplicated, dropped or moved between the answers pushes the
+// later answers on with the captions said over them, and a moved answer
+// takes its own along: each caption stays over the words of its picture,
+// Link on or off.
+TEST_F(MainLaneRippleLinksTest, TheCaptionsOfTheAnswersMoveWithThemWhenAClipGoesBetween) {
   for (const bool linkage : {true, false}) {
     for (const auto& c : ripples()) {
       const std::string asked = c.asked;
-      if (asked != "paste" && asked != "duplicate the clip" && asked != "add the clip") continue;
+      const bool moved_along =
+          std::string_view(c.ripple).find("insert-moved") != std::string_view::npos;
+      if (asked != "paste" && asked != "duplicate the clip" && asked != "add the clip" &&
+          !moved_along)
+        continue;
       SCOPED_TRACE(fmt::format("{}, Link {}", c.ripple, linkage ? "on" : "off"));
       engine->new_project();
       state.magnet = true;
@@ -307,7 +312,11 @@ TEST_F(MainLaneRippleLinksTest, TheCaptionsOfTheLaterAnswersMoveOnWithThemWhenAC
       c.act(shot);
       EXPECT_EQ(poster->count<post::EditRefused>(), 0u);
       for (const auto& [caption, picture] : said) {
-        EXPECT_EQ(span(caption).first - span(picture).first, 6)
+        // A picture moved alone leaves its words with its sound.
+        const bool alone =
+            !linkage && c.alone >= 0 && shot.pictures[static_cast<std::size_t>(c.alone)] == picture;
+        const ClipId speaker = alone ? sound_of(shot, picture) : picture;
+        EXPECT_EQ(span(caption).first - span(speaker).first, 6)
             << "the caption of clip " << picture.value;
       }
       run(cmd::Undo{});
