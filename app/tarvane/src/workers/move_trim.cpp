@@ -92,6 +92,27 @@ std::vector<Parked> park_own_text(engine::Engine& engine, std::int64_t first, st
   return out;
 }
 
+// A parked caption that held on past its clip's end, where it would run
+// into the text after the clip's new place, is cut at that end (`clip_end`)
+// instead of landing on a track of its own beside it.
+std::expected<void, std::string> end_with_clip(engine::Engine& engine, Parked& caption,
+                                               std::int64_t delta, std::int64_t clip_end) {
+  const models::Project& p = engine.project();
+  const models::Rational rate = p.timeline.frame_rate;
+  const std::int64_t at = caption.start + delta;
+  if (at + caption.duration <= clip_end || at >= clip_end) return {};
+  const models::Track* track = p.timeline.track(caption.track);
+  const auto busy =
+      track->overlaps({RationalTime{at, rate}, RationalTime{caption.duration, rate}}, caption.clip);
+  if (!busy || !*busy) return {};
+  caption.duration = clip_end - at;
+  const models::Clip* parked = p.clip(caption.clip);
+  return apply_action(engine, TrimClip{caption.clip,
+                                       models::TimeRange{parked->timeline.start,
+                                                         RationalTime{caption.duration, rate}},
+                                       models::LaterClips::Stay});
+}
+
 // Puts a parked partner back `delta` ticks from where it was, on the track
 // landing_track gives, the one the drag's preview shows it on, as a ripple
 // puts a sound that runs into a clip that stays.
@@ -179,7 +200,8 @@ void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool linka
       for (const Parked& partner : parked) {
         if (r) r = land_beside(engine, partner, start - old_start.value);
       }
-      for (const Parked& caption : text) {
+      for (Parked caption : text) {
+        if (r) r = end_with_clip(engine, caption, start - old_start.value, start + old_duration);
         if (r) r = land_beside(engine, caption, start - old_start.value);
       }
     } else {

@@ -326,6 +326,34 @@ TEST_F(MainLaneRippleLinksTest, TheCaptionsOfTheAnswersMoveWithThemWhenAClipGoes
   state.linkage = true;
 }
 
+// A caption held on past the end of the answer it starts over, moved with it
+// before the last answer, ends with it there rather than run into the last
+// answer's caption on a track of its own.
+TEST_F(MainLaneRippleLinksTest, ACaptionHeldPastAMovedAnswersEndEndsWithIt) {
+  state.magnet = true;
+  const Interview shot = interview();
+  auto track = engine->apply(engine::act::AddTrack{TrackKind::Text, "T1", std::nullopt});
+  ASSERT_TRUE(track);
+  const TrackId captions{track->change()->id};
+  const auto caption = [&](std::int64_t at, std::int64_t length) {
+    auto added = engine->apply(engine::act::AddGenerated{
+        captions, models::Generator::Text{"words", {}}, models::TimeRange{t(at), t(length)}});
+    EXPECT_TRUE(added) << added.error().message();
+    return ClipId{added->change()->id};
+  };
+  const ClipId held = caption(span(shot.pictures[1]).second - 10, 20);
+  const ClipId last = caption(span(shot.pictures[3]).first + 6, 30);
+  const std::size_t tracks = engine->project().timeline.tracks.size();
+  const std::int64_t length = span(shot.pictures[1]).second - span(shot.pictures[1]).first;
+  run(cmd::MoveClip{id(shot.pictures[1]), id(shot.lane), 0, span(shot.pictures[3]).first - length,
+                    cmd::EditMode::Insert});
+  EXPECT_EQ(span(held),
+            (std::pair{span(shot.pictures[1]).second - 10, span(shot.pictures[1]).second}));
+  EXPECT_EQ(span(last).first, span(shot.pictures[3]).first + 6);
+  EXPECT_EQ(engine->project().timeline.track_of_clip(held), captions);
+  EXPECT_EQ(engine->project().timeline.tracks.size(), tracks);
+}
+
 // A locked track's clips never move: with A1 locked, every ripple that would
 // move a later answer's sound is refused in words, Link on or off, and
 // nothing changes.
