@@ -253,7 +253,22 @@ void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool linka
   }
   if (to != *source_track) {
     if (on_main) {
-      if (auto r = ripple_track(engine, *source_track, old_start.value, -old_duration); !r) {
+      // The lane closes up with the text over it; what starts over the clip
+      // goes with it (or stays with the sound it leaves behind).
+      std::expected<void, std::string> r;
+      std::vector<ClipId> staying;
+      const bool sound_stays = !left_behind(engine, {clip}, linkage).empty();
+      std::vector<Parked> text = park_own_text(
+          engine, old_start.value, old_start.value + old_duration, old_duration, sound_stays, r);
+      for (const Parked& caption : text) staying.push_back(caption.clip);
+      if (sound_stays) text.clear();
+      if (r)
+        r = ripple_lane_with_text(engine, *source_track, old_start.value, -old_duration, staying);
+      for (Parked caption : text) {
+        if (r) r = end_with_clip(engine, caption, start - old_start.value, start + old_duration);
+        if (r) r = land_beside(engine, caption, start - old_start.value);
+      }
+      if (!r) {
         wlog()->error("move failed closing main-lane gap: {} clip_id={}", r.error(), clip.value);
         engine.rollback_history_group();
         refuse_edit(engine, ctx.sink, "move the clip", r.error());

@@ -288,8 +288,9 @@ TEST_F(MainLaneRippleLinksTest, TheCaptionsOfTheAnswersMoveWithThemWhenAClipGoes
   for (const bool linkage : {true, false}) {
     for (const auto& c : ripples()) {
       const std::string asked = c.asked;
-      const bool moved_along =
-          std::string_view(c.ripple).find("insert-moved") != std::string_view::npos;
+      const std::string_view name = c.ripple;
+      const bool moved_along = name.find("insert-moved") != std::string_view::npos ||
+                               name.find("dragged off the main lane") != std::string_view::npos;
       if (asked != "paste" && asked != "duplicate the clip" && asked != "add the clip" &&
           !moved_along)
         continue;
