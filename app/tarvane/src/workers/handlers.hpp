@@ -87,7 +87,8 @@ void remove_track_if_empty(engine::Engine& engine, models::TrackId track);
 // The track a linked clip lands on at `span` beside a ripple, by the rule
 // the drag's preview shows (models::landing_track): its own track `own` when
 // that is free there and unlocked, else the first free unlocked track of its
-// kind from the top, else a new one below every track.
+// kind from the top, else a new one below every track (text above every
+// track, where it is drawn over the pictures).
 [[nodiscard]] std::expected<models::TrackId, std::string> landing_track(
     engine::Engine& engine, models::TrackId own, const models::TimeRange& span,
     std::optional<models::ClipId> skip = {});

@@ -76,7 +76,9 @@ std::expected<TrackId, std::string> landing_track(engine::Engine& engine, TrackI
     return busy && !*busy;
   };
   if (const auto row = models::landing_track(rows, own_row, can_take)) return at_row(*row);
-  return create_track(engine, own->kind, static_cast<std::int64_t>(rows));
+  // Text goes on top, where it is drawn over the pictures.
+  return create_track(engine, own->kind,
+                      own->kind == models::TrackKind::Text ? 0 : static_cast<std::int64_t>(rows));
 }
 
 }  // namespace tarvane::workers

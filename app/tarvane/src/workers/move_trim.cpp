@@ -92,6 +92,27 @@ std::vector<Parked> park_own_text(engine::Engine& engine, std::int64_t first, st
   return out;
 }
 
+// The text over the main lane held on from before `at` past it, where the
+// lane closes up behind a clip that leaves it, ends at `at`, as a ripple
+// delete cuts it: it would run into the text that moves back there.
+std::expected<void, std::string> cut_text_at(engine::Engine& engine, std::int64_t at) {
+  const models::Project& p = engine.project();
+  const models::Rational rate = p.timeline.frame_rate;
+  std::vector<std::pair<ClipId, RationalTime>> held;
+  for (const auto& [track_id, track] : p.timeline.tracks) {
+    if (track.kind != models::TrackKind::Text || track.locked) continue;
+    for (const auto& [id, c] : track.clips) {
+      if (!c.link && c.timeline.start.value < at && c.timeline.end_value() > at)
+        held.emplace_back(id, c.timeline.start);
+    }
+  }
+  for (const auto& [id, from] : held) {
+    const models::TimeRange kept{from, RationalTime{at - from.value, rate}};
+    if (auto r = apply_action(engine, TrimClip{id, kept, models::LaterClips::Stay}); !r) return r;
+  }
+  return {};
+}
+
 // A parked caption that held on past its clip's end, where it would run
 // into the text after the clip's new place, is cut at that end (`clip_end`)
 // instead of landing on a track of its own beside it.
@@ -194,6 +215,7 @@ void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool linka
                        : ripple_track(engine, to, from, delta, staying);
       };
       if (r) r = apply_action(engine, MoveClip{clip, to, RationalTime{park, rate}});
+      if (r && on_main) r = cut_text_at(engine, old_start.value);
       if (r) r = ripple(old_start.value, -old_duration);
       if (r) r = ripple(start, old_duration);
       if (r) r = apply_action(engine, MoveClip{clip, to, RationalTime{start, rate}});
@@ -262,6 +284,7 @@ void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool linka
           engine, old_start.value, old_start.value + old_duration, old_duration, sound_stays, r);
       for (const Parked& caption : text) staying.push_back(caption.clip);
       if (sound_stays) text.clear();
+      if (r) r = cut_text_at(engine, old_start.value);
       if (r)
         r = ripple_lane_with_text(engine, *source_track, old_start.value, -old_duration, staying);
       for (Parked caption : text) {

@@ -355,6 +355,41 @@ TEST_F(MainLaneRippleLinksTest, ACaptionHeldPastAMovedAnswersEndEndsWithIt) {
   EXPECT_EQ(engine->project().timeline.tracks.size(), tracks);
 }
 
+// An answer lifted off the lane to a track above it keeps its captions over
+// its words, above the pictures; the lane closes up with the next answer's
+// captions; one held on from the answer before into it ends where it began.
+TEST_F(MainLaneRippleLinksTest, AnAnswerLiftedOffTheLaneKeepsItsCaptionsAboveThePictures) {
+  state.magnet = true;
+  const Interview shot = interview();
+  auto track = engine->apply(engine::act::AddTrack{TrackKind::Text, "T1", std::nullopt});
+  ASSERT_TRUE(track);
+  const TrackId captions{track->change()->id};
+  const auto caption = [&](std::int64_t at, std::int64_t length) {
+    auto added = engine->apply(engine::act::AddGenerated{
+        captions, models::Generator::Text{"words", {}}, models::TimeRange{t(at), t(length)}});
+    EXPECT_TRUE(added) << added.error().message();
+    return ClipId{added->change()->id};
+  };
+  std::vector<ClipId> said;
+  for (const ClipId picture : shot.pictures) said.push_back(caption(span(picture).first + 24, 30));
+  const std::int64_t lifted_at = span(shot.pictures[2]).first;
+  const ClipId held = caption(lifted_at - 10, 20);
+  run(cmd::MoveClip{id(shot.pictures[2]), "", 0, lifted_at});
+  ASSERT_EQ(poster->count<post::EditRefused>(), 0u);
+  ASSERT_NE(engine->project().timeline.track_of_clip(shot.pictures[2]), shot.lane);
+  for (std::size_t i = 0; i < said.size(); ++i) {
+    EXPECT_EQ(span(said[i]).first - span(shot.pictures[i]).first, 24)
+        << "the caption of answer " << i;
+  }
+  EXPECT_EQ(span(held), (std::pair{lifted_at - 10, lifted_at}));
+  // The lifted answer's caption is drawn over its picture.
+  const auto& order = engine->project().timeline.order;
+  const auto row = [&](ClipId c) {
+    return std::ranges::find(order, *engine->project().timeline.track_of_clip(c));
+  };
+  EXPECT_GT(row(said[2]), row(shot.pictures[2]));
+}
+
 // A locked track's clips never move: with A1 locked, every ripple that would
 // move a later answer's sound is refused in words, Link on or off, and
 // nothing changes.
