@@ -277,11 +277,10 @@ std::vector<ClipId> captions_left_wordless(const models::Project& p,
                                            const std::vector<ClipId>& cut_clips,
                                            const std::vector<TickSpan>& spans, bool linkage) {
   const models::Rational rate = p.timeline.frame_rate;
-  const bool captions = std::ranges::any_of(p.timeline.tracks, [](const auto& entry) {
-    return entry.second.kind == models::TrackKind::Text && !entry.second.locked &&
-           !entry.second.clips.empty();
-  });
-  if (!captions || rate.den <= 0 || spans.empty()) return {};
+  std::vector<const models::Clip*> captions;
+  models::for_each_lane_text(
+      p.timeline, [&](models::TrackId, const models::Clip& clip) { captions.push_back(&clip); });
+  if (captions.empty() || rate.den <= 0 || spans.empty()) return {};
   const auto tick_of = [&](double seconds) { return seconds * rate.num / rate.den; };
   const auto cut_at = [&](double tick) {
     return std::ranges::any_of(spans,
@@ -311,17 +310,13 @@ std::vector<ClipId> captions_left_wordless(const models::Project& p,
   }
   std::ranges::sort(words, {}, &Word::middle);
   std::vector<ClipId> out;
-  for (const auto& [track_id, track] : p.timeline.tracks) {
-    if (track.kind != models::TrackKind::Text || track.locked) continue;
-    for (const auto& [id, clip] : track.clips) {
-      if (clip.link) continue;
-      const auto from = std::ranges::lower_bound(
-          words, static_cast<double>(clip.timeline.start.value), {}, &Word::middle);
-      const auto to = std::ranges::lower_bound(
-          words, static_cast<double>(clip.timeline.end_value()), {}, &Word::middle);
-      if (from != to && std::all_of(from, to, [](const Word& w) { return w.goes; }))
-        out.push_back(id);
-    }
+  for (const models::Clip* clip : captions) {
+    const auto from = std::ranges::lower_bound(
+        words, static_cast<double>(clip->timeline.start.value), {}, &Word::middle);
+    const auto to = std::ranges::lower_bound(words, static_cast<double>(clip->timeline.end_value()),
+                                             {}, &Word::middle);
+    if (from != to && std::all_of(from, to, [](const Word& w) { return w.goes; }))
+      out.push_back(clip->id);
   }
   return out;
 }

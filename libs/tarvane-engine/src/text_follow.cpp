@@ -16,28 +16,16 @@
 
 #include "handlers.hpp"
 #include "tarvane/models/retime.hpp"
+#include "tarvane/models/ripple_partners.hpp"
 #include "undo_steps.hpp"
 
 namespace tarvane::engine::action {
 
-namespace {
-
-// Whether `clip` of `track` follows the main lane: text on a track that is
-// not locked, in no link group (a linked clip moves with its partners).
-bool follows_lane(const models::Track& track, const models::Clip& clip) {
-  return track.kind == models::TrackKind::Text && !track.locked && !clip.link;
-}
-
-}  // namespace
-
 std::vector<ClipId> following_text(const models::Timeline& timeline, std::int64_t from) {
   std::vector<ClipId> out;
-  for (const auto& [track_id, track] : timeline.tracks) {
-    if (track.kind != models::TrackKind::Text || track.locked) continue;
-    for (const auto& [id, clip] : track.clips) {
-      if (follows_lane(track, clip) && clip.timeline.start.value >= from) out.push_back(id);
-    }
-  }
+  models::for_each_lane_text(timeline, [&](TrackId, const models::Clip& clip) {
+    if (clip.timeline.start.value >= from) out.push_back(clip.id);
+  });
   return out;
 }
 
@@ -49,26 +37,24 @@ EngineResult<StepPtr> cut_following_text(EditContext& ctx, std::int64_t from, st
   const models::Rational rate = ctx.project.timeline.frame_rate;
   const std::int64_t length = to - from;
   std::vector<Cut> cuts;
-  for (const auto& [track_id, track] : ctx.project.timeline.tracks) {
-    if (track.kind != models::TrackKind::Text || track.locked) continue;
-    for (const auto& [id, clip] : track.clips) {
-      const std::int64_t start = clip.timeline.start.value;
-      const std::int64_t end = clip.timeline.end_value();
-      if (!follows_lane(track, clip) || end <= from || start >= to) continue;
-      const auto kept = [rate](std::int64_t s, std::int64_t d) {
-        return std::optional<TimeRange>{TimeRange{{s, rate}, {d, rate}}};
-      };
-      if (start < from && end > to) {
-        cuts.push_back({id, kept(start, end - start - length)});  // shown on across the join
-      } else if (start < from) {
-        cuts.push_back({id, kept(start, from - start)});
-      } else if (end > to) {
-        cuts.push_back({id, kept(to, end - to)});  // then moved back with what follows
-      } else {
-        cuts.push_back({id, std::nullopt});
-      }
+  models::for_each_lane_text(ctx.project.timeline, [&](TrackId, const models::Clip& clip) {
+    const ClipId id = clip.id;
+    const std::int64_t start = clip.timeline.start.value;
+    const std::int64_t end = clip.timeline.end_value();
+    if (end <= from || start >= to) return;
+    const auto kept = [rate](std::int64_t s, std::int64_t d) {
+      return std::optional<TimeRange>{TimeRange{{s, rate}, {d, rate}}};
+    };
+    if (start < from && end > to) {
+      cuts.push_back({id, kept(start, end - start - length)});  // shown on across the join
+    } else if (start < from) {
+      cuts.push_back({id, kept(start, from - start)});
+    } else if (end > to) {
+      cuts.push_back({id, kept(to, end - to)});  // then moved back with what follows
+    } else {
+      cuts.push_back({id, std::nullopt});
     }
-  }
+  });
   std::vector<StepPtr> steps;
   for (const Cut& cut : cuts) {
     EngineResult<StepPtr> step =
@@ -113,17 +99,14 @@ EngineResult<StepPtr> retime_following_text(EditContext& ctx, const models::Clip
     ClipId clip;
   };
   std::vector<Placed> placed;
-  for (const auto& [track_id, track] : ctx.project.timeline.tracks) {
-    if (track.kind != models::TrackKind::Text || track.locked) continue;
-    for (const auto& [id, clip] : track.clips) {
-      const std::int64_t s = clip.timeline.start.value;
-      const std::int64_t e = clip.timeline.end_value();
-      if (!follows_lane(track, clip) || e <= start) continue;
-      const std::int64_t to = moved(s);
-      const std::int64_t end = std::max(moved(e), to + 1);
-      if (to != s || end != e) placed.push_back({track_id, to, end, id});
-    }
-  }
+  models::for_each_lane_text(ctx.project.timeline, [&](TrackId track, const models::Clip& clip) {
+    const std::int64_t s = clip.timeline.start.value;
+    const std::int64_t e = clip.timeline.end_value();
+    if (e <= start) return;
+    const std::int64_t to = moved(s);
+    const std::int64_t end = std::max(moved(e), to + 1);
+    if (to != s || end != e) placed.push_back({track, to, end, clip.id});
+  });
   if (placed.empty()) return StepPtr{};
   // A caption a strong speed-up leaves shorter than a tick keeps one, and
   // the next caption on its track starts after it.

@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 
+#include "tarvane/models/ripple_partners.hpp"
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
 #include "workers/refusals.hpp"
@@ -65,8 +66,8 @@ std::vector<Parked> park_own_partners(engine::Engine& engine, ClipId clip, std::
 
 // Moves the text over the main lane that starts over [first, last), where
 // the lane's clip that moves lies, past the end of every track, as
-// park_own_partners does, so that it goes with the clip to its new place:
-// the clips of the unlocked text tracks in no link group. With `in_place`
+// park_own_partners does, so that it goes with the clip to its new place
+// (models::for_each_lane_text). With `in_place`
 // they are only found and stay where they are. A failure goes to `failed`.
 std::vector<Parked> park_own_text(engine::Engine& engine, std::int64_t first, std::int64_t last,
                                   std::int64_t room, bool in_place,
@@ -75,13 +76,10 @@ std::vector<Parked> park_own_text(engine::Engine& engine, std::int64_t first, st
   std::int64_t end = 0;
   for (const auto& [id, track] : p.timeline.tracks) end = std::max(end, track.end());
   std::vector<Parked> out;
-  for (const auto& [track_id, track] : p.timeline.tracks) {
-    if (track.kind != models::TrackKind::Text || track.locked) continue;
-    for (const auto& [id, c] : track.clips) {
-      if (c.link || c.timeline.start.value < first || c.timeline.start.value >= last) continue;
-      out.push_back({id, track_id, c.timeline.start.value, c.timeline.duration.value});
-    }
-  }
+  models::for_each_lane_text(p.timeline, [&](TrackId track, const models::Clip& c) {
+    if (c.timeline.start.value >= first && c.timeline.start.value < last)
+      out.push_back({c.id, track, c.timeline.start.value, c.timeline.duration.value});
+  });
   if (in_place) return out;
   const models::Rational rate = p.timeline.frame_rate;
   for (const Parked& parked : out) {
@@ -99,13 +97,10 @@ std::expected<void, std::string> cut_text_at(engine::Engine& engine, std::int64_
   const models::Project& p = engine.project();
   const models::Rational rate = p.timeline.frame_rate;
   std::vector<std::pair<ClipId, RationalTime>> held;
-  for (const auto& [track_id, track] : p.timeline.tracks) {
-    if (track.kind != models::TrackKind::Text || track.locked) continue;
-    for (const auto& [id, c] : track.clips) {
-      if (!c.link && c.timeline.start.value < at && c.timeline.end_value() > at)
-        held.emplace_back(id, c.timeline.start);
-    }
-  }
+  models::for_each_lane_text(p.timeline, [&](TrackId, const models::Clip& c) {
+    if (c.timeline.start.value < at && c.timeline.end_value() > at)
+      held.emplace_back(c.id, c.timeline.start);
+  });
   for (const auto& [id, from] : held) {
     const models::TimeRange kept{from, RationalTime{at - from.value, rate}};
     if (auto r = apply_action(engine, TrimClip{id, kept, models::LaterClips::Stay}); !r) return r;

@@ -182,6 +182,20 @@ class MainLaneRippleLinksTest : public WorkerTest {
     };
   }
 
+  // A text track for captions, on top.
+  TrackId add_caption_track() {
+    auto track = engine->apply(engine::act::AddTrack{TrackKind::Text, "T1", std::nullopt});
+    EXPECT_TRUE(track) << track.error().message();
+    return track ? TrackId{track->change()->id} : TrackId{};
+  }
+  // A caption on `track` from tick `at` for `length` ticks.
+  ClipId add_caption(TrackId track, std::int64_t at, std::int64_t length) {
+    auto added = engine->apply(engine::act::AddGenerated{
+        track, models::Generator::Text{"words", {}}, models::TimeRange{t(at), t(length)}});
+    EXPECT_TRUE(added) << added.error().message();
+    return added ? ClipId{added->change()->id} : ClipId{};
+  }
+
   // The sound linked to `picture` on A1.
   ClipId sound_of(const Interview& i, ClipId picture) const {
     for (const auto& [sound, c] : engine->project().timeline.track(i.sounds)->clips) {
@@ -299,16 +313,10 @@ TEST_F(MainLaneRippleLinksTest, TheCaptionsOfTheAnswersMoveWithThemWhenAClipGoes
       state.magnet = true;
       state.linkage = linkage;
       const Interview shot = interview();
-      auto captions = engine->apply(engine::act::AddTrack{TrackKind::Text, "T1", std::nullopt});
-      ASSERT_TRUE(captions);
+      const TrackId captions = add_caption_track();
       std::map<ClipId, ClipId> said;  // caption, the picture it is said over
-      for (const ClipId picture : shot.pictures) {
-        auto added = engine->apply(engine::act::AddGenerated{
-            TrackId{captions->change()->id}, models::Generator::Text{"an answer", {}},
-            models::TimeRange{t(span(picture).first + 6), t(30)}});
-        ASSERT_TRUE(added) << added.error().message();
-        said[ClipId{added->change()->id}] = picture;
-      }
+      for (const ClipId picture : shot.pictures)
+        said[add_caption(captions, span(picture).first + 6, 30)] = picture;
       const models::Project before = engine->project();
       c.act(shot);
       EXPECT_EQ(poster->count<post::EditRefused>(), 0u);
@@ -333,14 +341,9 @@ TEST_F(MainLaneRippleLinksTest, TheCaptionsOfTheAnswersMoveWithThemWhenAClipGoes
 TEST_F(MainLaneRippleLinksTest, ACaptionHeldPastAMovedAnswersEndEndsWithIt) {
   state.magnet = true;
   const Interview shot = interview();
-  auto track = engine->apply(engine::act::AddTrack{TrackKind::Text, "T1", std::nullopt});
-  ASSERT_TRUE(track);
-  const TrackId captions{track->change()->id};
+  const TrackId captions = add_caption_track();
   const auto caption = [&](std::int64_t at, std::int64_t length) {
-    auto added = engine->apply(engine::act::AddGenerated{
-        captions, models::Generator::Text{"words", {}}, models::TimeRange{t(at), t(length)}});
-    EXPECT_TRUE(added) << added.error().message();
-    return ClipId{added->change()->id};
+    return add_caption(captions, at, length);
   };
   const ClipId held = caption(span(shot.pictures[1]).second - 10, 20);
   const ClipId last = caption(span(shot.pictures[3]).first + 6, 30);
@@ -361,14 +364,9 @@ TEST_F(MainLaneRippleLinksTest, ACaptionHeldPastAMovedAnswersEndEndsWithIt) {
 TEST_F(MainLaneRippleLinksTest, AnAnswerLiftedOffTheLaneKeepsItsCaptionsAboveThePictures) {
   state.magnet = true;
   const Interview shot = interview();
-  auto track = engine->apply(engine::act::AddTrack{TrackKind::Text, "T1", std::nullopt});
-  ASSERT_TRUE(track);
-  const TrackId captions{track->change()->id};
+  const TrackId captions = add_caption_track();
   const auto caption = [&](std::int64_t at, std::int64_t length) {
-    auto added = engine->apply(engine::act::AddGenerated{
-        captions, models::Generator::Text{"words", {}}, models::TimeRange{t(at), t(length)}});
-    EXPECT_TRUE(added) << added.error().message();
-    return ClipId{added->change()->id};
+    return add_caption(captions, at, length);
   };
   std::vector<ClipId> said;
   for (const ClipId picture : shot.pictures) said.push_back(caption(span(picture).first + 24, 30));

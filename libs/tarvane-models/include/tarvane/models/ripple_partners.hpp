@@ -37,4 +37,17 @@ struct LockedPartner {
 [[nodiscard]] std::string locked_partner_words(const Timeline& timeline, const LockedPartner& locked,
                                                std::string_view track_name);
 
+// Calls f(track id, clip) for the text a ripple of the main lane takes along,
+// the captions and titles over it: the clips of the text tracks that are not
+// locked, in no link group (a linked clip moves with its partners instead).
+template <class F>
+void for_each_lane_text(const Timeline& timeline, F&& f) {
+  for (const auto& [track_id, track] : timeline.tracks) {
+    if (track.kind != TrackKind::Text || track.locked) continue;
+    for (const auto& [id, clip] : track.clips) {
+      if (!clip.link) f(track_id, clip);
+    }
+  }
+}
+
 }  // namespace tarvane::models
