@@ -99,9 +99,12 @@ void remove_track_if_empty(engine::Engine& engine, models::TrackId track);
 // them; with `linkage` the moved clip takes its own along.
 void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool linkage, bool magnet, WorkerContext& ctx);
 // With `magnet`, a group that leaves or lands on a packed main lane packs it
-// again (pack_main_lane); with Link off (`linkage` false) the moved clips'
-// own partners outside the group stay where they are. A lane with gaps (a
-// project made with the magnet off) keeps them.
+// again (close_lane_gaps), the text over the lane with it: the text that
+// starts over a lane clip of the group goes with that clip, and the group's
+// clips off the lane stay beside its lane clips. With Link off (`linkage`
+// false) the moved clips' own partners outside the group stay where they
+// are, and so does their text. A lane with gaps (a project made with the
+// magnet off) keeps them.
 void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c, bool linkage, bool magnet,
                             WorkerContext& ctx);
 void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linkage, bool magnet, WorkerContext& ctx);
@@ -180,10 +183,15 @@ bool handle_history_step(engine::Engine& engine, HistoryStep step, WorkerContext
 // True when some clip of the main lane starts after the end of the clips
 // before it (or after 0): packing would move it.
 [[nodiscard]] bool main_lane_has_gap(const models::Project& project);
-// Closes the gaps of the main lane (the magnet switched on, or a group moved
-// with it on); the linked partners of the clips it moves go with them, but
-// for `staying`. Joins an open history group and closes it; a refusal rolls
-// the whole group back and names the edit as `asked`.
+// Closes the gaps of the main lane; the linked partners of the clips it
+// moves go with them, and with `text_follows` the text over the lane after
+// each gap too, but for `staying`. A sound on a locked track that would move
+// refuses it, in words, before anything moves.
+[[nodiscard]] std::expected<void, std::string> close_lane_gaps(
+    engine::Engine& engine, const std::vector<models::ClipId>& staying, bool text_follows);
+// close_lane_gaps for the magnet switched on, the text left where it is.
+// Joins an open history group and closes it; a refusal rolls the whole group
+// back and names the edit as `asked`.
 void pack_main_lane(engine::Engine& engine, const std::vector<models::ClipId>& staying, WorkerContext& ctx,
                     std::string_view asked = "close the gaps of the main track");
 // Switches the magnet (`magnet` is the worker's flag). Switched on over a main

@@ -64,10 +64,11 @@ void handle_toggle_magnet(engine::Engine& engine, bool enabled, bool& magnet, Wo
   magnet = enabled;
 }
 
-void pack_main_lane(engine::Engine& engine, const std::vector<models::ClipId>& staying, WorkerContext& ctx,
-                    std::string_view asked) {
+std::expected<void, std::string> close_lane_gaps(engine::Engine& engine,
+                                                 const std::vector<models::ClipId>& staying,
+                                                 bool text_follows) {
   const auto lane = main_lane(engine.project());
-  if (!lane) return;
+  if (!lane) return {};
   std::vector<std::pair<std::int64_t, std::int64_t>> clips;
   std::optional<std::int64_t> first_moved;
   std::int64_t end = 0;
@@ -76,30 +77,34 @@ void pack_main_lane(engine::Engine& engine, const std::vector<models::ClipId>& s
     if (!first_moved && c->timeline.start.value > end) first_moved = c->timeline.start.value;
     end += c->timeline.duration.value;
   }
-  engine.begin_history_group();
   // A sound on a locked track cannot follow its picture: nothing moves.
-  if (const auto free = first_moved ? later_partners_unlocked(engine.project(), *lane, *first_moved, staying)
-                                    : std::expected<void, std::string>{};
-      !free) {
-    wlog()->error("magnet pack refused: {}", free.error());
-    engine.rollback_history_group();
-    refuse_edit(engine, ctx.sink, asked, free.error());
-    return;
+  if (first_moved) {
+    if (auto free = later_partners_unlocked(engine.project(), *lane, *first_moved, staying); !free)
+      return free;
   }
   std::int64_t cursor = 0;
   std::int64_t shift = 0;
   for (const auto& [start, duration] : clips) {
     const std::int64_t s = start - shift;
     if (cursor < s) {
-      if (auto r = ripple_track(engine, *lane, s, cursor - s, staying); !r) {
-        wlog()->error("magnet pack failed: {} track={}", r.error(), lane->value);
-        engine.rollback_history_group();
-        refuse_edit(engine, ctx.sink, asked, r.error());
-        return;
-      }
+      auto r = text_follows ? ripple_lane_with_text(engine, *lane, s, cursor - s, staying)
+                            : ripple_track(engine, *lane, s, cursor - s, staying);
+      if (!r) return r;
       shift = start - cursor;
     }
     cursor += duration;
+  }
+  return {};
+}
+
+void pack_main_lane(engine::Engine& engine, const std::vector<models::ClipId>& staying,
+                    WorkerContext& ctx, std::string_view asked) {
+  engine.begin_history_group();
+  if (auto r = close_lane_gaps(engine, staying, false); !r) {
+    wlog()->error("magnet pack refused: {}", r.error());
+    engine.rollback_history_group();
+    refuse_edit(engine, ctx.sink, asked, r.error());
+    return;
   }
   engine.end_history_group();
   publish_projection(engine, ctx.sink);

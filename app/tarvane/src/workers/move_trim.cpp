@@ -1,11 +1,11 @@
-// Clip move, group move and trim: the commits of a timeline drag.
+// Clip move and trim: the commits of a timeline drag of one clip.
 
 #include <algorithm>
 #include <limits>
-#include <set>
 
 #include "tarvane/models/ripple_partners.hpp"
 #include "workers/handlers.hpp"
+#include "workers/lane_text_moves.hpp"
 #include "workers/posts.hpp"
 #include "workers/refusals.hpp"
 #include "workers/worker_log.hpp"
@@ -23,14 +23,6 @@ bool is_updated(const engine::Outcome& out) {
   const engine::Change* c = out.change();
   return c != nullptr && c->kind == engine::Change::Kind::Updated;
 }
-
-// A linked partner of a moved clip, where it was before the move.
-struct Parked {
-  ClipId clip;
-  TrackId track;
-  std::int64_t start = 0;
-  std::int64_t duration = 0;
-};
 
 // Moves the partners of `clip` past the end of every track, far enough that
 // a shift by -`room` leaves them there, keeping their places to each other.
@@ -64,82 +56,6 @@ std::vector<Parked> park_own_partners(engine::Engine& engine, ClipId clip, std::
   return out;
 }
 
-// Moves the text over the main lane that starts over [first, last), where
-// the lane's clip that moves lies, past the end of every track, as
-// park_own_partners does, so that it goes with the clip to its new place
-// (models::for_each_lane_text). With `in_place`
-// they are only found and stay where they are. A failure goes to `failed`.
-std::vector<Parked> park_own_text(engine::Engine& engine, std::int64_t first, std::int64_t last,
-                                  std::int64_t room, bool in_place,
-                                  std::expected<void, std::string>& failed) {
-  const models::Project& p = engine.project();
-  std::int64_t end = 0;
-  for (const auto& [id, track] : p.timeline.tracks) end = std::max(end, track.end());
-  std::vector<Parked> out;
-  models::for_each_lane_text(p.timeline, [&](TrackId track, const models::Clip& c) {
-    if (c.timeline.start.value >= first && c.timeline.start.value < last)
-      out.push_back({c.id, track, c.timeline.start.value, c.timeline.duration.value});
-  });
-  if (in_place) return out;
-  const models::Rational rate = p.timeline.frame_rate;
-  for (const Parked& parked : out) {
-    const std::int64_t at = end + room + (parked.start - first);
-    failed = apply_action(engine, MoveClip{parked.clip, parked.track, RationalTime{at, rate}});
-    if (!failed) break;
-  }
-  return out;
-}
-
-// The text over the main lane held on from before `at` past it, where the
-// lane closes up behind a clip that leaves it, ends at `at`, as a ripple
-// delete cuts it: it would run into the text that moves back there.
-std::expected<void, std::string> cut_text_at(engine::Engine& engine, std::int64_t at) {
-  const models::Project& p = engine.project();
-  const models::Rational rate = p.timeline.frame_rate;
-  std::vector<std::pair<ClipId, RationalTime>> held;
-  models::for_each_lane_text(p.timeline, [&](TrackId, const models::Clip& c) {
-    if (c.timeline.start.value < at && c.timeline.end_value() > at)
-      held.emplace_back(c.id, c.timeline.start);
-  });
-  for (const auto& [id, from] : held) {
-    const models::TimeRange kept{from, RationalTime{at - from.value, rate}};
-    if (auto r = apply_action(engine, TrimClip{id, kept, models::LaterClips::Stay}); !r) return r;
-  }
-  return {};
-}
-
-// A parked caption that held on past its clip's end, where it would run
-// into the text after the clip's new place, is cut at that end (`clip_end`)
-// instead of landing on a track of its own beside it.
-std::expected<void, std::string> end_with_clip(engine::Engine& engine, Parked& caption,
-                                               std::int64_t delta, std::int64_t clip_end) {
-  const models::Project& p = engine.project();
-  const models::Rational rate = p.timeline.frame_rate;
-  const std::int64_t at = caption.start + delta;
-  if (at + caption.duration <= clip_end || at >= clip_end) return {};
-  const models::Track* track = p.timeline.track(caption.track);
-  const auto busy =
-      track->overlaps({RationalTime{at, rate}, RationalTime{caption.duration, rate}}, caption.clip);
-  if (!busy || !*busy) return {};
-  caption.duration = clip_end - at;
-  const models::Clip* parked = p.clip(caption.clip);
-  return apply_action(engine, TrimClip{caption.clip,
-                                       models::TimeRange{parked->timeline.start,
-                                                         RationalTime{caption.duration, rate}},
-                                       models::LaterClips::Stay});
-}
-
-// Puts a parked partner back `delta` ticks from where it was, on the track
-// landing_track gives, the one the drag's preview shows it on, as a ripple
-// puts a sound that runs into a clip that stays.
-std::expected<void, std::string> land_beside(engine::Engine& engine, const Parked& parked, std::int64_t delta) {
-  const models::Rational rate = engine.project().timeline.frame_rate;
-  const std::int64_t at = parked.start + delta;
-  const models::TimeRange span{RationalTime{at, rate}, RationalTime{parked.duration, rate}};
-  auto target = landing_track(engine, parked.track, span, parked.clip);
-  if (!target) return std::unexpected(target.error());
-  return apply_action(engine, MoveClip{parked.clip, *target, RationalTime{at, rate}});
-}
 }  // namespace
 
 void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool linkage, bool magnet, WorkerContext& ctx) {
@@ -297,83 +213,6 @@ void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool linka
   }
   engine.end_history_group();
   wlog()->info("moved clip clip_id={} to_track={} start_tick={}", clip.value, to.value, start);
-  publish_projection(engine, ctx.sink);
-}
-
-void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c, bool linkage, bool magnet,
-                            WorkerContext& ctx) {
-  struct Entry {
-    ClipId clip;
-    TrackId to;
-    TrackId from;
-    std::int64_t start;
-  };
-  std::vector<Entry> entries;
-  const models::Project& p = engine.project();
-  for (const cmd::GroupMove& m : c.moves) {
-    const auto clip = parse_id(m.clip);
-    if (!clip) {
-      wlog()->error("group move ignored: unparsable clip id clip={}", m.clip);
-      return;
-    }
-    const auto track = parse_id(m.track);
-    if (!track) {
-      wlog()->error("group move ignored: unparsable track id track={}", m.track);
-      return;
-    }
-    const auto from = p.timeline.contains_clip(ClipId{*clip});
-    if (!from) {
-      wlog()->error("group move ignored: clip not on the timeline clip_id={}", *clip);
-      return;
-    }
-    entries.push_back({ClipId{*clip}, TrackId{*track}, *from, std::max<std::int64_t>(m.start_tick, 0)});
-  }
-  if (entries.empty()) return;
-  const models::Rational rate = p.timeline.frame_rate;
-  const bool packed = magnet && !main_lane_has_gap(p);
-  std::int64_t park = 0;
-  for (TrackId id : p.timeline.order) {
-    if (const models::Track* t = p.timeline.track(id)) park = std::max(park, t->end());
-  }
-  engine.begin_history_group();
-  // Parking every clip after the timeline's end first lets clips swap places.
-  for (const Entry& e : entries) {
-    if (auto r = apply_action(engine, MoveClip{e.clip, e.to, RationalTime{park, rate}}); !r) {
-      wlog()->error("group move failed parking: {} clip_id={} to_track={}", r.error(), e.clip.value, e.to.value);
-      engine.rollback_history_group();
-      refuse_edit(engine, ctx.sink, "move the clips", r.error());
-      return;
-    }
-    const models::Clip* moved = engine.project().clip(e.clip);
-    park += moved != nullptr ? moved->timeline.duration.value : 1;
-  }
-  for (const Entry& e : entries) {
-    if (auto r = apply_action(engine, MoveClip{e.clip, e.to, RationalTime{e.start, rate}}); !r) {
-      wlog()->error("group move failed landing: {} clip_id={} to_track={} start_tick={}", r.error(), e.clip.value,
-                    e.to.value, e.start);
-      engine.rollback_history_group();
-      refuse_edit(engine, ctx.sink, "move the clips", r.error());
-      return;
-    }
-  }
-  std::set<TrackId> sources;
-  for (const Entry& e : entries) sources.insert(e.from);
-  for (TrackId t : sources) remove_track_if_empty(engine, t);
-  wlog()->info("moved clip group count={}", entries.size());
-  // The magnet keeps a packed main lane packed: the places the group left
-  // there close, and a clip dropped past the lane's end joins it. The later
-  // clips' sounds move with them, and so does a dropped pair's; with Link
-  // off a clip moved without its sound leaves it where it is.
-  const auto lane = main_lane(engine.project());
-  const bool on_lane =
-      lane && std::ranges::any_of(entries, [&](const Entry& e) { return e.from == *lane || e.to == *lane; });
-  if (packed && on_lane) {
-    std::vector<ClipId> moved;
-    for (const Entry& e : entries) moved.push_back(e.clip);
-    pack_main_lane(engine, left_behind(engine, moved, linkage), ctx, "move the clips");  // closes the group
-    return;
-  }
-  engine.end_history_group();
   publish_projection(engine, ctx.sink);
 }
 

@@ -171,6 +171,21 @@ class MainLaneRippleLinksTest : public WorkerTest {
            run(cmd::MoveClipGroup{{{id(i.pictures[0]), id(i.lane), span(i.pictures[3]).second + 10}}, {}});
          },
          0, Links::Off},
+        // With Link on a click on a picture picks its sound too, and the
+        // pairs are dragged as one, past the lane's end: the lane closes up
+        // behind them.
+        {"the first answer dragged with its sound past the lane's end", "move the clips",
+         [&](const Interview& i) { drag_past_the_end(i, {i.pictures[0]}); }, -1, Links::On},
+        {"the second and third answers dragged with their sounds past the lane's end",
+         "move the clips",
+         [&](const Interview& i) {
+           drag_past_the_end(i, {i.pictures[1], i.pictures[2]});
+         },
+         -1, Links::On},
+        // A rectangle drawn over an answer picks the captions over it too.
+        {"the second answer dragged with its sound and its captions past the lane's end",
+         "move the clips", [&](const Interview& i) { drag_past_the_end(i, {i.pictures[1]}, true); },
+         -1, Links::On},
         // An Alt-drag of the head (a J-cut with Link on) beside the first
         // answer's sound, which touches the second's.
         {"the second answer's head Alt-dragged in by 12 frames", "trim the clip",
@@ -180,6 +195,28 @@ class MainLaneRippleLinksTest : public WorkerTest {
          },
          1, Links::Off},
     };
+  }
+
+  // `pictures` dragged together, each with its sound (and with `captions`
+  // the text that starts over it), one after another past the lane's end.
+  void drag_past_the_end(const Interview& i, const std::vector<ClipId>& pictures,
+                         bool captions = false) {
+    std::int64_t at = span(i.pictures[3]).second + 10;
+    std::vector<cmd::GroupMove> moves;
+    for (const ClipId picture : pictures) {
+      const auto [start, end] = span(picture);
+      for (const auto& [cid, track] : engine->project().timeline.clip_index) {
+        const models::Clip& c = clip(cid);
+        const bool partner = c.link && c.link == clip(picture).link;
+        const bool caption = captions &&
+                             engine->project().timeline.track(track)->kind == TrackKind::Text &&
+                             c.timeline.start.value >= start && c.timeline.start.value < end;
+        if (partner || caption || cid == picture)
+          moves.push_back({id(cid), id(track), at + c.timeline.start.value - start});
+      }
+      at += end - start;
+    }
+    run(cmd::MoveClipGroup{moves, {}});
   }
 
   // A text track for captions, on top.
@@ -240,18 +277,6 @@ TEST_F(MainLaneRippleLinksTest, EveryRippleOfTheMainLaneMovesTheLaterSoundsWithT
   std::vector<Ripple> cases = ripples();
   // With Link on a click on the picture picks its sound too, and the pair is
   // dragged as one, past the lane's end: the lane closes up behind it.
-  cases.push_back({"the first answer dragged with its sound past the lane's end", "move the clips",
-                   [&](const Interview& i) {
-                     const ClipId picture = i.pictures[0];
-                     const std::int64_t at = span(i.pictures[3]).second + 10;
-                     std::vector<cmd::GroupMove> moves{{id(picture), id(i.lane), at}};
-                     for (const auto& [sound, c] : engine->project().timeline.track(i.sounds)->clips) {
-                       if (c.link == clip(picture).link) moves.push_back({id(sound), id(i.sounds), at});
-                     }
-                     EXPECT_EQ(moves.size(), 2u);
-                     run(cmd::MoveClipGroup{moves, {}});
-                   },
-                   -1, Links::On});
   for (const bool linkage : {true, false}) {
     for (const auto& c : cases) {
       if (c.links == (linkage ? Links::Off : Links::On)) continue;
@@ -295,9 +320,9 @@ TEST_F(MainLaneRippleLinksTest, EveryRippleOfTheMainLaneMovesTheLaterSoundsWithT
 }
 
 // A clip pasted, duplicated, dropped or moved between the answers pushes the
-// later answers on with the captions said over them, and a moved answer
-// takes its own along: each caption stays over the words of its picture,
-// Link on or off.
+// later answers on with the captions said over them, and a moved answer (or
+// several dragged together) takes its own along: each caption stays over
+// the words of its picture, Link on or off.
 TEST_F(MainLaneRippleLinksTest, TheCaptionsOfTheAnswersMoveWithThemWhenAClipGoesBetween) {
   for (const bool linkage : {true, false}) {
     for (const auto& c : ripples()) {
@@ -306,8 +331,9 @@ TEST_F(MainLaneRippleLinksTest, TheCaptionsOfTheAnswersMoveWithThemWhenAClipGoes
       const bool moved_along = name.find("insert-moved") != std::string_view::npos ||
                                name.find("dragged off the main lane") != std::string_view::npos;
       if (asked != "paste" && asked != "duplicate the clip" && asked != "add the clip" &&
-          !moved_along)
+          asked != "move the clips" && !moved_along)
         continue;
+      if (c.links == (linkage ? Links::Off : Links::On)) continue;
       SCOPED_TRACE(fmt::format("{}, Link {}", c.ripple, linkage ? "on" : "off"));
       engine->new_project();
       state.magnet = true;
@@ -327,6 +353,12 @@ TEST_F(MainLaneRippleLinksTest, TheCaptionsOfTheAnswersMoveWithThemWhenAClipGoes
         const ClipId speaker = alone ? sound_of(shot, picture) : picture;
         EXPECT_EQ(span(caption).first - span(speaker).first, 6)
             << "the caption of clip " << picture.value;
+        // The later captions then run into the words left with that sound,
+        // as its later sounds run into it, and go onto a track of their own.
+        if (linkage || c.alone < 0) {
+          EXPECT_EQ(engine->project().timeline.contains_clip(caption), captions)
+              << "the caption of clip " << picture.value << " left its track";
+        }
       }
       run(cmd::Undo{});
       EXPECT_EQ(engine->project().timeline, before.timeline);
@@ -356,6 +388,46 @@ TEST_F(MainLaneRippleLinksTest, ACaptionHeldPastAMovedAnswersEndEndsWithIt) {
   EXPECT_EQ(span(last).first, span(shot.pictures[3]).first + 6);
   EXPECT_EQ(engine->project().timeline.track_of_clip(held), captions);
   EXPECT_EQ(engine->project().timeline.tracks.size(), tracks);
+}
+
+// A rectangle drawn over an answer picks the cutaway above it and a caption
+// held on into it from the answer before too. Dragged past the lane's end,
+// the answer closes up to the end of the lane, and the cutaway and the
+// captions keep their places beside it.
+TEST_F(MainLaneRippleLinksTest, WhatIsDraggedWithAnAnswerStaysBesideIt) {
+  state.magnet = true;
+  const Interview shot = interview();
+  const TrackId captions = add_caption_track();
+  const ClipId answer = shot.pictures[1];
+  const std::int64_t start = span(answer).first;
+  const ClipId held = add_caption(captions, start - 10, 30);
+  const ClipId own = add_caption(captions, start + 40, 30);
+  const TrackId above = add_track();
+  const auto& broll = *engine->project().media(shot.broll);
+  auto added = engine->apply(engine::act::AddClip{
+      above, shot.broll,
+      models::TimeRange{models::RationalTime{0, broll.frame_rate}, broll.duration}, t(start - 12)});
+  ASSERT_TRUE(added) << added.error().message();
+  const ClipId cutaway{added->change()->id};
+  const models::Project before = engine->project();
+  const std::int64_t at = span(shot.pictures[3]).second + 10;
+  std::vector<cmd::GroupMove> moves;
+  for (const ClipId c : {answer, sound_of(shot, answer), held, own, cutaway}) {
+    moves.push_back(
+        {id(c), id(*engine->project().timeline.track_of_clip(c)), at + span(c).first - start});
+  }
+  run(cmd::MoveClipGroup{moves, {}});
+  ASSERT_EQ(poster->count<post::EditRefused>(), 0u);
+  const std::int64_t lane_end = engine->project().timeline.track(shot.lane)->end();
+  EXPECT_EQ(span(answer).second, lane_end) << "the answer did not close up to the lane's end";
+  EXPECT_EQ(span(cutaway).first - span(answer).first, -12);
+  EXPECT_EQ(span(held), (std::pair{span(answer).first - 10, span(answer).first + 20}));
+  EXPECT_EQ(span(own).first - span(answer).first, 40);
+  EXPECT_EQ(engine->project().timeline.track_of_clip(held), captions);
+  EXPECT_EQ(engine->project().timeline.track_of_clip(cutaway), above);
+  expect_in_step();
+  run(cmd::Undo{});
+  EXPECT_EQ(engine->project().timeline, before.timeline);
 }
 
 // An answer lifted off the lane to a track above it keeps its captions over
