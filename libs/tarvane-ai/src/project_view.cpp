@@ -7,6 +7,7 @@
 #include "tarvane/ai/validate/number_text.hpp"
 #include "tarvane/ai/validate/shared_checks.hpp"
 #include "tarvane/models/clip_shots.hpp"
+#include "tarvane/models/multicam.hpp"
 #include "tarvane/support/utf8.hpp"
 
 namespace tarvane::ai::validate {
@@ -139,7 +140,8 @@ ClipView clip_view(const models::Project& project, const models::Track& track,
   if (const models::Transition* t = track.transition_after(clip.id))
     v.transition = t->transition_id;
   if (track.kind == models::TrackKind::Video) shot_views(project, clip, v);
-  if (const auto* source = clip.content.media()) {
+  // A multicam clip says the words of the angle it is heard from.
+  if (const auto source = models::heard_source(project, clip)) {
     const models::MediaSource* media = project.media(source->media);
     v.transcribed = media != nullptr && media->analysis.transcript() != nullptr;
   }

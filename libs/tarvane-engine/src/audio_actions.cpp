@@ -1,21 +1,22 @@
 // Ducking, beat detection and synchronising by sound: each decodes clip
 // audio on the calling thread, analyses it, and makes one undoable edit.
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include <fmt/format.h>
-
 #include "dispatch.hpp"
 #include "handlers.hpp"
 #include "rounding.hpp"
-#include "tarvane/engine/sound_sync.hpp"
 #include "tarvane/analysis/sound_offset.hpp"
 #include "tarvane/decoder/audio/audio_decoder.hpp"
 #include "tarvane/decoder/audio/beats.hpp"
 #include "tarvane/decoder/audio/ducking.hpp"
+#include "tarvane/engine/sound_sync.hpp"
 #include "tarvane/models/ducking.hpp"
+#include "tarvane/models/multicam.hpp"
 #include "undo_steps.hpp"
 
 namespace tarvane::engine::action::edit {
@@ -113,7 +114,10 @@ EngineResult<StepPtr> duck(EditContext& ctx, const act::Duck& d) {
   if (n >= 1) {
     std::vector<float> envelope(static_cast<std::size_t>(n), 0.0f);
     for (models::ClipId id : d.voice) {
-      const models::Clip* clip = project.clip(id);
+      // A multicam clip speaks with the angle it is heard from.
+      const models::HeardClip heard(project, *project.clip(id));
+      const models::Clip* clip = heard.get();
+      if (clip == nullptr) continue;
       const auto* media_ref = clip->content.media();
       if (media_ref == nullptr) continue;
       const models::MediaSource* media = project.media(media_ref->media);
@@ -275,9 +279,12 @@ EngineResult<std::vector<Group>> sync_groups(const models::Project& p, const std
 
 // The stretch of sound the clip plays, from its first frame.
 EngineResult<SoundTake> take_of(const models::Project& p, models::ClipId id) {
-  const models::Clip* clip = p.clip(id);
-  if (clip == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(id)));
-  const auto* media_ref = clip->content.media();
+  const models::Clip* found = p.clip(id);
+  if (found == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(id)));
+  // A multicam clip sounds as the angle it is heard from.
+  const models::HeardClip heard(p, *found);
+  const models::Clip* clip = heard.get() != nullptr ? heard.get() : found;
+  const auto* media_ref = heard.get() != nullptr ? clip->content.media() : nullptr;
   const models::MediaSource* media = media_ref != nullptr ? p.media(media_ref->media) : nullptr;
   if (media == nullptr || !media->has_audio) {
     return std::unexpected(EngineError::model(refusal(fmt::format("ClipId#{} has no sound", id.value))));

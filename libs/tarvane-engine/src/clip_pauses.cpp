@@ -6,6 +6,7 @@
 #include "tarvane/analysis/pauses.hpp"
 #include "tarvane/analysis/sound_level.hpp"
 #include "tarvane/decoder/audio/audio_decoder.hpp"
+#include "tarvane/models/multicam.hpp"
 
 namespace tarvane::engine {
 
@@ -15,8 +16,13 @@ constexpr std::uint32_t kRate = 16'000;
 
 EngineResult<std::vector<models::TickSpan>> clip_pause_spans(const models::Project& project, models::ClipId id,
                                                              PauseCut cut) {
-  const models::Clip* clip = project.clip(id);
-  if (clip == nullptr) return std::unexpected(EngineError::model(models::ModelError::unknown_clip(id)));
+  const models::Clip* found = project.clip(id);
+  if (found == nullptr)
+    return std::unexpected(EngineError::model(models::ModelError::unknown_clip(id)));
+  // A multicam clip's pauses are those of the angle it is heard from.
+  const models::HeardClip heard(project, *found);
+  const models::Clip* clip = heard.get();
+  if (clip == nullptr) return std::vector<models::TickSpan>{};
   const auto* content = clip->content.media();
   const models::MediaSource* media = content != nullptr ? project.media(content->media) : nullptr;
   if (media == nullptr || !media->has_audio) return std::vector<models::TickSpan>{};

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 
+#include "tarvane/models/multicam.hpp"
+
 namespace tarvane::models {
 namespace {
 
@@ -76,13 +78,16 @@ std::vector<TimelineWord> timeline_words(const Project& project, const std::vect
     if (track == nullptr) continue;
     for (const auto& [id, clip] : track->clips) {
       if (!clips.empty() && !wanted.contains(id) && !(clip.link && links.contains(*clip.link))) continue;
-      const auto* source = clip.content.media();
+      // A multicam clip says the words of the angle it is heard from.
+      const HeardClip as_heard(project, clip);
+      const auto* source = as_heard.get() != nullptr ? as_heard.get()->content.media() : nullptr;
       const MediaSource* media = source != nullptr ? project.media(source->media) : nullptr;
       if (media == nullptr || !media->has_audio || !timeline.clip_audio_active(id)) continue;
       const Transcript* transcript = media->analysis.transcript();
       if (transcript == nullptr) continue;
       if (transcribed != nullptr) *transcribed = true;
-      for (TimelineWord& word : clip_words(clip, *transcript)) heard.push_back({std::move(word), id});
+      for (TimelineWord& word : clip_words(*as_heard.get(), *transcript))
+        heard.push_back({std::move(word), id});
     }
   }
   std::stable_sort(heard.begin(), heard.end(),

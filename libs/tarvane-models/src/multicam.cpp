@@ -64,6 +64,18 @@ std::optional<ClipSource::Media> heard_source(const Project& project, const Clip
   return range;
 }
 
+HeardClip::HeardClip(const Project& project, const Clip& clip) {
+  if (multicam_of(&clip) == nullptr) {
+    clip_ = &clip;
+    return;
+  }
+  const auto heard = heard_source(project, clip);
+  if (!heard) return;
+  copy_ = clip;
+  copy_->content = *heard;
+  clip_ = &*copy_;
+}
+
 std::vector<const Clip*> multicam_pieces(const Project& project, std::uint64_t group) {
   std::vector<const Clip*> out;
   for (const auto& [track_id, track] : project.timeline.tracks) {

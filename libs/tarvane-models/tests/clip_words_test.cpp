@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tarvane/models/multicam.hpp"
 #include "test_support.hpp"
 
 namespace tarvane::models {
@@ -88,6 +89,52 @@ TEST(ClipWords, APictureAndItsSoundSayEachWordOnce) {
   f.project.media_pool[f.media].analysis = AnalysisRef();
   EXPECT_TRUE(timeline_words(f.project, {}, &transcribed).empty());
   EXPECT_FALSE(transcribed);
+}
+
+// Two cameras of one answer, each file transcribed on its own: camera B
+// started 40 ticks (1.67 s) before A, so it says each word 1.67 s later in
+// its file. Lined up, they become one multicam clip cut to B halfway.
+TEST(ClipWords, AMulticamClipSaysTheWordsOfTheAngleItIsHeardFrom) {
+  Fixture f(24 * 20);
+  Transcript a = nine_words();
+  Transcript b;
+  for (TranscriptWord w : a.words) {
+    w.text = "b" + w.text.substr(1);
+    w.start_us += 40 * 1000000 / 24;
+    w.end_us += 40 * 1000000 / 24;
+    b.words.push_back(w);
+  }
+  MediaSource camera_a = *f.project.media(f.media);
+  camera_a.analysis = AnalysisRef(MediaAnalysis{{}, a, {}});
+  f.project.media_pool[f.media] = camera_a;
+  MediaSource camera_b = camera_a;
+  camera_b.id = next_media_id();
+  camera_b.path = "/media/b.mp4";
+  camera_b.analysis = AnalysisRef(MediaAnalysis{{}, b, {}});
+  const MediaId cam_b = f.project.insert_media(camera_b);
+  const ClipId wide = f.add(f.video, 0, 24 * 9, 0);
+  const TrackId upper = f.add_track(TrackKind::Video);
+  const ClipId close = *f.project.add_clip(upper, cam_b, range24(40, 24 * 9), at24(0));
+  auto made = make_multicam(f.project, {wide, close});
+  ASSERT_TRUE(made) << made.error().message();
+  const auto said = [&] {
+    std::vector<std::pair<std::string, double>> out;
+    for (const TimelineWord& w : timeline_words(f.project, {})) out.emplace_back(w.text, w.start);
+    return out;
+  };
+  const auto uncut = said();
+  ASSERT_EQ(uncut.size(), 8u);
+  ASSERT_TRUE(cut_to_angle(f.project, *made, at24(24 * 4), 1));
+  // Heard from A throughout: the words after the cut are still A's.
+  EXPECT_EQ(said(), uncut);
+  // Heard from B: B's words, at the same times.
+  ASSERT_TRUE(set_audio_angle(f.project, *made, 1));
+  const auto from_b = said();
+  ASSERT_EQ(from_b.size(), uncut.size());
+  for (std::size_t i = 0; i < from_b.size(); ++i) {
+    EXPECT_EQ(from_b[i].first, "b" + uncut[i].first.substr(1));
+    EXPECT_NEAR(from_b[i].second, uncut[i].second, 1e-6) << from_b[i].first;
+  }
 }
 
 }  // namespace

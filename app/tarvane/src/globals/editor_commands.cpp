@@ -354,8 +354,9 @@ bool EditorCommands::can_sync_by_sound() const {
 
 QString EditorCommands::transcribable_media() const {
   const auto info = selected_clip_info();
-  if (!info.found || info.clip.media.empty() || !info.clip.has_audio) return {};
-  const QString media = QString::fromStdString(info.clip.media);
+  // A multicam clip's words are those of the angle it is heard from.
+  if (!info.found || info.clip.heard_media.empty() || !info.clip.has_audio) return {};
+  const QString media = QString::fromStdString(info.clip.heard_media);
   for (const QVariant& row : g_.editor_state->project_models().media()->rows()) {
     const auto m = row.value<records::MediaRow>();
     if (QString::fromStdString(m.id) != media) continue;

@@ -3,9 +3,11 @@
 #include "globals/played_words.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "tarvane/models/clip_source_times.hpp"
+#include "tarvane/models/multicam.hpp"
 
 namespace tarvane::globals {
 
@@ -125,10 +127,13 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
         }
         return last_source;
       };
-      // A clip's media, when it is a media clip whose file the pool has.
-      const auto pooled = [&](const models::Clip& clip) -> const models::ClipSource::Media* {
-        const auto* media = clip.content.media();
-        return media != nullptr && source_of(*media) != nullptr ? media : nullptr;
+      // The range of the file a clip is heard from (a multicam clip's sound
+      // angle), when it is a media clip whose file the pool has.
+      const auto pooled =
+          [&](const models::Clip& clip) -> std::optional<models::ClipSource::Media> {
+        auto media = models::heard_source(*project, clip);
+        if (!media || source_of(*media) == nullptr) return std::nullopt;
+        return media;
       };
       // Without a transcript the words say only which clips of which files
       // play in which order: clips that only moved (a ripple, a trim) keep
@@ -138,8 +143,8 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
         const std::vector<std::uint64_t>& was = memo.words->in_order;
         std::size_t k = 0;
         for (const models::Clip* clip : *clips) {
-          const auto* media = pooled(*clip);
-          if (media == nullptr) continue;
+          const auto media = pooled(*clip);
+          if (!media) continue;
           if (source_of(*media)->analysis.transcript() != nullptr || k == was.size() || k == memo.files.size() ||
               was[k] != clip->id.value || memo.files[k] != media->media.value)
             return false;
@@ -156,8 +161,8 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
         in_order.reserve(clips->size());
         files.reserve(clips->size());
         for (const models::Clip* clip : *clips) {
-          const auto* media = pooled(*clip);
-          if (media == nullptr) continue;
+          const auto media = pooled(*clip);
+          if (!media) continue;
           shown.push_back(clip);
           in_order.push_back(clip->id.value);
           files.push_back(media->media.value);
@@ -167,7 +172,8 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
         std::unordered_map<std::uint64_t, Entry> kept;
         std::unordered_set<std::uint64_t> listed;  // the untranscribed media items listed
         for (const models::Clip* clip : shown) {
-          const auto* media = clip->content.media();
+          const models::HeardClip heard(*project, *clip);
+          const auto* media = heard.get()->content.media();
           const models::MediaSource& source = project->media_pool.at(media->media);
           const models::Transcript* transcript = source.analysis.transcript();
           if (transcript == nullptr) {
@@ -188,7 +194,7 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
             std::shared_ptr<const models::Clip> shared = track.clips.share(clip->id);
             entry.clip = shared != nullptr && shared.get() == clip ? shared : std::make_shared<const models::Clip>(*clip);
             entry.analysis = source.analysis;
-            entry.words = {media_id(media->media), words_played(*clip, *transcript)};
+            entry.words = {media_id(media->media), words_played(*heard.get(), *transcript)};
           }
           words->clips.emplace(clip->id.value, entry.words);
           kept.emplace(clip->id.value, std::move(entry));

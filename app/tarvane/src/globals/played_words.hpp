@@ -1,6 +1,7 @@
 #pragma once
 // The words the timeline plays: for every media clip whose file has a
-// transcript, the words of the parts of the file it shows, each at the
+// transcript (a multicam clip's: the file of the angle it is heard from),
+// the words of the parts of the file it plays, each at the
 // timeline frames where it is heard (cuts, speed, ramps and reverse
 // included), in the order they play; and the main lane's clips in timeline
 // order. What the transcript panel lists, built from the project each

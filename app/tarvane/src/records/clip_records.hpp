@@ -102,6 +102,7 @@ struct UiTextStyle {
   F(Text, id)                                                                      \
   F(Text, link) /* link group id, empty when unlinked */                           \
   F(Text, media) /* media id, empty for generated clips */                         \
+  F(Text, heard_media) /* the one heard: a multicam clip's sound angle's */        \
   F(Text, name)                                                                    \
   F(Text, speed_label)                                                             \
   F(Text, sync_offset) /* "+1.00s": how far a linked clip of the same file has  */  \

@@ -431,6 +431,7 @@ ui::ClipInfo clip_info(const Clip& clip, const models::Project& project,
 
   if (const auto* media_ref = clip.content.media()) {
     info.media = std::to_string(media_ref->media.value);
+    info.heard_media = info.media;
     if (const models::MediaSource* media = project.media(media_ref->media)) {
       // The timeline names a media clip exactly as the library names its media.
       info.name = media_name(*media);
@@ -448,6 +449,7 @@ ui::ClipInfo clip_info(const Clip& clip, const models::Project& project,
         const auto heard = models::heard_source(project, clip);
         const models::MediaSource* sound = heard ? project.media(heard->media) : nullptr;
         info.has_audio = sound != nullptr && sound->has_audio;
+        info.heard_media = heard ? std::to_string(heard->media.value) : std::string();
       }
       // A sound file has no pictures to show once each (its rate counts its length).
       if (!media->is_image && media->width > 0) {

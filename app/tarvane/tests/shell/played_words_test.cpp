@@ -3,13 +3,15 @@
 // backwards, and the cache that keeps a track's words while its clips and
 // their transcripts stay.
 
+#include "globals/played_words.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
 #include <sstream>
 
-#include "globals/played_words.hpp"
+#include "tarvane/models/multicam.hpp"
 #include "workers/projection.hpp"
 
 namespace tarvane::globals {
@@ -139,6 +141,53 @@ TEST(PlayedWords, UntranscribedClipsThatOnlyMovedKeepTheirTrackAndANewOrderIsRea
   EXPECT_EQ(reordered.tracks[0]->untranscribed_media, QStringList{QStringLiteral("1")});
 }
 
+// Two cameras of one answer made one multicam clip, cut to the second halfway:
+// the panel lists the words of the camera the clip is heard from over every
+// piece, and offers that camera's file for transcribing when it has none.
+TEST(PlayedWords, AMulticamClipPlaysTheWordsOfTheAngleItIsHeardFrom) {
+  models::Project project = models::Project::new_("words", kFps);
+  models::MediaSource wide;
+  wide.id = models::MediaId{1};
+  wide.path = "/m/wide.mp4";
+  wide.frame_rate = kFps;
+  wide.duration = RationalTime{240, kFps};
+  wide.has_audio = true;
+  wide.width = 320;
+  wide.height = 180;
+  wide.analysis = models::AnalysisRef(models::MediaAnalysis{{}, words(6), std::nullopt});
+  models::MediaSource close = wide;
+  close.id = models::MediaId{2};
+  close.path = "/m/close.mp4";
+  close.analysis = models::AnalysisRef();
+  project.insert_media(wide);
+  project.insert_media(close);
+  const auto lane = project.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+  const auto upper =
+      project.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V2"));
+  const models::TimeRange whole{RationalTime{0, kFps}, RationalTime{96, kFps}};
+  const auto a = *project.add_clip(lane, wide.id, whole, RationalTime{0, kFps});
+  const auto b = *project.add_clip(upper, close.id, whole, RationalTime{0, kFps});
+  const auto made = models::make_multicam(project, {a, b});
+  ASSERT_TRUE(made) << made.error().message();
+  const auto lane_words = [&] {
+    PlayedWordsCache cache;
+    const PlayedWords played = cache.build(std::make_shared<const models::Project>(project));
+    Flat out;
+    for (const std::uint64_t clip : played.main_lane->in_order) {
+      if (const ClipWords* said = played.words_of(QString::number(clip))) {
+        for (const auto& w : flat(said->words)) out.push_back(w);
+      }
+    }
+    return std::pair{out, played.main_lane->untranscribed_media};
+  };
+  const auto uncut = lane_words();
+  ASSERT_EQ(uncut.first.size(), 4u);
+  const auto cut = models::cut_to_angle(project, *made, RationalTime{48, kFps}, 1);
+  ASSERT_TRUE(cut) << cut.error().message();
+  EXPECT_EQ(lane_words(), uncut);
+  ASSERT_TRUE(models::set_audio_angle(project, *made, 1));
+  EXPECT_EQ(lane_words(), (std::pair{Flat{}, QStringList{QStringLiteral("2")}}));
+}
 
 // Everything the panel reads of the words, in one text to compare.
 std::string described(const PlayedWords& played) {

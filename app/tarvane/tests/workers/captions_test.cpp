@@ -99,6 +99,36 @@ TEST_F(CaptionsTest, ASubRipFileImportedBecomesCaptionClipsAndAMalformedOneIsRef
   EXPECT_EQ(undo_depth(), depth + 1);
 }
 
+// Two cameras of one answer made one multicam clip and cut to the second,
+// whose file was not transcribed: the captions still say every word the
+// clip is heard saying, from the first camera's sound; heard from the second,
+// they wait for its transcript.
+TEST_F(CaptionsTest, AMulticamClipIsCaptionedFromTheAngleItIsHeardFrom) {
+  const models::MediaId wide = add_media(3000, true);
+  const models::MediaId close = add_media(3000, true);
+  transcribe(wide);
+  const models::TrackId lane = add_track(models::TrackKind::Video);
+  const models::ClipId a = add_clip(lane, wide, 0, 144);
+  const models::ClipId b = add_clip(add_track(models::TrackKind::Video), close, 0, 144);
+  run(cmd::MulticamEdit{cmd::MulticamEditKind::Make, {id(a), id(b)}});
+  run(cmd::CaptionsFromSpeech{{}, {}});
+  const auto uncut = captions();
+  ASSERT_EQ(uncut.size(), 2u);
+  run(cmd::Undo{});
+  const models::ClipId whole = engine->project().timeline.track(lane)->clips_sorted().front()->id;
+  run(cmd::MulticamEdit{cmd::MulticamEditKind::CutToAngle, {id(whole)}, 48, 1});
+  ASSERT_EQ(engine->project().timeline.track(lane)->clips.size(), 2u);
+  run(cmd::CaptionsFromSpeech{{}, {}});
+  EXPECT_EQ(captions(), uncut);
+  run(cmd::Undo{});
+  run(cmd::MulticamEdit{cmd::MulticamEditKind::AudioAngle, {id(whole)}, 0, 1});
+  run(cmd::CaptionsFromSpeech{{}, {}});
+  EXPECT_TRUE(captions().empty());
+  EXPECT_EQ(poster->all<post::SessionNotice>().back().message,
+            "No clip on the timeline has been transcribed yet: choose Transcribe in the clip menu "
+            "first.");
+}
+
 // Words cut out in the Transcript panel take the captions that said only
 // them along: cut by time, a caption held on screen past its word went on
 // showing it over the pause after.

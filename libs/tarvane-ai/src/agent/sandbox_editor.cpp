@@ -1,13 +1,13 @@
 #include "tarvane/ai/agent/sandbox_editor.hpp"
 
-#include "tarvane/ai/validate/rejection_text.hpp"
-#include "tarvane/ai/validate/validate_edit.hpp"
-
 #include <fmt/format.h>
 
 #include <cmath>
 
+#include "tarvane/ai/validate/rejection_text.hpp"
+#include "tarvane/ai/validate/validate_edit.hpp"
 #include "tarvane/analysis/shot_pictures.hpp"
+#include "tarvane/models/multicam.hpp"
 
 namespace tarvane::ai::agent {
 
@@ -77,12 +77,16 @@ std::expected<void, std::string> SandboxEditor::find_shots(std::uint64_t clip_id
 
 namespace {
 
-// The media clip with sound `clip_id` names, or why it has no words.
+// The file with sound the clip `clip_id` names is heard from (a multicam
+// clip's sound angle), or why it has no words.
 std::expected<const models::MediaSource*, std::string> spoken_media(const models::Project& p, std::uint64_t clip_id) {
   const models::Clip* clip = p.clip(models::ClipId{clip_id});
   if (clip == nullptr) return std::unexpected(fmt::format("no clip {} on the timeline", clip_id));
-  const auto* source = clip->content.media();
-  const models::MediaSource* media = source != nullptr ? p.media(source->media) : nullptr;
+  const auto source = models::heard_source(p, *clip);
+  if (!source && clip->multicam)
+    return std::unexpected(
+        fmt::format("clip {}'s sound angle has no sound there: it says nothing", clip_id));
+  const models::MediaSource* media = source ? p.media(source->media) : nullptr;
   if (media == nullptr) return std::unexpected(fmt::format("clip {} is no clip of a file: it says nothing", clip_id));
   if (!media->has_audio) return std::unexpected(fmt::format("clip {}'s file has no sound: it says nothing", clip_id));
   return media;

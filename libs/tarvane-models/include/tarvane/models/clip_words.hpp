@@ -28,7 +28,8 @@ struct TimelineWord {
 [[nodiscard]] std::vector<TimelineWord> clip_words(const Clip& clip, const Transcript& transcript);
 
 // The words heard from `clips` (every clip of the timeline when empty), in
-// timeline order. Only clips of files with sound whose sound plays
+// timeline order, a multicam clip's from the angle it is heard from
+// (HeardClip). Only clips of files with sound whose sound plays
 // (Timeline::clip_audio_active) count, and a clip's linked
 // partners count with it; where two clips say the same thing at once (a
 // picture and its sound, two cameras of one scene) a word is kept once: one

@@ -34,6 +34,22 @@ namespace tarvane::models {
 // file holds it (none, a silent piece, where it does not); else its content.
 [[nodiscard]] std::optional<ClipSource::Media> heard_source(const Project& project, const Clip& clip);
 
+// `clip` as it is heard, for what reads its sound (its words, its pauses, its
+// level): a piece of a multicam clip as a copy that shows its audio angle's
+// range, any other clip as itself. get() is null where the piece is heard
+// from nothing (the audio angle's file does not hold its time).
+class HeardClip {
+ public:
+  HeardClip(const Project& project, const Clip& clip);
+  HeardClip(const HeardClip&) = delete;
+  HeardClip& operator=(const HeardClip&) = delete;
+  [[nodiscard]] const Clip* get() const { return clip_; }
+
+ private:
+  std::optional<Clip> copy_;
+  const Clip* clip_ = nullptr;
+};
+
 // The pieces of multicam clip `group`, by start.
 [[nodiscard]] std::vector<const Clip*> multicam_pieces(const Project& project, std::uint64_t group);
 
