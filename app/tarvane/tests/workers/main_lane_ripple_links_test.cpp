@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -30,18 +29,6 @@ class MainLaneRippleLinksTest : public WorkerTest {
     std::vector<ClipId> pictures;
   };
 
-  // The file made once per test, imported into each case's project.
-  models::MediaId import(const std::string& name, const std::string& inputs) {
-    const auto file = dir_ / name;
-    const std::string make = fmt::format("ffmpeg -nostdin -y -v error {} '{}'", inputs, file.string());
-    if (!std::filesystem::exists(file)) {
-      EXPECT_EQ(std::system(make.c_str()), 0) << make;
-    }
-    auto imported = engine->apply(engine::act::Project{engine::act::Import{file.string()}});
-    EXPECT_TRUE(imported) << imported.error().message();
-    return imported->get_if<engine::Outcome::Imported>()->media;
-  }
-
   // 4 s answers, each with a 1.5 s pause after its first second; a 1 s
   // cutaway after the first answer.
   Interview interview() {
@@ -53,10 +40,12 @@ class MainLaneRippleLinksTest : public WorkerTest {
           "\"[{}][{}][{}]concat=n=3:v=0:a=1[a]\" -map \"[a]\" -ac 2",
           first, first + 1, first + 2);
     };
-    const auto camera = import("camera.mp4", "-f lavfi -i testsrc=size=160x90:rate=24:duration=4 " + speech(1) +
-                                                 " -map 0:v -pix_fmt yuv420p");
-    const auto recorder = import("recorder.wav", speech(0));
-    const auto broll = import("broll.mp4", "-f lavfi -i testsrc2=size=160x90:rate=24:duration=1 -pix_fmt yuv420p");
+    const auto camera =
+        import_made("camera.mp4", "-f lavfi -i testsrc=size=160x90:rate=24:duration=4 " +
+                                      speech(1) + " -map 0:v -pix_fmt yuv420p");
+    const auto recorder = import_made("recorder.wav", speech(0));
+    const auto broll = import_made(
+        "broll.mp4", "-f lavfi -i testsrc2=size=160x90:rate=24:duration=1 -pix_fmt yuv420p");
     Interview out;
     out.broll = broll;
     out.lane = add_track();

@@ -1,43 +1,28 @@
 // A multicam clip is heard from one camera whichever camera a piece shows:
 // what reads its sound reads that camera's file.
 
-#include <fmt/format.h>
-
-#include <cstdlib>
-
 #include "worker_fixture.hpp"
 
 namespace tarvane::workers::test {
 namespace {
 
-class MulticamSoundTest : public WorkerTest {
- protected:
-  models::MediaId import(const std::string& name, const std::string& inputs) {
-    const auto file = dir_ / name;
-    const std::string make =
-        fmt::format("ffmpeg -nostdin -y -v error {} '{}'", inputs, file.string());
-    EXPECT_EQ(std::system(make.c_str()), 0) << make;
-    auto imported = engine->apply(engine::act::Project{engine::act::Import{file.string()}});
-    EXPECT_TRUE(imported) << imported.error().message();
-    return imported->get_if<engine::Outcome::Imported>()->media;
-  }
-};
+using MulticamSoundTest = WorkerTest;
 
 // The wide camera hears the answer with its pause (1 s to 2.5 s); the close
 // camera's sound is a steady hum. Cut to the close camera over the pause
 // and heard from the wide one, Remove pauses cuts the wide camera's pause.
 TEST_F(MulticamSoundTest, RemovePausesCutsThePausesOfTheCameraHeard) {
-  const auto wide = import("wide.mp4",
-                           "-f lavfi -i testsrc=size=160x90:rate=24:duration=4 -f lavfi -i "
-                           "sine=frequency=300:sample_rate=48000:duration=1 "
-                           "-f lavfi -i anullsrc=r=48000:cl=mono:d=1.5 -f lavfi -i "
-                           "sine=frequency=300:sample_rate=48000:duration=1.5 "
-                           "-filter_complex \"[1][2][3]concat=n=3:v=0:a=1[a]\" -map 0:v -map "
-                           "\"[a]\" -ac 2 -pix_fmt yuv420p");
-  const auto close =
-      import("close.mp4",
-             "-f lavfi -i testsrc2=size=160x90:rate=24:duration=4 "
-             "-f lavfi -i sine=frequency=200:sample_rate=48000:duration=4 -ac 2 -pix_fmt yuv420p");
+  const auto wide = import_made("wide.mp4",
+                                "-f lavfi -i testsrc=size=160x90:rate=24:duration=4 -f lavfi -i "
+                                "sine=frequency=300:sample_rate=48000:duration=1 "
+                                "-f lavfi -i anullsrc=r=48000:cl=mono:d=1.5 -f lavfi -i "
+                                "sine=frequency=300:sample_rate=48000:duration=1.5 "
+                                "-filter_complex \"[1][2][3]concat=n=3:v=0:a=1[a]\" -map 0:v -map "
+                                "\"[a]\" -ac 2 -pix_fmt yuv420p");
+  const auto close = import_made(
+      "close.mp4",
+      "-f lavfi -i testsrc2=size=160x90:rate=24:duration=4 "
+      "-f lavfi -i sine=frequency=200:sample_rate=48000:duration=4 -ac 2 -pix_fmt yuv420p");
   const models::TrackId lane = add_track();
   const auto whole = [&](models::MediaId m) {
     const auto& media = *engine->project().media(m);

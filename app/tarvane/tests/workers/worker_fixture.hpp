@@ -119,6 +119,18 @@ class WorkerTest : public ::testing::Test {
     m.has_audio = has_audio;
     return p.insert_media(m);
   }
+  // The file `name` the ffmpeg tool makes in the case's folder from
+  // `inputs` (once a case), imported.
+  models::MediaId import_made(const std::string& name, const std::string& inputs) {
+    const auto file = dir_ / name;
+    const std::string make = "ffmpeg -nostdin -y -v error " + inputs + " '" + file.string() + "'";
+    if (!std::filesystem::exists(file)) {
+      EXPECT_EQ(std::system(make.c_str()), 0) << make;
+    }
+    auto imported = engine->apply(engine::act::Project{engine::act::Import{file.string()}});
+    EXPECT_TRUE(imported) << imported.error().message();
+    return imported ? imported->get_if<engine::Outcome::Imported>()->media : models::MediaId{};
+  }
   models::ClipId add_clip(models::TrackId track, models::MediaId media, std::int64_t start, std::int64_t duration) {
     auto out = engine->apply(engine::act::AddClip{track, media, {t(0), t(duration)}, t(start)});
     EXPECT_TRUE(out.has_value()) << (out ? "" : out.error().message());
