@@ -79,9 +79,23 @@ void TranscriptPanel::rebuild() {
   std::vector<Word> words;
   bool transcribed = false;
   QStringList untranscribed;
+  QString last_media;  // the file of the clip whose words came last
   const auto add = [&](const QString& id, const ClipWords& played) {
     transcribed = true;
-    for (const PlayedWord& w : played.words) words.push_back({w.text, folded(w.text), id, w.start, w.end, 0});
+    for (const PlayedWord& w : played.words) {
+      // A word cut where the clip before ends, heard on from there in this
+      // clip of the same file, is one word.
+      if (!words.empty() && words.back().clip != id && words.back().rest_clip.isEmpty() &&
+          played.media == last_media && words.back().end == w.start &&
+          words.back().text == w.text) {
+        words.back().rest_clip = id;
+        words.back().cut = w.start;
+        words.back().end = w.end;
+        continue;
+      }
+      words.push_back({w.text, folded(w.text), id, w.start, w.end, 0, {}, 0});
+    }
+    last_media = played.media;
   };
   if (clip) {
     if (const QString* media = played_.untranscribed_media_of(selected)) untranscribed.push_back(*media);
@@ -117,7 +131,8 @@ void TranscriptPanel::rebuild() {
     if (!fresh) {
       const Word& before = words_[static_cast<std::size_t>(i - 1)];
       const int length = i - firsts.back();
-      fresh = before.clip != w.clip || w.start - before.end >= pause ||
+      const QString& ended_in = before.rest_clip.isEmpty() ? before.clip : before.rest_clip;
+      fresh = ended_in != w.clip || w.start - before.end >= pause ||
               (length >= 40 && ends_sentence(before.text)) || length >= 60;
     }
     if (fresh) {
@@ -203,15 +218,32 @@ bool TranscriptPanel::delete_selection() {
   const int first = selection_first();
   const int last = selection_last();
   if (first < 0 || last < first || last >= static_cast<int>(words_.size())) return false;
-  // One span a clip: from its first selected word's start to its last's end.
+  // The parts of the selected words in each clip, a word a cut runs through
+  // in both; then one span a run of parts in one clip, from its first
+  // part's start to its last's end.
+  struct Part {
+    const QString* clip;
+    std::int64_t start;
+    std::int64_t end;
+  };
+  std::vector<Part> parts;
+  for (int i = first; i <= last; ++i) {
+    const Word& w = words_[static_cast<std::size_t>(i)];
+    if (w.rest_clip.isEmpty()) {
+      parts.push_back({&w.clip, w.start, w.end});
+    } else {
+      parts.push_back({&w.clip, w.start, w.cut});
+      parts.push_back({&w.rest_clip, w.cut, w.end});
+    }
+  }
   QVariantList spans;
-  for (int i = first; i <= last;) {
-    const QString& clip = words_[static_cast<std::size_t>(i)].clip;
-    std::int64_t start = words_[static_cast<std::size_t>(i)].start;
-    std::int64_t end = words_[static_cast<std::size_t>(i)].end;
-    for (; i <= last && words_[static_cast<std::size_t>(i)].clip == clip; ++i) {
-      start = std::min(start, words_[static_cast<std::size_t>(i)].start);
-      end = std::max(end, words_[static_cast<std::size_t>(i)].end);
+  for (std::size_t i = 0; i < parts.size();) {
+    const QString& clip = *parts[i].clip;
+    std::int64_t start = parts[i].start;
+    std::int64_t end = parts[i].end;
+    for (; i < parts.size() && *parts[i].clip == clip; ++i) {
+      start = std::min(start, parts[i].start);
+      end = std::max(end, parts[i].end);
     }
     spans.push_back(QVariantMap{{QStringLiteral("clip_id"), clip},
                                 {QStringLiteral("start"), static_cast<int>(start)},

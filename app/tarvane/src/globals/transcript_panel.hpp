@@ -29,7 +29,8 @@ class TranscriptPanel final : public tarvane::globals::GlobalBase {
   // its first word among all the panel's words, `time` its start as
   // "m:ss", `words` its words as {i, t} (index and text). Paragraphs break
   // between clips, at a pause of a second or more, and after a sentence
-  // once they are long.
+  // once they are long. A word a cut between two clips of one file runs
+  // through is one word, in the paragraph of the clip it begins in.
   TV_MODEL(paragraphs, QStringLiteral("id"), QStringLiteral("first"), QStringLiteral("time"), QStringLiteral("words"))
   // "clip" while a clip is selected, else "main_lane".
   TV_STATE(QString, source, QStringLiteral("main_lane"))
@@ -109,8 +110,13 @@ class TranscriptPanel final : public tarvane::globals::GlobalBase {
     std::int64_t start = 0;
     std::int64_t end = 0;
     int paragraph = 0;
+    // A word a cut runs through (a split, a cut to another camera), heard
+    // on from frame `cut` in the next clip `rest_clip`; empty for others.
+    QString rest_clip;
+    std::int64_t cut = 0;
     friend bool operator==(const Word& a, const Word& b) {
-      return a.text == b.text && a.clip == b.clip && a.start == b.start && a.end == b.end;
+      return a.text == b.text && a.clip == b.clip && a.start == b.start && a.end == b.end &&
+             a.rest_clip == b.rest_clip && a.cut == b.cut;
     }
   };
   // The words of the source shown now, from the played words.

@@ -141,6 +141,38 @@ TestCase {
         compare(editorSpy.count, 1)
     }
 
+    // A cut in the middle of "bravo" (a split, a cut to another camera of a
+    // multicam clip) leaves it one word, heard on in the next clip; Delete
+    // takes both of its parts. A clip of another file after the cut says a
+    // word of its own.
+    function test_a_word_a_cut_runs_through_is_one_word() {
+        TranscriptPanel.tv_set_played({
+            "1": { media: "7", words: [["alpha", 0, 12], ["bravo", 24, 30]] },
+            "2": { media: "7", words: [["bravo", 30, 36], ["charlie", 40, 50]] },
+        }, ["1", "2"], {}, 24, 1)
+        const body = open_body()
+        compare(TranscriptPanel.word_count, 3)
+        compare(TranscriptPanel.paragraphs.count, 1)
+        compare([TranscriptPanel.start_of(1), TranscriptPanel.end_of(1)], [24, 36])
+        TimelineState.playhead = 33
+        compare(TranscriptPanel.current, 1)
+        mouseClick(word(body, 1))
+        keyClick(Qt.Key_Delete)
+        let spans = editorSpy.signalArguments[0][1][0]
+        compare(spans.map(s => [s.clip_id, s.start, s.end]), [["1", 24, 30], ["2", 30, 36]])
+        mouseClick(word(body, 1))
+        mouseClick(word(body, 2), 4, 4, Qt.LeftButton, Qt.ShiftModifier)
+        keyClick(Qt.Key_Delete)
+        spans = editorSpy.signalArguments[1][1][0]
+        compare(spans.map(s => [s.clip_id, s.start, s.end]), [["1", 24, 30], ["2", 30, 50]])
+
+        TranscriptPanel.tv_set_played({
+            "1": { media: "7", words: [["bravo", 24, 30]] },
+            "2": { media: "8", words: [["bravo", 30, 36]] },
+        }, ["1", "2"], {}, 24, 1)
+        compare(TranscriptPanel.word_count, 2)
+    }
+
     function test_the_selected_clip_shows_its_own_words() {
         const body = open_body()
         TimelineState.selected_clip = "2"
