@@ -40,6 +40,20 @@ models::Transcript words(int count) {
   return t;
 }
 
+// A 10 s file of pictures and sound at 24 fps, transcribed as words(6).
+models::MediaSource talk_file(std::uint64_t id, const char* path) {
+  models::MediaSource file;
+  file.id = models::MediaId{id};
+  file.path = path;
+  file.frame_rate = kFps;
+  file.duration = RationalTime{240, kFps};
+  file.has_audio = true;
+  file.width = 320;
+  file.height = 180;
+  file.analysis = models::AnalysisRef(models::MediaAnalysis{{}, words(6), std::nullopt});
+  return file;
+}
+
 using Flat = std::vector<std::tuple<std::string, std::int64_t, std::int64_t>>;
 
 Flat flat(const std::vector<PlayedWord>& played) {
@@ -71,15 +85,7 @@ TEST(PlayedWords, SpeedAndReverseMoveTheWords) {
 // keeps the other's words as they were; a new transcript reads both again.
 TEST(PlayedWords, AProjectionReadsAgainOnlyTheTracksThatChanged) {
   models::Project project = models::Project::new_("words", kFps);
-  models::MediaSource file;
-  file.id = models::MediaId{1};
-  file.path = "/m/talk.mp4";
-  file.frame_rate = kFps;
-  file.duration = RationalTime{240, kFps};
-  file.has_audio = true;
-  file.width = 320;
-  file.height = 180;
-  file.analysis = models::AnalysisRef(models::MediaAnalysis{{}, words(6), std::nullopt});
+  const models::MediaSource file = talk_file(1, "/m/talk.mp4");
   project.insert_media(file);
   const auto lane = project.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
   const auto audio = project.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
@@ -146,18 +152,8 @@ TEST(PlayedWords, UntranscribedClipsThatOnlyMovedKeepTheirTrackAndANewOrderIsRea
 // piece, and offers that camera's file for transcribing when it has none.
 TEST(PlayedWords, AMulticamClipPlaysTheWordsOfTheAngleItIsHeardFrom) {
   models::Project project = models::Project::new_("words", kFps);
-  models::MediaSource wide;
-  wide.id = models::MediaId{1};
-  wide.path = "/m/wide.mp4";
-  wide.frame_rate = kFps;
-  wide.duration = RationalTime{240, kFps};
-  wide.has_audio = true;
-  wide.width = 320;
-  wide.height = 180;
-  wide.analysis = models::AnalysisRef(models::MediaAnalysis{{}, words(6), std::nullopt});
-  models::MediaSource close = wide;
-  close.id = models::MediaId{2};
-  close.path = "/m/close.mp4";
+  const models::MediaSource wide = talk_file(1, "/m/wide.mp4");
+  models::MediaSource close = talk_file(2, "/m/close.mp4");
   close.analysis = models::AnalysisRef();
   project.insert_media(wide);
   project.insert_media(close);
