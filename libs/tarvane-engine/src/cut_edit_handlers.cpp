@@ -32,20 +32,66 @@ EngineResult<StepPtr> clips_state(EditContext& ctx, const std::vector<std::optio
   return std::make_unique<CompoundStep>(std::move(steps));
 }
 
+// The edit's step, then the text's over the main lane, one step: the edit
+// undone when the text cannot follow.
+EngineResult<StepPtr> with_text(EditContext& ctx, EngineResult<StepPtr> edited,
+                                const CutEditText& text) {
+  if (!edited) return edited;
+  auto followed = cut_edit_text(ctx, text);
+  if (!followed) {
+    (void)revert(std::move(*edited), ctx);
+    return std::unexpected(followed.error());
+  }
+  if (!*followed) return edited;
+  std::vector<StepPtr> steps;
+  steps.push_back(std::move(*edited));
+  steps.push_back(std::move(*followed));
+  return std::make_unique<CompoundStep>(std::move(steps));
+}
+
+bool on_main_lane(const EditContext& ctx, ClipId clip) {
+  const auto lane = ctx.project.timeline.main_lane();
+  return lane && ctx.project.timeline.track_of_clip(clip) == lane;
+}
+
 }  // namespace
 
-EngineResult<StepPtr> roll_edit(EditContext& ctx, ClipId left, ClipId right, RationalTime at) {
-  return clips_state(ctx, {left, right}, [&] { return models::roll_cut(ctx.project, left, right, at); });
+EngineResult<StepPtr> roll_edit(EditContext& ctx, ClipId left, ClipId right, RationalTime at,
+                                bool text_follows) {
+  const models::Clip* l = ctx.project.clip(left);
+  const std::int64_t cut = l != nullptr ? l->timeline.end_value() : at.value;
+  auto rolled = clips_state(ctx, {left, right},
+                            [&] { return models::roll_cut(ctx.project, left, right, at); });
+  if (!text_follows || !on_main_lane(ctx, left) || at.value == cut) return rolled;
+  // Later, the right clip's head goes out; earlier, the left clip's tail.
+  const CutEditText::Lost lost = at.value > cut ? CutEditText::Lost{cut, at.value, true}
+                                                : CutEditText::Lost{at.value, cut, false};
+  return with_text(ctx, std::move(rolled), CutEditText{lost});
 }
 
 EngineResult<StepPtr> slip_clip(EditContext& ctx, ClipId clip, RationalTime offset) {
   return clips_state(ctx, {clip}, [&] { return models::slip_clip(ctx.project, clip, offset); });
 }
 
-EngineResult<StepPtr> slide_clip(EditContext& ctx, ClipId clip, RationalTime start) {
+EngineResult<StepPtr> slide_clip(EditContext& ctx, ClipId clip, RationalTime start,
+                                 bool text_follows) {
   const std::optional<ClipId> before = models::touching_clip_before(ctx.project, clip);
   const std::optional<ClipId> after = models::touching_clip_after(ctx.project, clip);
-  return clips_state(ctx, {clip, before, after}, [&] { return models::slide_clip(ctx.project, clip, start); });
+  const models::Clip* c = ctx.project.clip(clip);
+  const models::TimeRange was =
+      c != nullptr ? c->timeline : models::TimeRange{start, {0, start.rate}};
+  auto slid = clips_state(ctx, {clip, before, after},
+                          [&] { return models::slide_clip(ctx.project, clip, start); });
+  const std::int64_t delta = start.value - was.start.value;
+  if (!text_follows || !on_main_lane(ctx, clip) || delta == 0) return slid;
+  // Right, the next clip's head goes out under the clip; left, the one
+  // before's tail.
+  CutEditText text{std::nullopt, was.start.value, was.end_value(), delta};
+  if (delta > 0 && after)
+    text.lost = CutEditText::Lost{was.end_value(), was.end_value() + delta, true};
+  if (delta < 0 && before)
+    text.lost = CutEditText::Lost{was.start.value + delta, was.start.value, false};
+  return with_text(ctx, std::move(slid), text);
 }
 
 EngineResult<StepPtr> shift_clips_from(EditContext& ctx, RationalTime from, RationalTime delta) {

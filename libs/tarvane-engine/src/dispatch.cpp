@@ -202,13 +202,17 @@ struct Dispatcher {
     return structural(ctx, [&] { return edited(a::move_clip(ctx, x.clip, x.to_track, x.start), &Change::updated); });
   }
   EngineResult<Applied> operator()(act::RollEdit& x) {
-    return structural(ctx, [&] { return edited(a::roll_edit(ctx, x.left, x.right, x.at), Change::updated(x.left)); });
+    return structural(ctx, [&] {
+      return edited(a::roll_edit(ctx, x.left, x.right, x.at, x.text_follows), Change::updated(x.left));
+    });
   }
   EngineResult<Applied> operator()(act::SlipClip& x) {
     return edited(a::slip_clip(ctx, x.clip, x.offset), Change::updated(x.clip));
   }
   EngineResult<Applied> operator()(act::SlideClip& x) {
-    return structural(ctx, [&] { return edited(a::slide_clip(ctx, x.clip, x.start), Change::updated(x.clip)); });
+    return structural(ctx, [&] {
+      return edited(a::slide_clip(ctx, x.clip, x.start, x.text_follows), Change::updated(x.clip));
+    });
   }
   EngineResult<Applied> operator()(act::RemoveClip& x) {
     return structural(ctx, [&] { return edited(a::remove_added_clip(ctx, x.clip), Change::removed(x.clip)); });

@@ -82,10 +82,29 @@ enum class TrackFlag : std::uint8_t { Enabled, Muted, Locked, DuckSource };
 [[nodiscard]] EngineResult<StepPtr> set_track_flag(EditContext& ctx, TrackId track, TrackFlag flag, bool value);
 
 // Roll, slip and slide (models/cut_edits.hpp); the step puts back every clip
-// the edit changed.
-[[nodiscard]] EngineResult<StepPtr> roll_edit(EditContext& ctx, ClipId left, ClipId right, RationalTime at);
+// the edit changed. With `text_follows` a roll or a slide of the main lane
+// keeps the text over the lane on what it says (cut_edit_text).
+[[nodiscard]] EngineResult<StepPtr> roll_edit(EditContext& ctx, ClipId left, ClipId right,
+                                              RationalTime at, bool text_follows = false);
 [[nodiscard]] EngineResult<StepPtr> slip_clip(EditContext& ctx, ClipId clip, RationalTime offset);
-[[nodiscard]] EngineResult<StepPtr> slide_clip(EditContext& ctx, ClipId clip, RationalTime start);
+[[nodiscard]] EngineResult<StepPtr> slide_clip(EditContext& ctx, ClipId clip, RationalTime start,
+                                               bool text_follows = false);
+// The text over the main lane through a roll or a slide of its clips
+// (cut_edit_text.cpp): `lost` the frames of a neighbour that went out (at
+// its head, or at its tail), [slid_from, slid_to) where the slid clip was
+// and `delta` how far it moved. No step when no text changes.
+struct CutEditText {
+  struct Lost {
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+    bool head = false;
+  };
+  std::optional<Lost> lost;
+  std::int64_t slid_from = 0;
+  std::int64_t slid_to = 0;
+  std::int64_t delta = 0;
+};
+[[nodiscard]] EngineResult<StepPtr> cut_edit_text(EditContext& ctx, const CutEditText& edit);
 // Every clip from `from` on, on all tracks, with the clips linked to them,
 // moves by `delta` (models/shift_from.hpp).
 [[nodiscard]] EngineResult<StepPtr> shift_clips_from(EditContext& ctx, RationalTime from, RationalTime delta);

@@ -1,6 +1,6 @@
 // Captions and titles over the magnetic main lane stay over the words and
-// pictures they were placed on through its ripple trims, deletes, inserts
-// and retimes, in the one undo step of the edit.
+// pictures they were placed on through its ripple trims, deletes, inserts,
+// retimes, rolls and slides, in the one undo step of the edit.
 
 #include <gtest/gtest.h>
 
@@ -199,6 +199,62 @@ TEST_F(TextFollowTest, TextKeepsToThePicturesOfARetimedLaneClip) {
     EXPECT_EQ(spans(), before);
     EXPECT_EQ(title_keys(), keys_before);
   }
+}
+
+// A roll or a slide keeps the lane's length: the text over the frames that
+// went out goes with them (the rest of a caption held on past a clip's
+// head stays with what follows), and a slid picture takes its own along.
+TEST_F(TextFollowTest, TextKeepsToWhatTheMainLaneShowsThroughARollOrASlide) {
+  const auto none = std::optional<Span>{};
+  const auto at = [](std::int64_t s, std::int64_t e) { return std::optional{Span{s, e}}; };
+  struct Case {
+    const char* name;
+    std::variant<act::RollEdit, act::SlideClip> edit;
+    std::vector<std::optional<Span>> after;  // of the captions, the title and the locked caption
+  };
+  const std::vector<std::optional<Span>> before = spans();
+  const Case cases[] = {
+      // [48, 58) of the second picture goes: its caption from 50 keeps 58 on.
+      {"cut rolled 10 later",
+       act::RollEdit{pictures[0], pictures[1], t(58), true},
+       {at(0, 10), at(30, 40), at(40, 46), at(58, 60), at(90, 96), at(20, 70), at(50, 60)}},
+      // [38, 48) of the first goes: its last words with it, the caption held
+      // on into them ends at 38, the title across the cut stays.
+      {"cut rolled 10 earlier",
+       act::RollEdit{pictures[0], pictures[1], t(38), true},
+       {at(0, 10), at(30, 38), none, at(50, 60), at(90, 96), at(20, 70), at(50, 60)}},
+      {"cut rolled without its text", act::RollEdit{pictures[0], pictures[1], t(38)}, before},
+      {"second picture slid 10 earlier",
+       act::SlideClip{pictures[1], t(38), true},
+       {at(0, 10), at(30, 38), none, at(40, 50), at(80, 86), at(20, 70), at(50, 60)}},
+      // The title starts over the first picture and goes with it.
+      {"first picture slid 10 later",
+       act::SlideClip{pictures[0], t(10), true},
+       {at(10, 20), at(40, 50), at(50, 56), at(58, 60), at(90, 96), at(30, 80), at(50, 60)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto applied = std::visit([&](const auto& edit) { return engine->apply(edit); }, c.edit);
+    ASSERT_TRUE(applied.has_value()) << applied.error().message();
+    EXPECT_EQ(spans(), c.after);
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(spans(), before);
+  }
+}
+
+// A slid picture's caption held on into the next picture, moved with it,
+// ends where that picture's caption now begins.
+TEST_F(TextFollowTest, ASlidCaptionThatMeetsOneThatStaysEndsWhereItBegins) {
+  const auto captions = add_track(TrackKind::Text);
+  const ClipId held = add_text(captions, 44, 8);
+  const ClipId next = add_text(captions, 56, 6);
+  auto applied = engine->apply(act::SlideClip{pictures[0], t(10), true});
+  ASSERT_TRUE(applied.has_value()) << applied.error().message();
+  const auto span = [&](ClipId id) {
+    return Span{clip(id).timeline.start.value, clip(id).timeline.end_value()};
+  };
+  EXPECT_EQ(span(held), (Span{54, 58}));
+  EXPECT_EQ(span(next), (Span{58, 62}));
 }
 
 }  // namespace

@@ -55,9 +55,24 @@ std::vector<CutPart> cut_parts(const engine::Engine& engine, ClipId left, ClipId
   return parts;
 }
 
-engine::Action part_action(const models::Project& p, const CutPart& part, RationalTime at) {
+// Whether every clip linked to `clip` is among `edited`: the words heard
+// under a picture move with it only when its sound moves too, as a move
+// alone leaves them with that sound.
+bool with_its_sound(const engine::Engine& engine, ClipId clip, const std::vector<ClipId>& edited) {
+  return std::ranges::all_of(link_group(engine, clip), [&](ClipId member) {
+    return std::ranges::find(edited, member) != edited.end();
+  });
+}
+
+engine::Action part_action(const engine::Engine& engine, const CutPart& part, RationalTime at,
+                           bool magnet, const std::vector<ClipId>& edited) {
+  const models::Project& p = engine.project();
   const models::Rational rate = at.rate;
-  if (part.left && part.right) return engine::act::RollEdit{*part.left, *part.right, at};
+  if (part.left && part.right) {
+    const bool text_follows = magnet && with_its_sound(engine, *part.left, edited) &&
+                              with_its_sound(engine, *part.right, edited);
+    return engine::act::RollEdit{*part.left, *part.right, at, text_follows};
+  }
   if (part.left) {
     const models::TimeRange was = p.clip(*part.left)->timeline;
     return engine::act::TrimClip{*part.left, {was.start, {at.value - was.start.value, rate}}};
@@ -111,7 +126,8 @@ static void preview_cut_edit(engine::Engine& engine, const cmd::CutEdit& c, std:
   deliver_frame(ctx.sink, std::move(shown));
 }
 
-void handle_cut_edit(engine::Engine& engine, const cmd::CutEdit& c, bool linkage, WorkerContext& ctx) {
+void handle_cut_edit(engine::Engine& engine, const cmd::CutEdit& c, bool linkage, bool magnet,
+                     WorkerContext& ctx) {
   const auto parsed = parse_id(c.clip);
   if (!parsed) {
     wlog()->error("cut edit ignored: unparsable clip id clip={}", c.clip);
@@ -135,9 +151,15 @@ void handle_cut_edit(engine::Engine& engine, const cmd::CutEdit& c, bool linkage
         return;
       }
       const RationalTime at{std::max<std::int64_t>(c.tick, 0), rate};
-      for (const CutPart& part : cut_parts(engine, clip, ClipId{*other}, linked)) {
-        actions.push_back(part_action(p, part, at));
+      const std::vector<CutPart> parts = cut_parts(engine, clip, ClipId{*other}, linked);
+      std::vector<ClipId> edited;
+      for (const CutPart& part : parts) {
+        for (const auto& side : {part.left, part.right}) {
+          if (side) edited.push_back(*side);
+        }
       }
+      for (const CutPart& part : parts)
+        actions.push_back(part_action(engine, part, at, magnet, edited));
       break;
     }
     case cmd::CutEditKind::Slip:
@@ -147,10 +169,13 @@ void handle_cut_edit(engine::Engine& engine, const cmd::CutEdit& c, bool linkage
       break;
     case cmd::CutEditKind::Slide: {
       const std::int64_t delta = std::max<std::int64_t>(c.tick, 0) - pressed->timeline.start.value;
-      for (ClipId target : linked ? link_group(engine, clip) : std::vector{clip}) {
+      const std::vector<ClipId> targets = linked ? link_group(engine, clip) : std::vector{clip};
+      const bool text_follows = magnet && with_its_sound(engine, clip, targets);
+      for (ClipId target : targets) {
         const models::Clip* t = p.clip(target);
         if (t == nullptr) continue;
-        actions.push_back(engine::act::SlideClip{target, RationalTime{t->timeline.start.value + delta, rate}});
+        actions.push_back(engine::act::SlideClip{
+            target, RationalTime{t->timeline.start.value + delta, rate}, text_follows});
       }
       break;
     }

@@ -110,7 +110,8 @@ void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c,
 void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linkage, bool magnet, WorkerContext& ctx);
 // Roll, slip or slide of the clip and, with linkage and not `alone`, of its
 // linked clips at the same edit point, as one undo step.
-void handle_cut_edit(engine::Engine& engine, const cmd::CutEdit& c, bool linkage, WorkerContext& ctx);
+void handle_cut_edit(engine::Engine& engine, const cmd::CutEdit& c, bool linkage, bool magnet,
+                     WorkerContext& ctx);
 
 // ---- drops ----
 // An insert on the main lane moves the linked partners of the clips it

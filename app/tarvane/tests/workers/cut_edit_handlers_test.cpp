@@ -86,6 +86,54 @@ TEST_F(CutEditHandlersTest, SlipAndSlideMoveTheLinkedClipsTogether) {
   EXPECT_EQ(source_start(v3), 505);
 }
 
+// The captions said over the two shots keep to their words through a roll
+// or a slide with the magnet on; with it off, or where the picture's cut
+// moves without its sound's, they stay where they are.
+TEST_F(CutEditHandlersTest, TheCaptionsKeepToTheirWordsThroughARollOrASlideWithTheMagnetOn) {
+  ASSERT_EQ(engine->project().timeline.main_lane(), video);
+  const models::TrackId captions = add_track(TrackKind::Text);
+  const std::vector<ClipId> said{add_caption(captions, 30, 8), add_caption(captions, 42, 8),
+                                 add_caption(captions, 60, 10)};
+  using Spans = std::vector<std::pair<std::int64_t, std::int64_t>>;
+  const auto spans = [&] {
+    Spans out;
+    for (const ClipId c : said) out.push_back(span(c));
+    return out;
+  };
+  const Spans before = spans();
+  struct Case {
+    const char* name;
+    bool magnet;
+    cmd::CutEdit edit;
+    Spans after;
+  };
+  const cmd::CutEdit roll{cmd::CutEditKind::Roll, id(v1), id(v2), 45};
+  const Case cases[] = {
+      // The second shot's first frames go, and the start of its first words.
+      {"cut rolled 5 later", true, roll, {{30, 38}, {45, 50}, {60, 70}}},
+      {"the same with the magnet off", false, roll, before},
+      {"the picture's cut alone", true,
+       cmd::CutEdit{cmd::CutEditKind::Roll, id(v1), id(v2), 45, true}, before},
+      // The first shot's last frames go under the second, which takes its
+      // words along.
+      {"second shot slid 5 earlier",
+       true,
+       cmd::CutEdit{cmd::CutEditKind::Slide, id(v2), {}, 35},
+       {{30, 35}, {37, 45}, {55, 65}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state.magnet = c.magnet;
+    const auto depth = undo_depth();
+    run(c.edit);
+    ASSERT_EQ(poster->count<post::EditRefused>(), 0u);
+    EXPECT_EQ(spans(), c.after);
+    EXPECT_EQ(undo_depth(), depth + 1);
+    run(cmd::Undo{});
+    EXPECT_EQ(spans(), before);
+  }
+}
+
 // While the cut is dragged: the frames on both sides of the new cut are
 // drawn as the roll would make them, and nothing of the project, its
 // history or its revisions changes.

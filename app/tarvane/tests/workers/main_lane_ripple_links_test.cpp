@@ -208,20 +208,6 @@ class MainLaneRippleLinksTest : public WorkerTest {
     run(cmd::MoveClipGroup{moves, {}});
   }
 
-  // A text track for captions, on top.
-  TrackId add_caption_track() {
-    auto track = engine->apply(engine::act::AddTrack{TrackKind::Text, "T1", std::nullopt});
-    EXPECT_TRUE(track) << track.error().message();
-    return track ? TrackId{track->change()->id} : TrackId{};
-  }
-  // A caption on `track` from tick `at` for `length` ticks.
-  ClipId add_caption(TrackId track, std::int64_t at, std::int64_t length) {
-    auto added = engine->apply(engine::act::AddGenerated{
-        track, models::Generator::Text{"words", {}}, models::TimeRange{t(at), t(length)}});
-    EXPECT_TRUE(added) << added.error().message();
-    return added ? ClipId{added->change()->id} : ClipId{};
-  }
-
   // The sound linked to `picture` on A1.
   ClipId sound_of(const Interview& i, ClipId picture) const {
     for (const auto& [sound, c] : engine->project().timeline.track(i.sounds)->clips) {
@@ -328,7 +314,7 @@ TEST_F(MainLaneRippleLinksTest, TheCaptionsOfTheAnswersMoveWithThemWhenAClipGoes
       state.magnet = true;
       state.linkage = linkage;
       const Interview shot = interview();
-      const TrackId captions = add_caption_track();
+      const TrackId captions = add_track(TrackKind::Text);
       std::map<ClipId, ClipId> said;  // caption, the picture it is said over
       for (const ClipId picture : shot.pictures)
         said[add_caption(captions, span(picture).first + 6, 30)] = picture;
@@ -362,7 +348,7 @@ TEST_F(MainLaneRippleLinksTest, TheCaptionsOfTheAnswersMoveWithThemWhenAClipGoes
 TEST_F(MainLaneRippleLinksTest, ACaptionHeldPastAMovedAnswersEndEndsWithIt) {
   state.magnet = true;
   const Interview shot = interview();
-  const TrackId captions = add_caption_track();
+  const TrackId captions = add_track(TrackKind::Text);
   const auto caption = [&](std::int64_t at, std::int64_t length) {
     return add_caption(captions, at, length);
   };
@@ -386,7 +372,7 @@ TEST_F(MainLaneRippleLinksTest, ACaptionHeldPastAMovedAnswersEndEndsWithIt) {
 TEST_F(MainLaneRippleLinksTest, WhatIsDraggedWithAnAnswerStaysBesideIt) {
   state.magnet = true;
   const Interview shot = interview();
-  const TrackId captions = add_caption_track();
+  const TrackId captions = add_track(TrackKind::Text);
   const ClipId answer = shot.pictures[1];
   const std::int64_t start = span(answer).first;
   const ClipId held = add_caption(captions, start - 10, 30);
@@ -425,7 +411,7 @@ TEST_F(MainLaneRippleLinksTest, WhatIsDraggedWithAnAnswerStaysBesideIt) {
 TEST_F(MainLaneRippleLinksTest, AnAnswerLiftedOffTheLaneKeepsItsCaptionsAboveThePictures) {
   state.magnet = true;
   const Interview shot = interview();
-  const TrackId captions = add_caption_track();
+  const TrackId captions = add_track(TrackKind::Text);
   const auto caption = [&](std::int64_t at, std::int64_t length) {
     return add_caption(captions, at, length);
   };

@@ -136,6 +136,13 @@ class WorkerTest : public ::testing::Test {
     EXPECT_TRUE(out.has_value()) << (out ? "" : out.error().message());
     return out ? models::ClipId{out->change()->id} : models::ClipId{};
   }
+  // A caption on `track` from tick `at` for `length` ticks.
+  models::ClipId add_caption(models::TrackId track, std::int64_t at, std::int64_t length) {
+    auto added = engine->apply(engine::act::AddGenerated{
+        track, models::Generator::Text{"words", {}}, models::TimeRange{t(at), t(length)}});
+    EXPECT_TRUE(added) << added.error().message();
+    return added ? models::ClipId{added->change()->id} : models::ClipId{};
+  }
   const models::Clip& clip(models::ClipId id) const { return *engine->project().clip(id); }
   std::pair<std::int64_t, std::int64_t> span(models::ClipId id) const {
     const auto& c = clip(id);
