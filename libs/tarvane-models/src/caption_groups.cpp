@@ -105,7 +105,8 @@ std::vector<Caption> group_captions(std::span<const TimelineWord> words, const C
       c.text += line;
     }
     c.start = built[i].start;
-    c.end = std::min(std::max(built[i].end, c.start + rules.least_on_screen), next);
+    const double held = std::min(c.start + rules.least_on_screen, rules.until);
+    c.end = std::min(std::max(built[i].end, held), next);
     out.push_back(std::move(c));
   }
   // Overlapping words (two speakers at once) may leave a caption no room.

@@ -25,6 +25,7 @@ TEST(CaptionGroups, LinesSentencesPausesAndTimes) {
     const char* what;
     std::vector<TimelineWord> words;
     std::vector<Caption> captions;
+    CaptionRules rules = {};
   } cases[] = {
       {"a few words are one caption held for a second", spoken({" Hello", "there "}), {{"Hello there", 0, 1.0}}},
       {"a sentence's end starts the next caption",
@@ -47,9 +48,13 @@ TEST(CaptionGroups, LinesSentencesPausesAndTimes) {
        {{std::string(39, 'z') + " \xc3\xa9\xc3\xa9", 0, 2}}},
       {"a sentence end inside quotes", spoken({"\"Go.\"", "Now"}, 0.1, 0.4), {{"\"Go.\"", 0, 0.5}, {"Now", 0.5, 1.5}}},
       {"empty words are left out", {{" ", 0, 1}, {"ok", 1, 1.5}}, {{"ok", 1, 2.0}}},
+      {"the last caption is held no later than the timeline's end",
+       {{"bye", 9.5, 9.8}},
+       {{"bye", 9.5, 10.0}},
+       {.until = 10.0}},
   };
   for (const auto& c : cases) {
-    const auto got = group_captions(c.words);
+    const auto got = group_captions(c.words, c.rules);
     ASSERT_EQ(got.size(), c.captions.size()) << c.what;
     for (std::size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].text, c.captions[i].text) << c.what << " #" << i;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "tarvane/models/caption_groups.hpp"
 #include "tarvane/models/clip_words.hpp"
 #include "tarvane/models/srt_text.hpp"
 #include "tarvane/support/utf8.hpp"
@@ -46,7 +47,10 @@ void handle_captions_from_speech(engine::Engine& engine, const cmd::CaptionsFrom
                                             "in the clip menu first.");
     return;
   }
-  const auto captions = models::group_captions(words);
+  models::CaptionRules rules;
+  rules.until = models::ticks_to_seconds(engine.project().timeline.duration().value,
+                                         engine.project().timeline.frame_rate);
+  const auto captions = models::group_captions(words, rules);
   if (captions.empty()) {
     publish_session_notice(ctx.sink, std::string(kTitle), "No speech was heard in these clips, so no caption was made.");
     return;

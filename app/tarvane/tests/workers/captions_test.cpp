@@ -77,6 +77,22 @@ TEST_F(CaptionsTest, CaptionsFollowTheWordsAsTheCutClipPlaysThem) {
   EXPECT_EQ(captions().front(), (C{"Our launch", 12, 36}));
 }
 
+// The last words said just before the end of the interview: their caption
+// is held on screen no later than the last picture, where it would have
+// made the program longer by a stretch of black under it.
+TEST_F(CaptionsTest, TheLastCaptionIsHeldNoLaterThanTheTimelinesEnd) {
+  const models::MediaId m = add_media(3000, true);
+  transcribe(m);
+  // 4.5 s: "Thanks" is the last word heard, from 4.0 s.
+  add_clip(add_track(models::TrackKind::Video), m, 0, 108);
+  const std::int64_t end = engine->project().timeline.duration().value;
+  run(cmd::CaptionsFromSpeech{{}, {}});
+  ASSERT_FALSE(captions().empty());
+  EXPECT_EQ(captions().back(),
+            (std::tuple<std::string, std::int64_t, std::int64_t>{"Thanks", 96, 108}));
+  EXPECT_EQ(engine->project().timeline.duration().value, end);
+}
+
 TEST_F(CaptionsTest, ASubRipFileImportedBecomesCaptionClipsAndAMalformedOneIsRefusedByLine) {
   const auto good = dir_ / "talk.SRT";
   std::ofstream(good, std::ios::binary) << "1\r\n00:00:01,000 --> 00:00:02,500\r\nOur launch\r\nis in June.\r\n\r\n"

@@ -5,6 +5,7 @@
 // to be read where the speech leaves the room.
 
 #include <cstddef>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ struct CaptionRules {
   std::size_t lines = 2;
   double pause = 0.5;         // seconds of silence that end a caption
   double least_on_screen = 1.0;  // seconds, unless the next caption starts sooner
+  // Timeline seconds no caption is held past: the timeline's end, which a
+  // caption held past its last picture would push on into black.
+  double until = std::numeric_limits<double>::infinity();
 };
 
 struct Caption {
@@ -29,9 +33,9 @@ struct Caption {
 
 // The captions of `words` (in timeline order), in order, none overlapping the
 // next. A caption starts with its first word and ends with its last, held up
-// to `least_on_screen` when the next starts later. Words are trimmed of
-// spaces; a word longer than a line takes lines of its own, cut at the
-// line's length.
+// to `least_on_screen` when the next starts later (and `until` allows).
+// Words are trimmed of spaces; a word longer than a line takes lines of its
+// own, cut at the line's length.
 [[nodiscard]] std::vector<Caption> group_captions(std::span<const TimelineWord> words, const CaptionRules& rules = {});
 
 // The number of code points of UTF-8 text.
