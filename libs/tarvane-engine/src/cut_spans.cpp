@@ -171,6 +171,7 @@ EngineResult<void> cut_everywhere(EditContext& ctx, const TickSpan& span, Outcom
   const models::Rational rate = ctx.project.timeline.frame_rate;
   std::vector<ClipId> across;
   std::vector<ClipId> later;
+  std::vector<ClipId> shortened;          // text shown on across the join, as one clip
   std::set<std::uint64_t> moving_groups;  // the link groups of what is cut or moves
   for (const models::TrackId id : ctx.project.timeline.order) {
     const models::Track* track = ctx.project.timeline.track(id);
@@ -178,6 +179,9 @@ EngineResult<void> cut_everywhere(EditContext& ctx, const TickSpan& span, Outcom
     for (const auto& [clip_id, clip] : track->clips) {
       if (clip.timeline.start.value >= span.end) {
         later.push_back(clip_id);
+      } else if (track->kind == models::TrackKind::Text && !clip.link &&
+                 clip.timeline.start.value < span.start && clip.timeline.end_value() > span.end) {
+        shortened.push_back(clip_id);
       } else if (clip.timeline.end_value() > span.start) {
         across.push_back(clip_id);
       }
@@ -223,6 +227,14 @@ EngineResult<void> cut_everywhere(EditContext& ctx, const TickSpan& span, Outcom
     }
     if (auto r = run(ctx, act::RemoveClip{middle}, out); !r) return std::unexpected(r.error());
   }
+  // A caption or a title the cut runs through stays one clip, shorter by the
+  // cut: two pieces would show the same text twice over, back to back.
+  const std::int64_t length = span.end - span.start;
+  for (const ClipId id : shortened) {
+    const models::TimeRange was = ctx.project.clip(id)->timeline;
+    const models::TimeRange kept{was.start, RationalTime{was.duration.value - length, rate}};
+    if (auto r = run(ctx, act::TrimClip{id, kept}, out); !r) return std::unexpected(r.error());
+  }
   // The pieces after the cut of clips that were linked stay linked.
   for (auto& [group, pieces] : tails) {
     if (pieces.size() < 2) continue;
@@ -230,7 +242,6 @@ EngineResult<void> cut_everywhere(EditContext& ctx, const TickSpan& span, Outcom
   }
   // Nothing is in the way: on every track that moves the span is empty now,
   // and what stays there ends before it.
-  const std::int64_t length = span.end - span.start;
   for (const ClipId id : later) {
     models::Clip* clip = ctx.project.clip_mut(id);
     clip->timeline.start = RationalTime{clip->timeline.start.value - length, rate};

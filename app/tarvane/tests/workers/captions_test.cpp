@@ -166,7 +166,8 @@ TEST_F(CaptionsTest, ACaptionOfWordsCutOutGoesWithThem) {
   ASSERT_EQ(before.size(), 3u);
   ASSERT_EQ(std::get<0>(before[2]), "Good bye.");
   // The words' spans as the panel sends them, in ticks (24 a second).
-  const cmd::ClipSpan hello{id(v), 24, 34}, world{id(v), 57, 68}, good{id(v), 96, 104};
+  const cmd::ClipSpan hello{id(v), 24, 34}, world{id(v), 57, 68}, good{id(v), 96, 104},
+      bye{id(v), 106, 115};
   struct Case {
     const char* name;
     std::vector<cmd::ClipSpan> cut;
@@ -176,6 +177,8 @@ TEST_F(CaptionsTest, ACaptionOfWordsCutOutGoesWithThem) {
       {"a caption's one word", {world}, {"Hello", "Good bye."}},
       {"one of a caption's two words", {good}, {"Hello", "world.", "Good bye."}},
       {"two captions' words at once", {hello, world}, {"Good bye."}},
+      // The caption runs on across the join, once.
+      {"a word inside a caption", {bye}, {"Hello", "world.", "Good bye."}},
   };
   for (const bool linkage : {true, false}) {
     run(cmd::ToggleLinkage{linkage});
