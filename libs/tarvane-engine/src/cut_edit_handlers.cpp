@@ -69,8 +69,16 @@ EngineResult<StepPtr> roll_edit(EditContext& ctx, ClipId left, ClipId right, Rat
   return with_text(ctx, std::move(rolled), CutEditText{lost});
 }
 
-EngineResult<StepPtr> slip_clip(EditContext& ctx, ClipId clip, RationalTime offset) {
-  return clips_state(ctx, {clip}, [&] { return models::slip_clip(ctx.project, clip, offset); });
+EngineResult<StepPtr> slip_clip(EditContext& ctx, ClipId clip, RationalTime offset,
+                                bool text_follows) {
+  const models::Clip* c = ctx.project.clip(clip);
+  const models::TimeRange at =
+      c != nullptr ? c->timeline : models::TimeRange{offset, {0, offset.rate}};
+  auto slipped =
+      clips_state(ctx, {clip}, [&] { return models::slip_clip(ctx.project, clip, offset); });
+  if (!text_follows || !on_main_lane(ctx, clip) || offset.value == 0) return slipped;
+  return with_text(ctx, std::move(slipped),
+                   CutEditText{std::nullopt, at.start.value, at.end_value(), offset.value, true});
 }
 
 EngineResult<StepPtr> slide_clip(EditContext& ctx, ClipId clip, RationalTime start,
@@ -86,7 +94,7 @@ EngineResult<StepPtr> slide_clip(EditContext& ctx, ClipId clip, RationalTime sta
   if (!text_follows || !on_main_lane(ctx, clip) || delta == 0) return slid;
   // Right, the next clip's head goes out under the clip; left, the one
   // before's tail.
-  CutEditText text{std::nullopt, was.start.value, was.end_value(), delta};
+  CutEditText text{std::nullopt, was.start.value, was.end_value(), delta, false};
   if (delta > 0 && after)
     text.lost = CutEditText::Lost{was.end_value(), was.end_value() + delta, true};
   if (delta < 0 && before)

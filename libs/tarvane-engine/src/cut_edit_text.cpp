@@ -1,6 +1,7 @@
-// The text over the magnetic main lane through a roll or a slide of its
-// clips: nothing moves in length, but frames of a neighbour go out and the
-// slid clip's pictures move, so each caption stays over the words it says.
+// The text over the magnetic main lane through a roll, a slip or a slide of
+// its clips: nothing moves in length, but frames of a neighbour go out and
+// the slipped or slid clip's pictures move, so each caption stays over the
+// words it says.
 //
 //   V1 (main)  |A ......|X .....|B .......|     X slid 10 right
 //   T1         |"a"  |"x1" |"x2"|"b1"|"b2"|
@@ -10,8 +11,10 @@
 // Text said over the frames that went out goes with them: at a clip's head a
 // caption that goes on past them keeps its rest, at its tail (the clip's last
 // words) it goes, and one held on into them from before ends at the clip's
-// new end. Text that starts over the slid clip moves with it. Where a moved
-// caption meets one that stays, the earlier ends where the later begins.
+// new end. Text that starts over the slid clip moves with it; over a slipped
+// one it moves with its pictures inside the clip, and what they take past
+// the clip's ends goes. Where a moved caption meets one that stays, the
+// earlier ends where the later begins.
 
 #include <algorithm>
 #include <map>
@@ -57,7 +60,7 @@ EngineResult<StepPtr> cut_edit_text(EditContext& ctx, const CutEditText& edit) {
   std::map<ClipId, std::optional<Span>> changed;  // of the text that stays; none: it goes
   models::for_each_lane_text(ctx.project.timeline, [&](TrackId track, const models::Clip& clip) {
     const Span span{clip.timeline.start.value, clip.timeline.end_value()};
-    if (edit.delta != 0 && span.start >= edit.slid_from && span.start < edit.slid_to) {
+    if (edit.delta != 0 && span.start >= edit.moved_from && span.start < edit.moved_to) {
       moved.push_back({track, clip.id});
     } else if (edit.lost) {
       if (const auto after = after_lost(*edit.lost, span)) changed[clip.id] = *after;
@@ -97,8 +100,12 @@ EngineResult<StepPtr> cut_edit_text(EditContext& ctx, const CutEditText& edit) {
   }
   for (std::size_t i = 0; i < moved.size(); ++i) {
     models::Clip clip = std::move(taken[i]);
-    const std::int64_t start = clip.timeline.start.value + edit.delta;
+    std::int64_t start = clip.timeline.start.value + edit.delta;
     std::int64_t end = clip.timeline.end_value() + edit.delta;
+    // Slipped past the clip's end or before its start, the words are not
+    // shown any more; slipped across its start, what is left of them is.
+    if (edit.inside && (start >= edit.moved_to || end <= edit.moved_from)) continue;
+    if (edit.inside) start = std::max(start, edit.moved_from);
     const models::Track* track = ctx.project.timeline.track(moved[i].track);
     if (track == nullptr) return fail(EngineError::model(ModelError::unknown_clip(clip.id)));
     std::vector<std::pair<ClipId, Span>> met;

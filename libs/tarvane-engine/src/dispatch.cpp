@@ -207,7 +207,7 @@ struct Dispatcher {
     });
   }
   EngineResult<Applied> operator()(act::SlipClip& x) {
-    return edited(a::slip_clip(ctx, x.clip, x.offset), Change::updated(x.clip));
+    return edited(a::slip_clip(ctx, x.clip, x.offset, x.text_follows), Change::updated(x.clip));
   }
   EngineResult<Applied> operator()(act::SlideClip& x) {
     return structural(ctx, [&] {

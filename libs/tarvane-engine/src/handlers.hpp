@@ -82,17 +82,19 @@ enum class TrackFlag : std::uint8_t { Enabled, Muted, Locked, DuckSource };
 [[nodiscard]] EngineResult<StepPtr> set_track_flag(EditContext& ctx, TrackId track, TrackFlag flag, bool value);
 
 // Roll, slip and slide (models/cut_edits.hpp); the step puts back every clip
-// the edit changed. With `text_follows` a roll or a slide of the main lane
-// keeps the text over the lane on what it says (cut_edit_text).
+// the edit changed. With `text_follows` an edit of the main lane keeps the
+// text over the lane on what it says (cut_edit_text).
 [[nodiscard]] EngineResult<StepPtr> roll_edit(EditContext& ctx, ClipId left, ClipId right,
                                               RationalTime at, bool text_follows = false);
-[[nodiscard]] EngineResult<StepPtr> slip_clip(EditContext& ctx, ClipId clip, RationalTime offset);
+[[nodiscard]] EngineResult<StepPtr> slip_clip(EditContext& ctx, ClipId clip, RationalTime offset,
+                                              bool text_follows = false);
 [[nodiscard]] EngineResult<StepPtr> slide_clip(EditContext& ctx, ClipId clip, RationalTime start,
                                                bool text_follows = false);
-// The text over the main lane through a roll or a slide of its clips
-// (cut_edit_text.cpp): `lost` the frames of a neighbour that went out (at
-// its head, or at its tail), [slid_from, slid_to) where the slid clip was
-// and `delta` how far it moved. No step when no text changes.
+// The text over the main lane through a roll, a slip or a slide of its
+// clips (cut_edit_text.cpp): `lost` the frames of a neighbour that went out
+// (at its head, or at its tail), [moved_from, moved_to) where the clip whose
+// pictures move was and `delta` how far they moved; with `inside` (a slip)
+// they moved inside the clip's fixed place. No step when no text changes.
 struct CutEditText {
   struct Lost {
     std::int64_t from = 0;
@@ -100,9 +102,10 @@ struct CutEditText {
     bool head = false;
   };
   std::optional<Lost> lost;
-  std::int64_t slid_from = 0;
-  std::int64_t slid_to = 0;
+  std::int64_t moved_from = 0;
+  std::int64_t moved_to = 0;
   std::int64_t delta = 0;
+  bool inside = false;
 };
 [[nodiscard]] EngineResult<StepPtr> cut_edit_text(EditContext& ctx, const CutEditText& edit);
 // Every clip from `from` on, on all tracks, with the clips linked to them,

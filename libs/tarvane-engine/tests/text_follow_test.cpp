@@ -1,6 +1,6 @@
 // Captions and titles over the magnetic main lane stay over the words and
 // pictures they were placed on through its ripple trims, deletes, inserts,
-// retimes, rolls and slides, in the one undo step of the edit.
+// retimes, rolls, slips and slides, in the one undo step of the edit.
 
 #include <gtest/gtest.h>
 
@@ -201,15 +201,16 @@ TEST_F(TextFollowTest, TextKeepsToThePicturesOfARetimedLaneClip) {
   }
 }
 
-// A roll or a slide keeps the lane's length: the text over the frames that
-// went out goes with them (the rest of a caption held on past a clip's
-// head stays with what follows), and a slid picture takes its own along.
-TEST_F(TextFollowTest, TextKeepsToWhatTheMainLaneShowsThroughARollOrASlide) {
+// A roll, a slip or a slide keeps the lane's length: the text over the
+// frames that went out goes with them (the rest of a caption held on past a
+// clip's head stays with what follows), a slid picture takes its own along,
+// and a slipped one's moves with its pictures inside it.
+TEST_F(TextFollowTest, TextKeepsToWhatTheMainLaneShowsThroughARollASlipOrASlide) {
   const auto none = std::optional<Span>{};
   const auto at = [](std::int64_t s, std::int64_t e) { return std::optional{Span{s, e}}; };
   struct Case {
     const char* name;
-    std::variant<act::RollEdit, act::SlideClip> edit;
+    std::variant<act::RollEdit, act::SlipClip, act::SlideClip> edit;
     std::vector<std::optional<Span>> after;  // of the captions, the title and the locked caption
   };
   const std::vector<std::optional<Span>> before = spans();
@@ -224,6 +225,14 @@ TEST_F(TextFollowTest, TextKeepsToWhatTheMainLaneShowsThroughARollOrASlide) {
        act::RollEdit{pictures[0], pictures[1], t(38), true},
        {at(0, 10), at(30, 38), none, at(50, 60), at(90, 96), at(20, 70), at(50, 60)}},
       {"cut rolled without its text", act::RollEdit{pictures[0], pictures[1], t(38)}, before},
+      // The last caption's words slip past the picture's end.
+      {"second picture slipped 10 later",
+       act::SlipClip{pictures[1], t(10), true},
+       {at(0, 10), at(30, 40), at(40, 46), at(60, 70), none, at(20, 70), at(50, 60)}},
+      // The first caption's words begin before the picture now: the rest shows.
+      {"second picture slipped 10 earlier",
+       act::SlipClip{pictures[1], t(-10), true},
+       {at(0, 10), at(30, 40), at(40, 46), at(48, 50), at(80, 86), at(20, 70), at(50, 60)}},
       {"second picture slid 10 earlier",
        act::SlideClip{pictures[1], t(38), true},
        {at(0, 10), at(30, 38), none, at(40, 50), at(80, 86), at(20, 70), at(50, 60)}},

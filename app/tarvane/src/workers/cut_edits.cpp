@@ -162,11 +162,14 @@ void handle_cut_edit(engine::Engine& engine, const cmd::CutEdit& c, bool linkage
         actions.push_back(part_action(engine, part, at, magnet, edited));
       break;
     }
-    case cmd::CutEditKind::Slip:
-      for (ClipId target : linked ? link_group(engine, clip) : std::vector{clip}) {
-        actions.push_back(engine::act::SlipClip{target, RationalTime{c.tick, rate}});
+    case cmd::CutEditKind::Slip: {
+      const std::vector<ClipId> targets = linked ? link_group(engine, clip) : std::vector{clip};
+      const bool text_follows = magnet && with_its_sound(engine, clip, targets);
+      for (ClipId target : targets) {
+        actions.push_back(engine::act::SlipClip{target, RationalTime{c.tick, rate}, text_follows});
       }
       break;
+    }
     case cmd::CutEditKind::Slide: {
       const std::int64_t delta = std::max<std::int64_t>(c.tick, 0) - pressed->timeline.start.value;
       const std::vector<ClipId> targets = linked ? link_group(engine, clip) : std::vector{clip};

@@ -86,10 +86,10 @@ TEST_F(CutEditHandlersTest, SlipAndSlideMoveTheLinkedClipsTogether) {
   EXPECT_EQ(source_start(v3), 505);
 }
 
-// The captions said over the two shots keep to their words through a roll
-// or a slide with the magnet on; with it off, or where the picture's cut
-// moves without its sound's, they stay where they are.
-TEST_F(CutEditHandlersTest, TheCaptionsKeepToTheirWordsThroughARollOrASlideWithTheMagnetOn) {
+// The captions said over the two shots keep to their words through a roll,
+// a slip or a slide with the magnet on; with it off, or where the picture's
+// cut moves without its sound's, they stay where they are.
+TEST_F(CutEditHandlersTest, TheCaptionsKeepToTheirWordsThroughARollASlipOrASlideWithTheMagnetOn) {
   ASSERT_EQ(engine->project().timeline.main_lane(), video);
   const models::TrackId captions = add_track(TrackKind::Text);
   const std::vector<ClipId> said{add_caption(captions, 30, 8), add_caption(captions, 42, 8),
@@ -114,6 +114,12 @@ TEST_F(CutEditHandlersTest, TheCaptionsKeepToTheirWordsThroughARollOrASlideWithT
       {"the same with the magnet off", false, roll, before},
       {"the picture's cut alone", true,
        cmd::CutEdit{cmd::CutEditKind::Roll, id(v1), id(v2), 45, true}, before},
+      {"second shot slipped 5 later",
+       true,
+       cmd::CutEdit{cmd::CutEditKind::Slip, id(v2), {}, 5},
+       {{30, 38}, {47, 55}, {65, 75}}},
+      {"the picture slipped alone", true, cmd::CutEdit{cmd::CutEditKind::Slip, id(v2), {}, 5, true},
+       before},
       // The first shot's last frames go under the second, which takes its
       // words along.
       {"second shot slid 5 earlier",

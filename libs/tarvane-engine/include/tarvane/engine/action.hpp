@@ -89,10 +89,10 @@ struct MoveClip { ClipId clip; TrackId to_track; RationalTime start; };
 // (models/cut_edits.hpp): the cut between two touching clips moves to `at`;
 // a clip's pictures move by `offset` under its fixed place; a clip moves to
 // `start` while the clips touching it trim to keep touching.
-// With `text_follows`, a roll or a slide of the main lane keeps the text
-// over the lane on the words and pictures it was placed on.
+// With `text_follows`, an edit of the main lane keeps the text over the
+// lane on the words and pictures it was placed on.
 struct RollEdit { ClipId left; ClipId right; RationalTime at; bool text_follows = false; };
-struct SlipClip { ClipId clip; RationalTime offset; };
+struct SlipClip { ClipId clip; RationalTime offset; bool text_follows = false; };
 struct SlideClip { ClipId clip; RationalTime start; bool text_follows = false; };
 struct RemoveClip { ClipId clip; };
 struct RemoveTrack { TrackId track; };
