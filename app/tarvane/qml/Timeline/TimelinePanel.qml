@@ -117,7 +117,7 @@ Rectangle {
                                              TimelineInteraction.drag_track,
                                              TimelineInteraction.drag_clip, root.move_frame_delta,
                                              root.move_target_lane, TimelineState.playhead,
-                                             root.snap_threshold_frames)
+                                             root.snap_threshold_frames, TimelineState.magnet)
     }
 
     readonly property bool trim_armed: TimelineInteraction.trim_clip !== ""

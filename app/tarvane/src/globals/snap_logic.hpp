@@ -23,9 +23,11 @@ class SnapLogic final : public tarvane::globals::GlobalBase {
               (timeline, track_id, clip_id, left_edge, delta, playhead, threshold, linkage,
                magnet))
   TV_CALLBACK(records::GroupPlacement, snap_group_position,
-              (const records::TimelineView& timeline, const QStringList& selection, const QString& track_id,
-               const QString& clip_id, int delta, int target_track, int playhead, int threshold),
-              (timeline, selection, track_id, clip_id, delta, target_track, playhead, threshold))
+              (const records::TimelineView& timeline, const QStringList& selection,
+               const QString& track_id, const QString& clip_id, int delta, int target_track,
+               int playhead, int threshold, bool magnet),
+              (timeline, selection, track_id, clip_id, delta, target_track, playhead, threshold,
+               magnet))
   // Whether the selection dragged by that clip moves as the clip alone, its
   // linked partners following (a main-lane picture picked with its sound).
   TV_CALLBACK(bool, moves_with_its_partners,

@@ -134,19 +134,17 @@ struct ClipRoom {
 // pointer. A mixed-kind selection only moves horizontally; the earliest clip
 // never goes below frame 0. Falls back to the move without its vertical part,
 // then to no valid move, when a clip would land on an unusable row or on
-// another clip.
-[[nodiscard]] ui::GroupPlacement snap_group_position(const ui::TimelineView& timeline,
-                                                     std::span<const std::string> selection,
-                                                     std::string_view track_id,
-                                                     std::string_view clip_id, std::int32_t delta,
-                                                     std::int32_t target_track,
-                                                     std::int32_t playhead, std::int32_t threshold);
-[[nodiscard]] ui::GroupPlacement snap_group_position(const TimelineIndex& index,
-                                                     std::span<const std::string> selection,
-                                                     std::string_view track_id,
-                                                     std::string_view clip_id, std::int32_t delta,
-                                                     std::int32_t target_track,
-                                                     std::int32_t playhead, std::int32_t threshold);
+// another clip. With `magnet`, a selection that holds a clip of the main
+// lane lands its text beside its clips once the lane closes up, on another
+// text row where it meets text there, so text meeting text does not stop it.
+[[nodiscard]] ui::GroupPlacement snap_group_position(
+    const ui::TimelineView& timeline, std::span<const std::string> selection,
+    std::string_view track_id, std::string_view clip_id, std::int32_t delta,
+    std::int32_t target_track, std::int32_t playhead, std::int32_t threshold, bool magnet = false);
+[[nodiscard]] ui::GroupPlacement snap_group_position(
+    const TimelineIndex& index, std::span<const std::string> selection, std::string_view track_id,
+    std::string_view clip_id, std::int32_t delta, std::int32_t target_track, std::int32_t playhead,
+    std::int32_t threshold, bool magnet = false);
 
 // Whether a drag of the selection by (track_id, clip_id) moves as that clip
 // alone would, its linked partners following it: the clip is on the main

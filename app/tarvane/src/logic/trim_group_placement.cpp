@@ -197,16 +197,16 @@ ui::GroupPlacement snap_group_position(const ui::TimelineView& timeline,
                                        std::span<const std::string> selection,
                                        std::string_view track_id, std::string_view clip_id,
                                        std::int32_t delta, std::int32_t target_track,
-                                       std::int32_t playhead, std::int32_t threshold) {
+                                       std::int32_t playhead, std::int32_t threshold, bool magnet) {
   return snap_group_position(TimelineIndex(timeline), selection, track_id, clip_id, delta,
-                             target_track, playhead, threshold);
+                             target_track, playhead, threshold, magnet);
 }
 
 ui::GroupPlacement snap_group_position(const TimelineIndex& index,
                                        std::span<const std::string> selection,
                                        std::string_view track_id, std::string_view clip_id,
                                        std::int32_t delta, std::int32_t target_track,
-                                       std::int32_t playhead, std::int32_t threshold) {
+                                       std::int32_t playhead, std::int32_t threshold, bool magnet) {
   const ui::TimelineView& timeline = index.timeline();
   const IdSet selection_set = id_set(selection);
   // The selected clips, in span order.
@@ -261,11 +261,16 @@ ui::GroupPlacement snap_group_position(const TimelineIndex& index,
     tries.push_back({dx, 0, false});
   }
 
+  const auto main = index.main_row();
+  const bool text_lands_beside =
+      magnet && main &&
+      std::ranges::any_of(selected, [&](const ClipSpan& s) { return s.track_index == *main; });
   const auto accepted = [&](const Move& m) {
     for (const auto& span : selected) {
       const std::int64_t row_index = std::int64_t{span.track_index} + m.my;
       const ui::TrackRow* row = track_at(timeline, row_index);
       if (!row || row->kind != span.kind || row->locked) return false;
+      if (text_lands_beside && span.kind == ui::kTrackKindText) continue;
       const std::int64_t start = std::int64_t{span.start} + m.mx;
       const std::int64_t end = start + span.duration;
       bool free = true;

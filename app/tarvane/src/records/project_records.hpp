@@ -31,6 +31,7 @@ struct TransitionRow {
 // 5 filter, 6 adjustment.
 inline constexpr std::int32_t kTrackKindVideo = 0;
 inline constexpr std::int32_t kTrackKindAudio = 1;
+inline constexpr std::int32_t kTrackKindText = 2;
 
 #define TV_RECORD_TrackRow(F, A)                       \
   F(Model(ClipInfo), clips) /* ascending start */      \

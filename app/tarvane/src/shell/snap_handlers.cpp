@@ -34,9 +34,9 @@ void install_snap_handlers(globals::Globals& g, const std::shared_ptr<TimelineRo
   });
   snap.on_snap_group_position([rows](const rec::TimelineView& t, const QStringList& sel,
                                      const QString& track, const QString& clip, int delta,
-                                     int target_track, int playhead, int threshold) {
+                                     int target_track, int playhead, int threshold, bool magnet) {
     return snap_group_position(rows->indexed(t)->index, to_ids(sel), str(track), str(clip), delta,
-                               target_track, playhead, threshold);
+                               target_track, playhead, threshold, magnet);
   });
   snap.on_moves_with_its_partners([rows](const rec::TimelineView& t, const QStringList& sel,
                                          const QString& track, const QString& clip) {

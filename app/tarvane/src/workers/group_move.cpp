@@ -97,11 +97,13 @@ std::expected<void, std::string> land_group_text(engine::Engine& engine,
 }
 
 // The group's clips off the lane that the packing left where they were
-// dropped (a cutaway, a title, a caption held on from an earlier answer)
-// move by as much as the packing moved the lane clip of the group they were
-// dropped over or after, so the group stays together.
+// dropped (a cutaway, a title) move by as much as the packing moved the lane
+// clip of the group they were dropped over or after, so the group stays
+// together; so does the group's text, held back until then (`held`), which
+// at the drop could meet text that the packing moves away.
 std::expected<void, std::string> keep_beside_lane(engine::Engine& engine,
-                                                  const std::vector<Entry>& entries, TrackId lane) {
+                                                  const std::vector<Entry>& entries, TrackId lane,
+                                                  const std::vector<ClipId>& held) {
   std::vector<std::pair<std::int64_t, std::int64_t>>
       packed;  // where dropped, how far the packing moved it
   for (const Entry& e : entries) {
@@ -109,7 +111,7 @@ std::expected<void, std::string> keep_beside_lane(engine::Engine& engine,
     if (e.to == lane && c != nullptr)
       packed.emplace_back(e.start, c->timeline.start.value - e.start);
   }
-  if (packed.empty()) return {};
+  if (packed.empty()) packed.emplace_back(0, 0);  // no lane clip in the group: nothing moved
   std::ranges::sort(packed);
   std::vector<Entry> rest;
   std::ranges::copy_if(entries, std::back_inserter(rest),
@@ -119,15 +121,16 @@ std::expected<void, std::string> keep_beside_lane(engine::Engine& engine,
   for (const Entry& e : rest) {
     const models::Clip* c = engine.project().clip(e.clip);
     const auto track = engine.project().timeline.contains_clip(e.clip);
+    const bool waits = std::ranges::find(held, e.clip) != held.end();
     // A partner of a lane clip has moved with it already.
-    if (c == nullptr || !track || c->timeline.start.value != e.start) continue;
+    if (c == nullptr || !track || (!waits && c->timeline.start.value != e.start)) continue;
     const auto after =
         std::ranges::upper_bound(packed, e.start, {}, [](const auto& m) { return m.first; });
     const std::int64_t delta =
         (after == packed.begin() ? packed.front() : *std::prev(after)).second;
-    if (delta == 0) continue;
+    if (delta == 0 && !waits) continue;
     if (auto r =
-            land_beside(engine, Parked{e.clip, *track, e.start, c->timeline.duration.value}, delta);
+            land_beside(engine, Parked{e.clip, e.to, e.start, c->timeline.duration.value}, delta);
         !r)
       return r;
   }
@@ -202,7 +205,18 @@ void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c,
     const models::Clip* parked = engine.project().clip(e.clip);
     park += parked != nullptr ? parked->timeline.duration.value : 1;
   }
+  // On a lane that packs, the group's text waits where it is parked and lands
+  // beside its clips once the lane is packed.
+  const auto is_text = [&](TrackId id) {
+    const models::Track* t = engine.project().timeline.track(id);
+    return t != nullptr && t->kind == models::TrackKind::Text;
+  };
+  std::vector<ClipId> held;
   for (const Entry& e : entries) {
+    if (packs && is_text(e.to)) {
+      held.push_back(e.clip);
+      continue;
+    }
     if (auto r = apply_action(engine, MoveClip{e.clip, e.to, RationalTime{e.start, rate}}); !r) {
       return refuse(fmt::format("landing clip_id={} to_track={} start_tick={}", e.clip.value,
                                 e.to.value, e.start),
@@ -217,13 +231,10 @@ void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c,
     // dropped while the lane closes up, then follow the group's lane clips.
     std::vector<ClipId> still = staying;
     still.insert(still.end(), text_staying.begin(), text_staying.end());
-    for (const Entry& e : entries) {
-      const models::Track* t = engine.project().timeline.track(e.to);
-      if (t != nullptr && t->kind == models::TrackKind::Text) still.push_back(e.clip);
-    }
+    still.insert(still.end(), held.begin(), held.end());
     std::expected<void, std::string> r = close_lane_gaps(engine, still, true);
     if (r) r = land_group_text(engine, carried);
-    if (r) r = keep_beside_lane(engine, entries, *lane);
+    if (r) r = keep_beside_lane(engine, entries, *lane, held);
     if (!r) return refuse("packing the main lane", r.error());
   }
   wlog()->info("moved clip group count={}", entries.size());

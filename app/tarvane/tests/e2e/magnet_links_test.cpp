@@ -30,10 +30,12 @@ constexpr int kPairs = 8;
 enum class SecondSound : std::uint8_t { OnA1, OnA2BesideLooseSounds };
 
 // One-second pictures on V1 with half a second between them, each linked
-// to its sound on A1, as the magnet off leaves them after moves; saved to
-// `file` and opened in `editor`. The pictures' ids in order, or none.
+// to its sound on A1, as the magnet off leaves them after moves, and
+// `captions` (start and length in ticks) on T1 above; saved to `file` and
+// opened in `editor`. The pictures' ids in order, or none.
 std::vector<QString> open_interview(Editor& editor, const fs::path& home, const fs::path& file,
-                                    SecondSound second = SecondSound::OnA1) {
+                                    SecondSound second = SecondSound::OnA1,
+                                    const std::vector<std::pair<int, int>>& captions = {}) {
   models::Project p = models::Project::new_("interview", kRate);
   std::optional<models::TrackId> a2;
   if (second == SecondSound::OnA2BesideLooseSounds) {
@@ -60,13 +62,21 @@ std::vector<QString> open_interview(Editor& editor, const fs::path& home, const 
   for (int at = 72; a2 && at < 120; at += 24) {
     if (!p.add_clip(*a2, media, source, models::RationalTime{at, kRate}).has_value()) return {};
   }
+  if (!captions.empty()) {
+    const auto t1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Text, "T1"));
+    for (const auto& [start, length] : captions) {
+      const models::TimeRange span{{start, kRate}, {length, kRate}};
+      if (!p.add_generated(t1, models::Generator::Text{"words", {}}, span).has_value()) return {};
+    }
+  }
   if (!models::persist::write_project(p, file).has_value()) return {};
   editor.file_answers.push_back(QString::fromStdString(file.string()));
   (void)editor.eval(QStringLiteral("EditorState.open_project()"));
   if (!editor.wait_for(
           QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === %1"
-                         " && EditorState.project.timeline.tracks.get(0).clips.count === %2")
-              .arg(a2 ? 3 : 2)
+                         " && %2.clips.count === %3")
+              .arg((a2 ? 3 : 2) + (captions.empty() ? 0 : 1))
+              .arg(track_expr(QStringLiteral("V1")))
               .arg(kPairs)))
     return {};
   return pictures;
@@ -167,7 +177,7 @@ class MagnetLinksPacked : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(editor.started());
-    pictures = open_interview(editor, home.path(), file, second_sound());
+    pictures = open_interview(editor, home.path(), file, second_sound(), captions());
     ASSERT_EQ(pictures.size(), static_cast<std::size_t>(kPairs));
     QQuickItem* magnet = editor.await_item(QStringLiteral("magnet_button"));
     ASSERT_NE(magnet, nullptr);
@@ -181,6 +191,9 @@ class MagnetLinksPacked : public ::testing::Test {
   }
 
   virtual SecondSound second_sound() const { return SecondSound::OnA1; }
+  // Start and length in ticks of the captions on T1, which the packing
+  // leaves where they are.
+  virtual std::vector<std::pair<int, int>> captions() const { return {}; }
 
   // The second picture, picked with its sound by a click, dragged three
   // pictures on along the main lane and held: the sound's box and bar are
@@ -226,6 +239,42 @@ TEST_F(MagnetLinksPacked, APairDraggedPastTheMainLanesEndLeavesNoHoleAndEverySou
 
   editor.key(Qt::Key_Z, Qt::ControlModifier);
   ASSERT_TRUE(editor.wait_for(clip_expr(pictures[2]) + QStringLiteral(".start === 48")));
+  EXPECT_EQ(saved(), packed);
+}
+
+// The same packed interview with a caption held on from the first answer
+// into the second (20-30) and one over the end of the last (180-192).
+class MagnetLinksPackedWithCaptions : public MagnetLinksPacked {
+  std::vector<std::pair<int, int>> captions() const override { return {{20, 10}, {180, 12}}; }
+};
+
+// The second answer picked with its sound by a click and the caption held
+// into it by a Shift+click, dragged together to the end of the main lane,
+// where the caption would lie over the last answer's: the drag goes
+// through, the answer closes up to the lane's end and the caption keeps its
+// place before it; one Ctrl+Z puts all back.
+TEST_F(MagnetLinksPackedWithCaptions, AnAnswerDraggedWithItsHeldCaptionToTheLanesEndTakesItAlong) {
+  const QString held =
+      editor.eval(track_expr(QStringLiteral("T1")) + QStringLiteral(".clips.get(0).id")).toString();
+  ASSERT_FALSE(held.isEmpty());
+  const QPointF from = clip_item(editor, pictures[1])->mapToScene(QPointF(20, 20));
+  QTest::mouseClick(editor.window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clips.length === 2")));
+  editor.click(clip_item(editor, held), std::nullopt, Qt::ShiftModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clips.length === 3")));
+  QQuickItem* last = clip_item(editor, pictures.back());
+  const QPointF end = last->mapToScene(QPointF(last->width(), 20));
+  editor.drag(from, QPointF(end.x() + 20, from.y()));
+  ASSERT_TRUE(editor.wait_for(clip_expr(pictures[1]) +
+                              QStringLiteral(".start === %1").arg(24 * (kPairs - 1))))
+      << clip_span(editor, pictures[1]) << " "
+      << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString(), "");
+  EXPECT_EQ(clip_span(editor, held), std::to_string(24 * (kPairs - 1) - 4) + "+10");
+
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(clip_expr(pictures[1]) + QStringLiteral(".start === 24")));
+  EXPECT_EQ(clip_span(editor, held), "20+10");
   EXPECT_EQ(saved(), packed);
 }
 

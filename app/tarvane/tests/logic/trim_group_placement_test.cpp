@@ -199,6 +199,25 @@ TEST(SnapGroupTest, NoAcceptableMoveIsInvalid) {
   EXPECT_EQ(p, ui::GroupPlacement{});
 }
 
+// An answer of the main lane picked with a caption held on into it from
+// before, dragged past the lane's end, where the caption would meet the
+// last answer's: with the magnet on the caption lands beside the answer
+// once the lane closes up, so the drag is not stopped; without it, it is.
+TEST(SnapGroupTest, WithTheMagnetTheMainLanesTextDoesNotStopItsGroup) {
+  // Row 0 "t1" text: held 40-60 (into the answer), last 170-190; row 1 "v1"
+  // the main lane: answer 50-100, then 100-190.
+  const auto tl =
+      timeline({track("t1", ui::kTrackKindText, {clip("held", 40, 20), clip("last", 170, 20)}),
+                track("v1", 0, {clip("answer", 50, 50), clip("after", 100, 90)})});
+  const auto selection = ids({"answer", "held"});
+  EXPECT_FALSE(snap_group_position(tl, selection, "v1", "answer", 142, 1, 9999, 0, false).valid);
+  const auto p = snap_group_position(tl, selection, "v1", "answer", 142, 1, 9999, 0, true);
+  EXPECT_TRUE(p.valid);
+  EXPECT_EQ(p.moves, (std::vector<ui::ClipMove>{{"held", "t1", 182}, {"answer", "v1", 192}}));
+  // The lane's own clips still may not meet.
+  EXPECT_FALSE(snap_group_position(tl, selection, "v1", "answer", 100, 1, 9999, 0, true).valid);
+}
+
 TEST(SnapGroupTest, MixedKindsMoveOnlyHorizontally) {
   const auto p = snap_group_position(group_fixture(), ids({"a", "e"}), "v1", "a", 5, 1, 9999, 0);
   EXPECT_TRUE(p.valid);

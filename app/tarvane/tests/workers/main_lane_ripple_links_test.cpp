@@ -405,6 +405,39 @@ TEST_F(MainLaneRippleLinksTest, WhatIsDraggedWithAnAnswerStaysBesideIt) {
   EXPECT_EQ(engine->project().timeline, before.timeline);
 }
 
+// The same answer, its captions picked with it, dropped just past the lane's
+// end, where the caption held on into it would meet the last answer's last
+// caption: the drop goes through, and the group lands beside the answer
+// where the lane closes up.
+TEST_F(MainLaneRippleLinksTest, ACaptionOfTheGroupThatWouldMeetAnotherAtTheDropGoesWithIt) {
+  state.magnet = true;
+  const Interview shot = interview();
+  const TrackId captions = add_track(TrackKind::Text);
+  const ClipId answer = shot.pictures[1];
+  const std::int64_t start = span(answer).first;
+  const ClipId held = add_caption(captions, start - 10, 30);
+  const ClipId own = add_caption(captions, start + 40, 30);
+  const std::int64_t end = span(shot.pictures[3]).second;
+  const ClipId last = add_caption(captions, end - 20, 20);
+  const models::Project before = engine->project();
+  const std::int64_t at = end + 2;
+  std::vector<cmd::GroupMove> moves;
+  for (const ClipId c : {answer, sound_of(shot, answer), held, own}) {
+    moves.push_back(
+        {id(c), id(*engine->project().timeline.track_of_clip(c)), at + span(c).first - start});
+  }
+  run(cmd::MoveClipGroup{moves, {}});
+  ASSERT_EQ(poster->count<post::EditRefused>(), 0u)
+      << poster->all<post::EditRefused>().front().message;
+  EXPECT_EQ(span(answer).second, engine->project().timeline.track(shot.lane)->end());
+  EXPECT_EQ(span(held).first - span(answer).first, -10);
+  EXPECT_EQ(span(own).first - span(answer).first, 40);
+  EXPECT_EQ(span(last).second, span(shot.pictures[3]).second);
+  expect_in_step();
+  run(cmd::Undo{});
+  EXPECT_EQ(engine->project().timeline, before.timeline);
+}
+
 // An answer lifted off the lane to a track above it keeps its captions over
 // its words, above the pictures; the lane closes up with the next answer's
 // captions; one held on from the answer before into it ends where it began.
