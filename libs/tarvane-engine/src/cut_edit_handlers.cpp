@@ -1,11 +1,13 @@
 // Roll, slip, slide and the shift of everything from a time on: the model's
 // edits with the step that puts back every clip they changed.
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
 #include "handlers.hpp"
 #include "tarvane/models/cut_edits.hpp"
+#include "tarvane/models/multicam.hpp"
 #include "tarvane/models/shift_from.hpp"
 #include "undo_steps.hpp"
 
@@ -54,15 +56,39 @@ bool on_main_lane(const EditContext& ctx, ClipId clip) {
   return lane && ctx.project.timeline.track_of_clip(clip) == lane;
 }
 
+// Whether the sound heard up to the cut between `left` and `right` plays on
+// across it: a split of one take (or an angle cut of a multicam clip), where
+// a roll changes what is shown but not one word that is heard.
+bool heard_on_across(const models::Project& p, const models::Clip& left,
+                     const models::Clip& right) {
+  const models::HeardClip l(p, left);
+  const models::HeardClip r(p, right);
+  if (l.get() == nullptr || r.get() == nullptr) return false;
+  const models::ClipSource::Media* lm = l.get()->content.media();
+  const models::ClipSource::Media* rm = r.get()->content.media();
+  if (lm == nullptr || rm == nullptr || lm->media != rm->media) return false;
+  for (const models::Clip* c : {l.get(), r.get()}) {
+    if (c->reversed || !c->speed_curve.is_constant()) return false;
+  }
+  if (l.get()->effective_speed() != r.get()->effective_speed()) return false;
+  const double end = models::ticks_to_seconds(lm->source.start.value + lm->source.duration.value,
+                                              lm->source.start.rate);
+  const double start = models::ticks_to_seconds(rm->source.start.value, rm->source.start.rate);
+  const models::Rational rate = p.timeline.frame_rate;
+  return rate.num > 0 && std::abs(end - start) * rate.num < 0.5 * rate.den;
+}
+
 }  // namespace
 
 EngineResult<StepPtr> roll_edit(EditContext& ctx, ClipId left, ClipId right, RationalTime at,
                                 bool text_follows) {
   const models::Clip* l = ctx.project.clip(left);
+  const models::Clip* r = ctx.project.clip(right);
   const std::int64_t cut = l != nullptr ? l->timeline.end_value() : at.value;
+  const bool plays_on = l != nullptr && r != nullptr && heard_on_across(ctx.project, *l, *r);
   auto rolled = clips_state(ctx, {left, right},
                             [&] { return models::roll_cut(ctx.project, left, right, at); });
-  if (!text_follows || !on_main_lane(ctx, left) || at.value == cut) return rolled;
+  if (!text_follows || plays_on || !on_main_lane(ctx, left) || at.value == cut) return rolled;
   // Later, the right clip's head goes out; earlier, the left clip's tail.
   const CutEditText::Lost lost = at.value > cut ? CutEditText::Lost{cut, at.value, true}
                                                 : CutEditText::Lost{at.value, cut, false};

@@ -206,6 +206,9 @@ TEST_F(TextFollowTest, TextKeepsToThePicturesOfARetimedLaneClip) {
 // clip's head stays with what follows), a slid picture takes its own along,
 // and a slipped one's moves with its pictures inside it.
 TEST_F(TextFollowTest, TextKeepsToWhatTheMainLaneShowsThroughARollASlipOrASlide) {
+  // The second picture from further on in its file: its cut is a cut
+  // between two takes, not a split that plays on.
+  ASSERT_TRUE(engine->apply(act::SlipClip{pictures[1], t(-200)}));
   const auto none = std::optional<Span>{};
   const auto at = [](std::int64_t s, std::int64_t e) { return std::optional{Span{s, e}}; };
   struct Case {
@@ -248,6 +251,18 @@ TEST_F(TextFollowTest, TextKeepsToWhatTheMainLaneShowsThroughARollASlipOrASlide)
     EXPECT_EQ(spans(), c.after);
     ASSERT_TRUE(engine->undo());
     EXPECT_EQ(spans(), before);
+  }
+}
+
+// The two pictures are one take split at 48: a roll of that cut changes the
+// pictures' cut but not one word heard, so no text changes.
+TEST_F(TextFollowTest, ARollOfASplitThatPlaysOnLeavesTheText) {
+  const std::vector<std::optional<Span>> before = spans();
+  for (const std::int64_t at : {38, 58}) {
+    auto applied = engine->apply(act::RollEdit{pictures[0], pictures[1], t(at), true});
+    ASSERT_TRUE(applied.has_value()) << applied.error().message();
+    EXPECT_EQ(spans(), before) << at;
+    ASSERT_TRUE(engine->undo());
   }
 }
 
