@@ -64,6 +64,12 @@ std::size_t text_length(std::string_view text) {
   return n;
 }
 
+CaptionRules rules_within(const Timeline& timeline) {
+  CaptionRules rules;
+  rules.until = ticks_to_seconds(timeline.duration().value, timeline.frame_rate);
+  return rules;
+}
+
 std::vector<Caption> group_captions(std::span<const TimelineWord> words, const CaptionRules& rules) {
   const std::size_t line_length = std::max<std::size_t>(rules.line_length, 1);
   const std::size_t most_lines = std::max<std::size_t>(rules.lines, 1);

@@ -47,10 +47,8 @@ void handle_captions_from_speech(engine::Engine& engine, const cmd::CaptionsFrom
                                             "in the clip menu first.");
     return;
   }
-  models::CaptionRules rules;
-  rules.until = models::ticks_to_seconds(engine.project().timeline.duration().value,
-                                         engine.project().timeline.frame_rate);
-  const auto captions = models::group_captions(words, rules);
+  const auto captions =
+      models::group_captions(words, models::rules_within(engine.project().timeline));
   if (captions.empty()) {
     publish_session_notice(ctx.sink, std::string(kTitle), "No speech was heard in these clips, so no caption was made.");
     return;

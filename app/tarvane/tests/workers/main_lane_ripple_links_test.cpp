@@ -208,6 +208,18 @@ class MainLaneRippleLinksTest : public WorkerTest {
     run(cmd::MoveClipGroup{moves, {}});
   }
 
+  // `clips` dragged together by `answer`, which lands at `at`, each keeping
+  // its place beside it.
+  void drag_with(ClipId answer, std::initializer_list<ClipId> clips, std::int64_t at) {
+    const std::int64_t start = span(answer).first;
+    std::vector<cmd::GroupMove> moves;
+    for (const ClipId c : clips) {
+      moves.push_back(
+          {id(c), id(*engine->project().timeline.track_of_clip(c)), at + span(c).first - start});
+    }
+    run(cmd::MoveClipGroup{moves, {}});
+  }
+
   // The sound linked to `picture` on A1.
   ClipId sound_of(const Interview& i, ClipId picture) const {
     for (const auto& [sound, c] : engine->project().timeline.track(i.sounds)->clips) {
@@ -385,13 +397,8 @@ TEST_F(MainLaneRippleLinksTest, WhatIsDraggedWithAnAnswerStaysBesideIt) {
   ASSERT_TRUE(added) << added.error().message();
   const ClipId cutaway{added->change()->id};
   const models::Project before = engine->project();
-  const std::int64_t at = span(shot.pictures[3]).second + 10;
-  std::vector<cmd::GroupMove> moves;
-  for (const ClipId c : {answer, sound_of(shot, answer), held, own, cutaway}) {
-    moves.push_back(
-        {id(c), id(*engine->project().timeline.track_of_clip(c)), at + span(c).first - start});
-  }
-  run(cmd::MoveClipGroup{moves, {}});
+  drag_with(answer, {answer, sound_of(shot, answer), held, own, cutaway},
+            span(shot.pictures[3]).second + 10);
   ASSERT_EQ(poster->count<post::EditRefused>(), 0u);
   const std::int64_t lane_end = engine->project().timeline.track(shot.lane)->end();
   EXPECT_EQ(span(answer).second, lane_end) << "the answer did not close up to the lane's end";
@@ -420,13 +427,7 @@ TEST_F(MainLaneRippleLinksTest, ACaptionOfTheGroupThatWouldMeetAnotherAtTheDropG
   const std::int64_t end = span(shot.pictures[3]).second;
   const ClipId last = add_caption(captions, end - 20, 20);
   const models::Project before = engine->project();
-  const std::int64_t at = end + 2;
-  std::vector<cmd::GroupMove> moves;
-  for (const ClipId c : {answer, sound_of(shot, answer), held, own}) {
-    moves.push_back(
-        {id(c), id(*engine->project().timeline.track_of_clip(c)), at + span(c).first - start});
-  }
-  run(cmd::MoveClipGroup{moves, {}});
+  drag_with(answer, {answer, sound_of(shot, answer), held, own}, end + 2);
   ASSERT_EQ(poster->count<post::EditRefused>(), 0u)
       << poster->all<post::EditRefused>().front().message;
   EXPECT_EQ(span(answer).second, engine->project().timeline.track(shot.lane)->end());

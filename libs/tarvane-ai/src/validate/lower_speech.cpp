@@ -82,9 +82,7 @@ Result edit(const wire::AddCaptions& e, const Project& p) {
                       : "none of these clips has a transcript yet: call get_transcript on them to have them "
                         "transcribed first"));
   }
-  models::CaptionRules rules;
-  rules.until = models::ticks_to_seconds(p.timeline.duration().value, p.timeline.frame_rate);
-  auto captions = models::group_captions(words, rules);
+  auto captions = models::group_captions(words, models::rules_within(p.timeline));
   if (captions.empty()) return std::unexpected(std::string("no speech is heard in these clips, so there is nothing to caption"));
   return act::AddCaptions{std::move(captions)};
 }

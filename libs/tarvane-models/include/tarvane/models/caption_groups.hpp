@@ -38,6 +38,10 @@ struct Caption {
 // own, cut at the line's length.
 [[nodiscard]] std::vector<Caption> group_captions(std::span<const TimelineWord> words, const CaptionRules& rules = {});
 
+// The rules with no caption held past the end of `timeline`, as captions
+// are made for it.
+[[nodiscard]] CaptionRules rules_within(const Timeline& timeline);
+
 // The number of code points of UTF-8 text.
 [[nodiscard]] std::size_t text_length(std::string_view text);
 
