@@ -21,6 +21,10 @@ using RubberBand::RubberBandStretcher;
 
 constexpr std::size_t kPiece = 16384;  // frames handed to the stretcher per call
 
+// The most a ramp's key frame may ask the stretcher to stretch or squeeze the
+// input since the one before (see OfflineStretch::key_frames).
+constexpr double kMostKeyFrameStretch = 8.0;
+
 // The stretcher's diagnostics go to the log instead of standard error.
 class StretchLogger final : public RubberBandStretcher::Logger {
  public:
@@ -81,39 +85,40 @@ class RampTable {
   std::vector<double> p_;
 };
 
-// Moves what the stretcher has ready into `ready` (interleaved), dropping the
-// first `skip` frames and keeping at most `limit` frames in all.
+// Moves what the stretcher has ready into `ready` (interleaved), keeping at
+// most `limit` frames in all.
 void drain_into(RubberBandStretcher& stretcher, std::vector<float>& left, std::vector<float>& right,
-                std::vector<float>& ready, std::int64_t& skip, std::int64_t& kept, std::int64_t limit,
-                std::int64_t& produced) {
+                std::vector<float>& ready, std::int64_t& kept, std::int64_t limit) {
   for (int avail = stretcher.available(); avail > 0; avail = stretcher.available()) {
     const auto n = static_cast<std::size_t>(std::min<int>(avail, static_cast<int>(kPiece)));
     float* outs[2] = {left.data(), right.data()};
     const std::size_t got = stretcher.retrieve(outs, n);
     if (got == 0) break;
-    for (std::size_t i = 0; i < got; ++i) {
-      if (skip > 0) {
-        --skip;
-        continue;
-      }
-      ++produced;
-      if (kept >= limit) continue;
+    for (std::size_t i = 0; i < got && kept < limit; ++i, ++kept) {
       ready.push_back(left[i]);
       ready.push_back(right[i]);
-      ++kept;
     }
   }
 }
 
-// Constant speed in offline mode: the whole input is studied first, then
-// played through the stretcher as the output is read.
-class ConstantStretch final : public detail::QueuedStream {
+// Offline: the whole input is studied first, then played through the
+// stretcher as the output is read, and offline mode pads and compensates the
+// stretcher's delay so the output starts on time and has its exact length. A
+// ramp's speed is handed over as a key frame map before any of it is played
+// (the output frame every kRampStepFrames-th input frame lands on), so each
+// part of the source is heard where the ramp shows its pictures. A real-time
+// stretcher, its ratio changed block by block, answered each change of speed
+// late: along a ramp from 2x to 0.5x and back, the sound of the slow part came
+// 55 ms after its pictures.
+class OfflineStretch final : public detail::QueuedStream {
  public:
   static std::expected<FrameStreamPtr, DecoderError> open(const FrameStreamFactory& source,
                                                           std::int64_t in_frames,
-                                                          std::int64_t out_frames, std::uint32_t rate,
-                                                          float pitch) {
-    auto stretch = std::unique_ptr<ConstantStretch>(new ConstantStretch(in_frames, out_frames, rate, pitch));
+                                                          std::int64_t out_frames,
+                                                          std::uint32_t rate, float pitch,
+                                                          const RampTable* ramp) {
+    auto stretch =
+        std::unique_ptr<OfflineStretch>(new OfflineStretch(in_frames, out_frames, rate, pitch));
     auto study = source();
     if (!study) return std::unexpected(study.error());
     for (std::int64_t pos = 0; pos < in_frames; pos += static_cast<std::int64_t>(kPiece)) {
@@ -122,6 +127,9 @@ class ConstantStretch final : public detail::QueuedStream {
       const float* channels[2] = {stretch->left_.data(), stretch->right_.data()};
       stretch->stretcher_.study(channels, n, pos + static_cast<std::int64_t>(n) >= in_frames);
     }
+    if (ramp != nullptr)
+      stretch->stretcher_.setKeyFrameMap(
+          key_frames(*ramp, in_frames, out_frames, stretch->stretcher_.getPitchScale()));
     auto play = source();
     if (!play) return std::unexpected(play.error());
     stretch->source_ = std::move(*play);
@@ -129,10 +137,11 @@ class ConstantStretch final : public detail::QueuedStream {
   }
 
  private:
-  ConstantStretch(std::int64_t in_frames, std::int64_t out_frames, std::uint32_t rate, float pitch)
-      : stretcher_(rate, 2, std::make_shared<StretchLogger>(),
-                   RubberBandStretcher::OptionProcessOffline | RubberBandStretcher::OptionThreadingNever,
-                   static_cast<double>(out_frames) / static_cast<double>(in_frames), 1.0),
+  OfflineStretch(std::int64_t in_frames, std::int64_t out_frames, std::uint32_t rate, float pitch)
+      : stretcher_(
+            rate, 2, std::make_shared<StretchLogger>(),
+            RubberBandStretcher::OptionProcessOffline | RubberBandStretcher::OptionThreadingNever,
+            static_cast<double>(out_frames) / static_cast<double>(in_frames), 1.0),
         in_frames_(in_frames),
         out_frames_(out_frames),
         left_(kPiece),
@@ -141,6 +150,33 @@ class ConstantStretch final : public detail::QueuedStream {
     apply_pitch(stretcher_, pitch);
     stretcher_.setExpectedInputDuration(static_cast<std::size_t>(in_frames));
     stretcher_.setMaxProcessSize(kPiece);
+  }
+
+  // Input frame → output frame along the ramp, every kRampStepFrames input
+  // frames (about the stretcher's own step), each later than the one before.
+  // `scale` is the pitch factor: the stretcher reads the map's output frames
+  // before it resamples for the pitch. A point the stretcher would have to
+  // reach by stretching more than kMostKeyFrameStretch-fold (a ramp from a
+  // standstill) is left out, the next one reachable standing for it: past
+  // that the stretcher fell short and the clip's last tenth was silence.
+  static std::map<std::size_t, std::size_t> key_frames(const RampTable& ramp,
+                                                       std::int64_t in_frames,
+                                                       std::int64_t out_frames, double scale) {
+    std::map<std::size_t, std::size_t> keys;
+    const double end = static_cast<double>(out_frames) * scale;
+    std::int64_t last_in = 0;
+    double last_out = 0.0;
+    for (std::int64_t in = kRampStepFrames; in < in_frames; in += kRampStepFrames) {
+      const double out =
+          ramp.output_fraction_at(static_cast<double>(in) / static_cast<double>(in_frames)) * end;
+      if (out <= last_out + 1.0 || out >= end - 1.0) continue;
+      const double stretch = (out - last_out) / static_cast<double>(in - last_in);
+      if (stretch > kMostKeyFrameStretch || stretch < 1.0 / kMostKeyFrameStretch) continue;
+      keys.emplace(static_cast<std::size_t>(in), static_cast<std::size_t>(std::llround(out)));
+      last_in = in;
+      last_out = out;
+    }
+    return keys;
   }
 
   std::expected<void, DecoderError> next_input(FrameStream& from, std::size_t n) {
@@ -154,8 +190,6 @@ class ConstantStretch final : public detail::QueuedStream {
   }
 
   std::expected<bool, DecoderError> refill() override {
-    std::int64_t skip = 0;
-    std::int64_t produced = 0;
     if (fed_ < in_frames_) {
       const auto n = static_cast<std::size_t>(std::min<std::int64_t>(kPiece, in_frames_ - fed_));
       if (auto ok = next_input(*source_, n); !ok) return std::unexpected(ok.error());
@@ -163,7 +197,7 @@ class ConstantStretch final : public detail::QueuedStream {
       const float* channels[2] = {left_.data(), right_.data()};
       stretcher_.process(channels, n, fed_ >= in_frames_);
     }
-    drain_into(stretcher_, left_, right_, ready_, skip, kept_, out_frames_, produced);
+    drain_into(stretcher_, left_, right_, ready_, kept_, out_frames_);
     return fed_ < in_frames_ || !ready_.empty();
   }
 
@@ -176,104 +210,6 @@ class ConstantStretch final : public detail::QueuedStream {
   FrameStreamPtr source_;
   std::int64_t fed_ = 0;
   std::int64_t kept_ = 0;
-};
-
-// One pass of a ramp through the stretcher in real-time mode, so the ratio
-// can change as it goes: each block of kRampStepFrames input frames gets the
-// ratio that maps it onto its span of the output, times `scale`. The
-// stretcher's start delay is fed as silence first and dropped from the
-// output, which stops at `out_frames`; `produced` counts every frame it made.
-class RampPass final : public detail::QueuedStream {
- public:
-  RampPass(FrameStreamPtr source, std::shared_ptr<const RampTable> table, std::int64_t in_frames,
-           std::int64_t out_frames, std::uint32_t rate, float pitch, double scale)
-      : source_(std::move(source)),
-        table_(std::move(table)),
-        in_frames_(in_frames),
-        out_frames_(out_frames),
-        scale_(scale),
-        stretcher_(rate, 2, std::make_shared<StretchLogger>(),
-                   RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionThreadingNever,
-                   first_ratio(), 1.0),
-        left_(kPiece),
-        right_(kPiece),
-        interleaved_(kRampStepFrames * 2) {
-    apply_pitch(stretcher_, pitch);
-    stretcher_.setMaxProcessSize(kPiece);
-    skip_ = static_cast<std::int64_t>(stretcher_.getStartDelay());
-    // The start pad lets the first input frame come out on time.
-    if (const std::size_t pad = stretcher_.getPreferredStartPad(); pad > 0) {
-      std::vector<float> silence(std::min(pad, kPiece), 0.0f);
-      for (std::size_t fed = 0; fed < pad; fed += silence.size()) {
-        const std::size_t n = std::min(silence.size(), pad - fed);
-        const float* channels[2] = {silence.data(), silence.data()};
-        stretcher_.process(channels, n, false);
-        drain();
-      }
-    }
-  }
-
-  // Plays the whole input and gives how many frames the pass made.
-  std::expected<std::int64_t, DecoderError> count_all() {
-    for (;;) {
-      ready_.clear();
-      auto more = refill();
-      if (!more) return std::unexpected(more.error());
-      if (!*more) return produced_;
-    }
-  }
-
- private:
-  double ratio_for(std::int64_t a, std::int64_t b, double& out_prev) const {
-    const double out_end =
-        table_->output_fraction_at(static_cast<double>(b) / static_cast<double>(in_frames_)) *
-        static_cast<double>(out_frames_);
-    const double span = std::max(out_end - out_prev, 0.0);
-    out_prev = std::max(out_prev, out_end);
-    return std::clamp(span / static_cast<double>(b - a) * scale_, 1.0 / kMaxStretchRatio,
-                      kMaxStretchRatio);
-  }
-  double first_ratio() const {
-    double probe = 0.0;
-    return ratio_for(0, std::min<std::int64_t>(kRampStepFrames, in_frames_), probe);
-  }
-  void drain() { drain_into(stretcher_, left_, right_, ready_, skip_, kept_, out_frames_, produced_); }
-
-  std::expected<bool, DecoderError> refill() override {
-    if (fed_ >= in_frames_) {
-      drain();
-      return !ready_.empty();
-    }
-    const std::int64_t b = std::min(fed_ + kRampStepFrames, in_frames_);
-    const auto n = static_cast<std::size_t>(b - fed_);
-    stretcher_.setTimeRatio(ratio_for(fed_, b, out_prev_));
-    auto read = source_->read(std::span<float>(interleaved_).first(n * 2));
-    if (!read) return std::unexpected(read.error());
-    for (std::size_t i = 0; i < n; ++i) {
-      left_[i] = interleaved_[i * 2];
-      right_[i] = interleaved_[i * 2 + 1];
-    }
-    const float* channels[2] = {left_.data(), right_.data()};
-    fed_ = b;
-    stretcher_.process(channels, n, fed_ >= in_frames_);
-    drain();
-    return true;
-  }
-
-  FrameStreamPtr source_;
-  std::shared_ptr<const RampTable> table_;
-  std::int64_t in_frames_;
-  std::int64_t out_frames_;
-  double scale_;
-  RubberBandStretcher stretcher_;
-  std::vector<float> left_;
-  std::vector<float> right_;
-  std::vector<float> interleaved_;
-  std::int64_t skip_ = 0;
-  std::int64_t kept_ = 0;
-  std::int64_t produced_ = 0;
-  std::int64_t fed_ = 0;
-  double out_prev_ = 0.0;
 };
 
 std::expected<void, DecoderError> check_ratio(std::int64_t in_frames, std::int64_t out_frames) {
@@ -297,26 +233,10 @@ std::expected<FrameStreamPtr, DecoderError> open_stretch_stream(const FrameStrea
     // Same length and pitch (a reversed clip at speed 1): the stretcher would
     // only colour the sound, so the samples pass through untouched.
     if (source_frames == output_frames && pitch_is_unity(pitch)) return source();
-    return ConstantStretch::open(source, source_frames, output_frames, rate, pitch);
+    return OfflineStretch::open(source, source_frames, output_frames, rate, pitch, nullptr);
   }
-  // A real-time stretcher follows steep ratio changes a little late, which
-  // shortens or lengthens the whole; a first pass measures the miss, and the
-  // pass that is played scales every ratio by it (when it is over 0.5%) so
-  // the tail is not lost.
-  const auto table = std::make_shared<const RampTable>(progress, output_frames);
-  auto measure = source();
-  if (!measure) return std::unexpected(measure.error());
-  RampPass first(std::move(*measure), table, source_frames, output_frames, rate, pitch, 1.0);
-  auto produced = first.count_all();
-  if (!produced) return std::unexpected(produced.error());
-  const double miss =
-      static_cast<double>(output_frames) / static_cast<double>(std::max<std::int64_t>(*produced, 1));
-  support::logger("tarvane_decoder::audio::stretch")
-      ->debug("rendered speed ramp frames={} produced={}", output_frames, *produced);
-  auto play = source();
-  if (!play) return std::unexpected(play.error());
-  return std::make_unique<RampPass>(std::move(*play), table, source_frames, output_frames, rate,
-                                    pitch, std::fabs(miss - 1.0) > 0.005 ? miss : 1.0);
+  const RampTable table(progress, output_frames);
+  return OfflineStretch::open(source, source_frames, output_frames, rate, pitch, &table);
 }
 
 std::expected<std::vector<float>, DecoderError> stretch_interleaved(std::span<const float> input,

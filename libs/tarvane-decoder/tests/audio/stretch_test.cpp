@@ -103,6 +103,71 @@ TEST_F(StretchTest, RampFollowsTheProgressCurve) {
   EXPECT_GT(tail, 0.2f);
 }
 
+// A speed eased from `ends` at both ends of a clip down to `middle` halfway,
+// as a ramp's progress: speed middle + (ends - middle)(2x - 1)^2 over the
+// output fraction x, integrated and scaled to end at 1.
+struct EasedRamp {
+  double ends;
+  double middle;
+  double within;  // seconds: about a step of the stretcher at the slowest
+  double played(double x) const {
+    return middle * x + (ends - middle) * (std::pow(2.0 * x - 1.0, 3.0) + 1.0) / 6.0;
+  }
+  double progress(double x) const { return played(x) / played(1.0); }
+};
+
+TEST_F(StretchTest, EverySoundOfARampIsHeardWhereTheRampPlaysIt) {
+  // A click (10 ms of 1 kHz) every quarter second of four, along ramps that
+  // slow to a fraction of their speed halfway and speed up again: each click
+  // begins where the ramp has played its place in the source, within about a
+  // step of the stretcher (256 input frames, four times as long in the output
+  // at quarter speed). A stretcher whose ratio followed the ramp block by
+  // block in real time answered late: the clicks of the slow part came 55 ms
+  // after their pictures along 2x-0.5x-2x, 160 ms along 3x-0.25x-3x, and up to
+  // 230 ms with the pitch raised.
+  testing::TempDir dir;
+  testing::make_with_ffmpeg(
+      {"-f", "lavfi", "-i",
+       "aevalsrc=if(lt(mod(t\\,0.25)\\,0.01)\\,0.5*sin(2*PI*1000*t)\\,0):s=48000:d=4", "-ac", "2"},
+      dir.file("clicks.wav"));
+  constexpr std::int64_t kSource = 4 * 48000;
+  const EasedRamp ramps[] = {{2.0, 0.5, 0.012}, {3.0, 0.25, 0.025}};
+  for (const EasedRamp& ramp : ramps) {
+    for (const float pitch : {1.0f, 1.5f}) {
+      SCOPED_TRACE(::testing::Message()
+                   << ramp.ends << "x-" << ramp.middle << "x, pitch " << pitch);
+      // The output lasts the source over the ramp's mean speed.
+      const auto frames =
+          static_cast<std::int64_t>(static_cast<double>(kSource) / ramp.played(1.0));
+      const stretch::RampProgress progress = [ramp](double x) { return ramp.progress(x); };
+      auto out = stretch::render_ramp(dir.file("clicks.wav"), 48000, 0, kSource, frames, false,
+                                      pitch, progress);
+      ASSERT_TRUE(out);
+      ASSERT_EQ(out->size(), static_cast<std::size_t>(frames) * 2);
+      // Where each click begins: the first loud frame after 50 ms of quiet.
+      std::vector<double> heard;
+      std::int64_t last_loud = -48000;
+      for (std::int64_t i = 0; i < frames; ++i) {
+        if (std::fabs((*out)[static_cast<std::size_t>(i) * 2]) < 0.1f) continue;
+        if (i - last_loud > 2400) heard.push_back(static_cast<double>(i) / 48000.0);
+        last_loud = i;
+      }
+      ASSERT_EQ(heard.size(), 16u);
+      for (std::size_t k = 0; k < heard.size(); ++k) {
+        // The output time at which the ramp has played k quarter seconds.
+        double lo = 0.0;
+        double hi = 1.0;
+        for (int step = 0; step < 60; ++step) {
+          const double mid = (lo + hi) / 2.0;
+          (ramp.progress(mid) < static_cast<double>(k) / 16.0 ? lo : hi) = mid;
+        }
+        EXPECT_NEAR(heard[k], lo * static_cast<double>(frames) / 48000.0, ramp.within)
+            << "click " << k;
+      }
+    }
+  }
+}
+
 TEST_F(StretchTest, EmptyAndOutOfRangeRequests) {
   auto silent = stretch::render_varispeed("/nonexistent.wav", 48000, 0, 0, 100, false, 1.0f);
   ASSERT_TRUE(silent);

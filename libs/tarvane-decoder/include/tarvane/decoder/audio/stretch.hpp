@@ -31,8 +31,10 @@ inline constexpr double kMaxStretchRatio = 256.0;
 // shifts only cost time and sound like nothing the clip held.
 inline constexpr double kMaxPitchFactor = 8.0;
 
-// Input frames per ratio step of a speed ramp.
-inline constexpr std::int64_t kRampStepFrames = 1024;
+// Frames between the points of a speed ramp: its progress is sampled every
+// kRampStepFrames output frames, and the stretcher is told where every
+// kRampStepFrames-th input frame lands.
+inline constexpr std::int64_t kRampStepFrames = 256;
 
 // Maps a fraction of the output (0..1) to the fraction of the input played by
 // then (0..1, non-decreasing): a clip's speed-ramp progress.
@@ -41,20 +43,18 @@ using RampProgress = std::function<double(double output_fraction)>;
 // Stretches `input` (interleaved stereo) to exactly `output_frames` frames.
 // `pitch` is a frequency factor applied on top (1 = unchanged; a value within
 // float epsilon of 1, not finite or not positive leaves pitch alone).
-// Without `progress` the speed is constant and the stretcher runs offline
-// (exact timing); equal lengths with no transposition copy the input. With `progress` the speed follows the ramp: the stretcher
-// runs in real-time mode with the ratio set per block of kRampStepFrames
-// input frames so that block lands on its span of the output (its start
-// delay compensated); a measuring pass comes first, and the played pass
-// corrects the total length when the stretcher's lag made it miss by more
-// than 0.5%.
+// The stretcher runs offline (the input studied first; exact start and
+// length). Without `progress` the speed is constant; equal lengths with no
+// transposition copy the input. With `progress` the speed follows the ramp:
+// the stretcher is given where the input lands along it (a key frame every
+// kRampStepFrames input frames), so every sound is heard within about a step
+// of the stretcher of where the ramp shows its pictures.
 [[nodiscard]] std::expected<std::vector<float>, DecoderError> stretch_interleaved(
     std::span<const float> input, std::int64_t output_frames, std::uint32_t rate, float pitch,
     const RampProgress& progress = {});
 
 // The same as a stream read in order: `source` (source_frames frames, opened
-// once more for a constant speed's study pass and for a ramp's measuring
-// pass) played in exactly `output_frames` frames. Reading it piece by piece
+// once more for the study pass) played in exactly `output_frames` frames. Reading it piece by piece
 // gives the frames stretch_interleaved gives for the whole, while holding only
 // the stretcher's state.
 [[nodiscard]] std::expected<FrameStreamPtr, DecoderError> open_stretch_stream(
