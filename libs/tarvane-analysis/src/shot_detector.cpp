@@ -333,12 +333,16 @@ ShotList ShotDetector::finish() {
     const double busy =
         std::max(before.empty() ? 0.0 : median(before), after.empty() ? 0.0 : median(after));
     if (score < kCutOverLocal * calm + kCutMargin || score < kCutOverBusy * busy) continue;
-    // A flash: the frame before the jump looks like the frame after the next one.
-    const double back = st[static_cast<std::size_t>(i)].flash_check;
-    if (i + 1 < n && back < 0.5 * st[static_cast<std::size_t>(i)].cut_score &&
-        st[static_cast<std::size_t>(i + 1)].cut_score >= kCutFloor) {
-      continue;
-    }
+    // A flash: the frame before the jump looks like the frame after the next
+    // one. Both of its jumps are passed over, the one into the odd frame and
+    // the one back out of it (every camera flash of a press conference cut
+    // the clip just after it).
+    const auto odd = [&](std::ptrdiff_t k) {
+      const FrameStats& f = st[static_cast<std::size_t>(k)];
+      return k >= 1 && k + 1 < n && f.cut_score >= kCutFloor && f.flash_check < 0.5 * f.cut_score &&
+             st[static_cast<std::size_t>(k + 1)].cut_score >= kCutFloor;
+    };
+    if (odd(i) || odd(i - 1)) continue;
     cut[static_cast<std::size_t>(i)] = true;
   }
 

@@ -32,6 +32,12 @@ class Footage : public ::testing::Environment {
     run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=320x180:r=25:d=4 "
         "-c:v libx264 -preset veryfast -crf 16 " +
         (dir() / "one.mp4").string());
+    // One shot lit by a camera flash every second: a white frame at 12, 37, 62 and 87.
+    run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=320x180:r=25:d=4 "
+        "-vf \"drawbox=color=white:t=fill:enable='eq(mod(n\\,25)\\,12)'\" -c:v libx264 -preset "
+        "veryfast "
+        "-crf 16 " +
+        (dir() / "flashes.mp4").string());
     // A pan over a still picture with detail in both directions.
     run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "
         "mandelbrot=s=640x360:end_pts=0.04 "
