@@ -226,6 +226,7 @@ struct FrameStats {
   std::int64_t frame = 0;
   double cut_score = 0;    // against the previous frame
   double flash_check = 1;  // histogram distance between the previous and the next frame
+  double flash_check_two = 1;  // ... between the previous frame and the one after the next
   double across = 0;       // histogram distance between the frames `span` before and after
   // How far this frame is from the mean of those two, against how far they
   // are from each other: near 0 in the middle of a dissolve or a fade, where
@@ -286,6 +287,11 @@ void ShotDetector::add(const SmallPicture& picture) {
     // The previous frame's neighbours: the one before it and this one.
     s.stats.back().flash_check = histogram_distance(s.recent[s.recent.size() - 2], hist);
   }
+  if (s.recent.size() >= 3) {
+    // Those of the two frames before this one.
+    s.stats[s.stats.size() - 2].flash_check_two =
+        histogram_distance(s.recent[s.recent.size() - 3], hist);
+  }
   s.stats.push_back(stats);
   s.recent.push_back(hist);
   const auto window = static_cast<std::size_t>(2 * s.span + 1);
@@ -333,16 +339,19 @@ ShotList ShotDetector::finish() {
     const double busy =
         std::max(before.empty() ? 0.0 : median(before), after.empty() ? 0.0 : median(after));
     if (score < kCutOverLocal * calm + kCutMargin || score < kCutOverBusy * busy) continue;
-    // A flash: the frame before the jump looks like the frame after the next
-    // one. Both of its jumps are passed over, the one into the odd frame and
-    // the one back out of it (every camera flash of a press conference cut
-    // the clip just after it).
-    const auto odd = [&](std::ptrdiff_t k) {
+    // A flash: one or two odd frames, the frame before them looking like the
+    // one after. Its jumps are passed over, the one into the odd frames and
+    // the one back out of them (every camera flash of a press conference cut
+    // the clip just after it). A flash caught by a rolling shutter lights
+    // parts of two frames.
+    const auto odd = [&](std::ptrdiff_t k, std::ptrdiff_t frames) {
+      if (k < 1 || k + frames >= n) return false;
       const FrameStats& f = st[static_cast<std::size_t>(k)];
-      return k >= 1 && k + 1 < n && f.cut_score >= kCutFloor && f.flash_check < 0.5 * f.cut_score &&
-             st[static_cast<std::size_t>(k + 1)].cut_score >= kCutFloor;
+      const double around = frames == 1 ? f.flash_check : f.flash_check_two;
+      return f.cut_score >= kCutFloor && around < 0.5 * f.cut_score &&
+             st[static_cast<std::size_t>(k + frames)].cut_score >= kCutFloor;
     };
-    if (odd(i) || odd(i - 1)) continue;
+    if (odd(i, 1) || odd(i - 1, 1) || odd(i, 2) || odd(i - 1, 2) || odd(i - 2, 2)) continue;
     cut[static_cast<std::size_t>(i)] = true;
   }
 

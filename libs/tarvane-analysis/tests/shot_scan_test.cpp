@@ -71,7 +71,8 @@ TEST(ShotScan, FindsEveryCutAndDissolveWithinOneFrameAndNothingElse) {
 }
 
 TEST(ShotScan, OneShotIsOneShotAndASteadyPanIsSteady) {
-  // A camera flash (one white frame) is no change of shot, into it or out of it.
+  // A camera flash (one white frame, or two half-lit ones) is no change of
+  // shot, into it or out of it.
   for (const char* name : {"one.mp4", "pan.mp4", "flashes.mp4"}) {
     auto found = scan_shots(media(name));
     ASSERT_TRUE(found.has_value()) << found.error().message();

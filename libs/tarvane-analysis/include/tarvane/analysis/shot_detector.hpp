@@ -5,8 +5,8 @@
 // Two kinds of change are found:
 //   - a cut, where the picture jumps from one frame to the next: the colours
 //     (a histogram of the picture's YUV) and the pixels both change far more
-//     than between the frames around it. A single odd frame (a flash) whose
-//     neighbours look alike is not a cut, neither into it nor out of it;
+//     than between the frames around it. One or two odd frames (a flash)
+//     whose neighbours look alike are no cut, neither into them nor out;
 //   - a gradual change (a fade or a dissolve), where the colours change
 //     steadily over a few tenths of a second or more: the histograms of the
 //     frames half a second before and after each frame are compared, and a
