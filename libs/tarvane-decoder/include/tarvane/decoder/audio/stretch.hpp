@@ -47,16 +47,16 @@ using RampProgress = std::function<double(double output_fraction)>;
 // length). Without `progress` the speed is constant; equal lengths with no
 // transposition copy the input. With `progress` the speed follows the ramp:
 // the stretcher is given where the input lands along it (a key frame every
-// kRampStepFrames input frames), so every sound is heard within about a step
-// of the stretcher of where the ramp shows its pictures.
+// kRampStepFrames input frames), so every sound is heard within a picture
+// (at 30 fps) of where the ramp shows it, the furthest in its slowest parts.
 [[nodiscard]] std::expected<std::vector<float>, DecoderError> stretch_interleaved(
     std::span<const float> input, std::int64_t output_frames, std::uint32_t rate, float pitch,
     const RampProgress& progress = {});
 
 // The same as a stream read in order: `source` (source_frames frames, opened
-// once more for the study pass) played in exactly `output_frames` frames. Reading it piece by piece
-// gives the frames stretch_interleaved gives for the whole, while holding only
-// the stretcher's state.
+// once more for the study pass) played in exactly `output_frames` frames.
+// Reading it piece by piece gives the frames stretch_interleaved gives for the
+// whole, while holding only the stretcher's state.
 [[nodiscard]] std::expected<FrameStreamPtr, DecoderError> open_stretch_stream(
     const FrameStreamFactory& source, std::int64_t source_frames, std::int64_t output_frames,
     std::uint32_t rate, float pitch, const RampProgress& progress = {});
