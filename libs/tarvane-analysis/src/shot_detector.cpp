@@ -320,6 +320,18 @@ ShotList ShotDetector::finish() {
 
   // Cuts: a score well above the median of those around it.
   std::vector<bool> cut(st.size(), false);
+  // A flash: one or two odd frames, the frame before them looking like the
+  // one after. Its jumps are passed over, the one into the odd frames and
+  // the one back out of them (every camera flash of a press conference cut
+  // the clip just after it). A flash caught by a rolling shutter lights
+  // parts of two frames.
+  const auto odd = [&](std::ptrdiff_t k, std::ptrdiff_t frames) {
+    if (k < 1 || k + frames >= n) return false;
+    const FrameStats& f = st[static_cast<std::size_t>(k)];
+    const double around = frames == 1 ? f.flash_check : f.flash_check_two;
+    return f.cut_score >= kCutFloor && around < 0.5 * f.cut_score &&
+           st[static_cast<std::size_t>(k + frames)].cut_score >= kCutFloor;
+  };
   for (std::ptrdiff_t i = 1; i < n; ++i) {
     const double score = st[static_cast<std::size_t>(i)].cut_score;
     if (score < kCutFloor) continue;
@@ -339,18 +351,7 @@ ShotList ShotDetector::finish() {
     const double busy =
         std::max(before.empty() ? 0.0 : median(before), after.empty() ? 0.0 : median(after));
     if (score < kCutOverLocal * calm + kCutMargin || score < kCutOverBusy * busy) continue;
-    // A flash: one or two odd frames, the frame before them looking like the
-    // one after. Its jumps are passed over, the one into the odd frames and
-    // the one back out of them (every camera flash of a press conference cut
-    // the clip just after it). A flash caught by a rolling shutter lights
-    // parts of two frames.
-    const auto odd = [&](std::ptrdiff_t k, std::ptrdiff_t frames) {
-      if (k < 1 || k + frames >= n) return false;
-      const FrameStats& f = st[static_cast<std::size_t>(k)];
-      const double around = frames == 1 ? f.flash_check : f.flash_check_two;
-      return f.cut_score >= kCutFloor && around < 0.5 * f.cut_score &&
-             st[static_cast<std::size_t>(k + frames)].cut_score >= kCutFloor;
-    };
+    // A jump into or out of a flash.
     if (odd(i, 1) || odd(i - 1, 1) || odd(i, 2) || odd(i - 1, 2) || odd(i - 2, 2)) continue;
     cut[static_cast<std::size_t>(i)] = true;
   }

@@ -220,6 +220,25 @@ class MainLaneRippleLinksTest : public WorkerTest {
     run(cmd::MoveClipGroup{moves, {}});
   }
 
+  // The second answer of an interview with the magnet on, a caption held on
+  // into it from the answer before and one of its own on a text track.
+  struct CaptionedAnswer {
+    Interview shot;
+    TrackId captions;
+    ClipId answer;
+    ClipId held;
+    ClipId own;
+  };
+  CaptionedAnswer captioned_answer() {
+    state.magnet = true;
+    CaptionedAnswer a{interview(), add_track(TrackKind::Text), {}, {}, {}};
+    a.answer = a.shot.pictures[1];
+    const std::int64_t start = span(a.answer).first;
+    a.held = add_caption(a.captions, start - 10, 30);
+    a.own = add_caption(a.captions, start + 40, 30);
+    return a;
+  }
+
   // The sound linked to `picture` on A1.
   ClipId sound_of(const Interview& i, ClipId picture) const {
     for (const auto& [sound, c] : engine->project().timeline.track(i.sounds)->clips) {
@@ -382,13 +401,8 @@ TEST_F(MainLaneRippleLinksTest, ACaptionHeldPastAMovedAnswersEndEndsWithIt) {
 // the answer closes up to the end of the lane, and the cutaway and the
 // captions keep their places beside it.
 TEST_F(MainLaneRippleLinksTest, WhatIsDraggedWithAnAnswerStaysBesideIt) {
-  state.magnet = true;
-  const Interview shot = interview();
-  const TrackId captions = add_track(TrackKind::Text);
-  const ClipId answer = shot.pictures[1];
+  const auto [shot, captions, answer, held, own] = captioned_answer();
   const std::int64_t start = span(answer).first;
-  const ClipId held = add_caption(captions, start - 10, 30);
-  const ClipId own = add_caption(captions, start + 40, 30);
   const TrackId above = add_track();
   const auto& broll = *engine->project().media(shot.broll);
   auto added = engine->apply(engine::act::AddClip{
@@ -417,13 +431,7 @@ TEST_F(MainLaneRippleLinksTest, WhatIsDraggedWithAnAnswerStaysBesideIt) {
 // caption: the drop goes through, and the group lands beside the answer
 // where the lane closes up.
 TEST_F(MainLaneRippleLinksTest, ACaptionOfTheGroupThatWouldMeetAnotherAtTheDropGoesWithIt) {
-  state.magnet = true;
-  const Interview shot = interview();
-  const TrackId captions = add_track(TrackKind::Text);
-  const ClipId answer = shot.pictures[1];
-  const std::int64_t start = span(answer).first;
-  const ClipId held = add_caption(captions, start - 10, 30);
-  const ClipId own = add_caption(captions, start + 40, 30);
+  const auto [shot, captions, answer, held, own] = captioned_answer();
   const std::int64_t end = span(shot.pictures[3]).second;
   const ClipId last = add_caption(captions, end - 20, 20);
   const models::Project before = engine->project();
