@@ -23,17 +23,21 @@ using models::RationalTime;
 using models::TickSpan;
 
 // Cuts `spans` out of `clip` and, with `linkage`, out of its linked clips,
-// as one step (engine::act::CutSpans): the ticks taken out, or the engine's
+// as one step (engine::act::CutSpans): the ticks taken out (with the links on,
+// a time several clips give counts once, as it goes once), or the engine's
 // text.
 std::expected<std::int64_t, std::string> cut_spans(engine::Engine& engine, std::vector<engine::act::ClipSpans> cuts,
                                                    bool linkage) {
-  std::int64_t removed = 0;
+  std::vector<TickSpan> times;
   for (const engine::act::ClipSpans& cut : cuts) {
     const models::Clip* c = engine.project().clip(cut.clip);
     if (c == nullptr) return std::unexpected("the clip is not on the timeline");
-    for (const TickSpan& s : engine::tidy_spans(cut.spans, c->timeline.start.value, c->timeline.end_value()))
-      removed += s.end - s.start;
+    auto own = engine::tidy_spans(cut.spans, c->timeline.start.value, c->timeline.end_value());
+    times.insert(times.end(), own.begin(), own.end());
   }
+  if (linkage) times = engine::tidy_spans(std::move(times), INT64_MIN, INT64_MAX);
+  std::int64_t removed = 0;
+  for (const TickSpan& s : times) removed += s.end - s.start;
   if (removed == 0) return 0;
   if (auto r = apply_action(engine, engine::act::CutSpans{std::move(cuts), linkage}); !r)
     return std::unexpected(r.error());
@@ -100,17 +104,21 @@ void handle_remove_pauses(engine::Engine& engine, const cmd::RemovePauses& c, bo
   }
   const engine::PauseCut rule{std::llround(std::max(0.0, c.min_pause_s) * 1e6),
                               std::llround(std::max(0.0, c.margin_s) * 1e6)};
-  std::int64_t count = 0;
-  std::vector<engine::act::ClipSpans> cuts;
-  for (const ClipId clip : engine::pause_sound_clips(engine.project(), asked)) {
-    auto spans = engine::clip_pause_spans(engine.project(), clip, rule);
-    if (!spans) {
-      refuse_edit(engine, ctx.sink, "remove the pauses", spans.error().message());
-      return;
-    }
-    count += static_cast<std::int64_t>(spans->size());
-    if (!spans->empty()) cuts.push_back({clip, std::move(*spans)});
+  // With the links on a pause goes out of every track, so it is a time when
+  // none of the clips is heard; with them off each clip loses its own.
+  auto found = engine::pause_cuts(
+      engine.project(), engine::pause_sound_clips(engine.project(), asked), rule, linkage);
+  if (!found) {
+    refuse_edit(engine, ctx.sink, "remove the pauses", found.error().message());
+    return;
   }
+  const bool alone_quiet = found->alone;
+  std::vector<engine::act::ClipSpans> cuts = std::move(found->cuts);
+  std::vector<models::TickSpan> every;
+  for (const engine::act::ClipSpans& c : cuts)
+    every.insert(every.end(), c.spans.begin(), c.spans.end());
+  const auto count =
+      static_cast<std::int64_t>(engine::tidy_spans(std::move(every), INT64_MIN, INT64_MAX).size());
   std::int64_t removed = 0;
   if (!cuts.empty()) {
     auto cut = cut_spans(engine, std::move(cuts), linkage);
@@ -125,8 +133,12 @@ void handle_remove_pauses(engine::Engine& engine, const cmd::RemovePauses& c, bo
   publish_projection(engine, ctx.sink);
   publish_session_notice(
       ctx.sink, "Remove pauses",
-      count == 0 ? fmt::format("No pause longer than {} was found.", seconds_text(c.min_pause_s))
-                 : fmt::format("Removed {} {}, {} in all.", count, count == 1 ? "pause" : "pauses", seconds_text(seconds)));
+      count == 0 && alone_quiet
+          ? fmt::format("The selected clips are never quiet together for {}: no pause was cut.",
+                        seconds_text(c.min_pause_s))
+      : count == 0 ? fmt::format("No pause longer than {} was found.", seconds_text(c.min_pause_s))
+                   : fmt::format("Removed {} {}, {} in all.", count,
+                                 count == 1 ? "pause" : "pauses", seconds_text(seconds)));
 }
 
 }  // namespace tarvane::workers

@@ -77,7 +77,7 @@ TEST(Speech, TranscribeFromTheTileThenRemoveThePausesFromTheClipMenu) {
   EXPECT_TRUE(editor.eval(QStringLiteral("EditorState.project_dirty")).toBool());
 
   // Remove pauses from the clip's menu: the quiet before, between and after
-  // the words, less 0.1 s each side, goes in one step.
+  // the words, less 0.1 s beside each word, goes in one step.
   const QString clip = editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).id")).toString();
   const int before = editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).duration")).toInt();
   editor.click(clip_item(editor, clip), QPointF(20, 20), Qt::NoModifier, Qt::RightButton);
@@ -231,17 +231,22 @@ TEST(Speech, AnExportAfterRemovePausesKeepsOnlyTheMarginsOfEachPause) {
   ASSERT_TRUE(editor.eval(QStringLiteral("ExportState.export_done")).toBool())
       << editor.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
 
-  // What is heard: the quiet before the first word as it was, and between
-  // and after the words no more than the two margins (0.2 s) and the
-  // frame each cut rounds to.
+  // What is heard: the quiet before the first word as it was, between the
+  // words no more than the two margins (0.1 s each, in whole pictures: 3 of
+  // 24 fps) and the picture each cut rounds to, and after the last only its
+  // one margin (nothing is heard past it).
+  const double margin = 3.0 / 24;
   const Quiet after = quiet_in(out);
   ASSERT_FALSE(after.runs.empty());
   EXPECT_NEAR(after.runs[0].first, 0, 0.03);
   EXPECT_NEAR(after.runs[0].second, before.runs[0].second, 0.06);
-  for (std::size_t i = 1; i < after.runs.size(); ++i) EXPECT_LE(after.runs[i].second, 0.2 + 2.0 / 24 + 0.03) << i;
+  for (std::size_t i = 1; i < after.runs.size(); ++i)
+    EXPECT_LE(after.runs[i].second, 2 * margin + 2.0 / 24 + 0.03) << i;
+  EXPECT_LE(after.runs.back().second, margin + 1.0 / 24 + 0.03);
   double cut = 0;
   for (std::size_t i = 1; i < before.runs.size(); ++i) {
-    if (before.runs[i].second > 0.6) cut += before.runs[i].second - 0.2;
+    const bool last = i + 1 == before.runs.size();
+    if (before.runs[i].second > 0.6) cut += before.runs[i].second - (last ? 1 : 2) * margin;
   }
   EXPECT_NEAR(after.seconds, before.seconds - cut, 0.15);
 }

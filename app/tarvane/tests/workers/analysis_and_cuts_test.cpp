@@ -227,12 +227,15 @@ TEST_F(AnalysisAndCutsTest, WordsCutFromASeparateRecordingGoOutOfEveryTrackThatI
 }
 
 TEST_F(AnalysisAndCutsTest, PausesOfTheSoundAreCutLeavingTheMarginAndSaidInANotice) {
-  // 1 s of tone, 1.5 s of silence, 1 s of tone.
+  // 1 s of silence, 1 s of tone, 1.5 s of silence, 1 s of tone, 1 s of silence.
   const auto file = dir_ / "pause.wav";
   const std::string make = fmt::format(
-      "ffmpeg -nostdin -y -v error -f lavfi -i sine=frequency=300:sample_rate=48000:duration=1 -f lavfi -i "
-      "anullsrc=r=48000:cl=mono:d=1.5 -f lavfi -i sine=frequency=300:sample_rate=48000:duration=1 -filter_complex "
-      "\"[0][1][2]concat=n=3:v=0:a=1\" -ac 2 '{}'",
+      "ffmpeg -nostdin -y -v error -f lavfi -i anullsrc=r=48000:cl=mono:d=1 -f lavfi -i "
+      "sine=frequency=300:sample_rate=48000:duration=1 -f lavfi -i anullsrc=r=48000:cl=mono:d=1.5 "
+      "-f lavfi -i "
+      "sine=frequency=300:sample_rate=48000:duration=1 -f lavfi -i anullsrc=r=48000:cl=mono:d=1 "
+      "-filter_complex "
+      "\"[0][1][2][3][4]concat=n=5:v=0:a=1\" -ac 2 '{}'",
       file.string());
   ASSERT_EQ(std::system(make.c_str()), 0);
   auto imported = engine->apply(engine::act::Project{engine::act::Import{file.string()}});
@@ -247,20 +250,80 @@ TEST_F(AnalysisAndCutsTest, PausesOfTheSoundAreCutLeavingTheMarginAndSaidInANoti
   const std::size_t depth = undo_depth();
   run(cmd::RemovePauses{{id(c)}, 0.6, 0.1, {}});
   EXPECT_EQ(undo_depth(), depth + 1);
+  // The pause between the tones loses all but 0.1 s on each side, and the
+  // silence before the first and after the last all but 0.1 s beside the
+  // tone: two pieces, no sliver of silence left at either end.
+  const auto pieces = engine->project().timeline.track(audio)->clips_sorted();
+  ASSERT_EQ(pieces.size(), 2u);
   std::int64_t after = 0;
-  for (const models::Clip* piece : engine->project().timeline.track(audio)->clips_sorted())
-    after += piece->timeline.duration.value;
-  // 1.5 s less 0.1 s each side: 1.3 s, 31 ticks at 24 fps (within a tick).
-  EXPECT_NEAR(static_cast<double>(before - after), 1.3 * 24, 1.0);
+  for (const models::Clip* piece : pieces) after += piece->timeline.duration.value;
+  EXPECT_EQ(pieces[0]->timeline.start.value, 0);
+  // 1.5 s less 0.1 s each side and 1 s less 0.1 s twice, each margin at
+  // least 0.1 s in whole pictures (3 of 24 fps): 3.0 s, 72 ticks.
+  EXPECT_EQ(before - after, 72);
   ASSERT_EQ(poster->count<post::SessionNotice>(), 1u);
   EXPECT_EQ(poster->all<post::SessionNotice>()[0].title, "Remove pauses");
-  EXPECT_EQ(poster->all<post::SessionNotice>()[0].message, "Removed 1 pause, 1.3 s in all.");
+  EXPECT_EQ(poster->all<post::SessionNotice>()[0].message, "Removed 3 pauses, 3.0 s in all.");
   run(cmd::Undo{});
   EXPECT_EQ(clip(c).timeline.duration.value, before);
   // A second clip of speech without a long pause: nothing to cut.
   run(cmd::RemovePauses{{id(c)}, 2.0, 0.1, {}});
   EXPECT_EQ(poster->all<post::SessionNotice>().back().message, "No pause longer than 2.0 s was found.");
   EXPECT_EQ(clip(c).timeline.duration.value, before);
+}
+
+// A conversation on two microphones, each quiet while the other speaks, both
+// selected: a pause is where both are quiet, so neither loses a word (each
+// one's silence cut the other's words, and the whole timeline went). A voice
+// over music that never stops has no pause to cut.
+TEST_F(AnalysisAndCutsTest, PausesOfSeveralClipsAreTheTimesWhenAllOfThemAreQuiet) {
+  struct Row {
+    const char* name;
+    const char* first;   // when the first recording sounds
+    const char* second;  // and the second
+    double cut_s;
+    std::string notice;
+  };
+  const Row rows[] = {
+      // Host 0.5-2.5 s and 7.3-8.4 s, guest 3.2-7.0 s: both quiet 2.5-3.2 s
+      // and from 8.4 s to the end (10.3 s), less 0.125 s (3 pictures) beside
+      // the sound.
+      {"talk", "between(t,0.5,2.5)+between(t,7.3,8.4)", "between(t,3.2,7.0)", 0.45 + 1.775,
+       "Removed 2 pauses, 2.2 s in all."},
+      {"music", "between(t,0.5,2.5)+between(t,7.3,8.4)", "1", 0,
+       "The selected clips are never quiet together for 0.6 s: no pause was cut."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<models::TrackId> tracks;
+    std::vector<std::string> clips;
+    for (const char* when : {row.first, row.second}) {
+      const models::MediaId m = import_made(
+          fmt::format("{}-{}.wav", row.name, tracks.size()),
+          fmt::format(
+              "-f lavfi -i \"aevalsrc='if({},0.5*sin(2*PI*(300+100*{})*t),0)':s=48000:d=10.3\"",
+              when, tracks.size()));
+      tracks.push_back(add_track(models::TrackKind::Audio));
+      const auto& media = *engine->project().media(m);
+      auto placed = engine->apply(engine::act::AddClip{
+          tracks.back(), m, {models::RationalTime{0, media.frame_rate}, media.duration}, t(0)});
+      ASSERT_TRUE(placed) << placed.error().message();
+      clips.push_back(id(models::ClipId{placed->change()->id}));
+    }
+    const auto length = [&](models::TrackId track) {
+      std::int64_t sum = 0;
+      for (const models::Clip* piece : engine->project().timeline.track(track)->clips_sorted())
+        sum += piece->timeline.duration.value;
+      return sum;
+    };
+    const std::int64_t before = length(tracks[0]);
+    run(cmd::RemovePauses{clips, 0.6, 0.1, {}});
+    EXPECT_EQ(poster->all<post::SessionNotice>().back().message, row.notice);
+    for (const models::TrackId track : tracks)
+      EXPECT_NEAR(static_cast<double>(before - length(track)), row.cut_s * 24, 2.0);
+    for (const models::TrackId track : tracks)
+      ASSERT_TRUE(engine->apply(engine::act::RemoveTrack{track}));
+  }
 }
 
 }  // namespace

@@ -123,15 +123,20 @@ Result edit(const wire::RemovePauses& e, const Project& p) {
                                        : locked_out   ? "no clip of an unlocked track plays sound"
                                                       : "no clip on the timeline plays sound"));
   const engine::PauseCut rule{std::llround(min_pause * 1e6), std::llround(margin * 1e6)};
-  act::CutSpans cut{{}, true};
-  for (const ClipId id : heard) {
-    auto spans = engine::clip_pause_spans(p, id, rule);
-    if (!spans) return std::unexpected(fmt::format("the sound of clip {} could not be read: {}", id.value, spans.error().message()));
-    if (!spans->empty()) cut.cuts.push_back({id, std::move(*spans)});
-  }
-  if (cut.cuts.empty())
+  // Cut from every track, a pause is a time when none of the clips is heard.
+  auto found = engine::pause_cuts(p, heard, rule, true);
+  if (!found)
+    return std::unexpected(
+        fmt::format("the sound of the clips could not be read: {}", found.error().message()));
+  if (!found->alone)
     return std::unexpected(fmt::format("no pause longer than {}s was found, so nothing was cut", plain_number(min_pause)));
-  return cut;
+  if (found->cuts.empty())
+    return std::unexpected(
+        fmt::format("the clips are never all quiet together for {}s, so nothing was cut: name only "
+                    "the clips of speech in "
+                    "clip_ids, or lock the track of the music under them",
+                    plain_number(min_pause)));
+  return act::CutSpans{std::move(found->cuts), true};
 }
 
 }  // namespace tarvane::ai::validate::lower

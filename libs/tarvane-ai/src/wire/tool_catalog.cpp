@@ -204,9 +204,10 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     // 49. remove_pauses
     "Find the pauses in the clips' sound from its level (no transcript needed) and cut each "
     "one longer than min_pause seconds (0.6 unless given) out of the timeline, keeping margin "
-    "seconds (0.1 unless given) of it on each side, on every track that is not locked. Omit "
-    "clip_ids "
-    "for every clip with sound.",
+    "seconds (0.1 unless given) of it beside the sound on each side (a pause at a clip's start "
+    "or end is cut to that end), on every track that is not locked. A pause is a time when "
+    "every one of the clips is quiet, so one speaker's silence never cuts another's words; "
+    "omit clip_ids for every clip with sound (lock a music track to leave it out).",
 };
 
 constexpr std::string_view kDescribeProjectDescription =

@@ -251,5 +251,67 @@ TEST_F(SpeechToolsTest, PausesHeardInTheSoundAreCutLeavingTheMargins) {
   EXPECT_NEAR(static_cast<double>(pieces[0]->timeline.duration.value + pieces[1]->timeline.duration.value), 144 - 39, 1);
 }
 
+// Over the whole timeline a pause is a time when every clip is quiet: the
+// host's silence while the guest answers stays (it took the answer, and each
+// one's silence the other's words). Music that never stops leaves no pause,
+// said with the way out, and once its track is locked the pauses go.
+TEST_F(SpeechToolsTest, APauseOfTheWholeTimelineIsATimeWhenEveryClipIsQuiet) {
+  models::Project p = engine_->project();
+  ASSERT_TRUE(p.timeline.remove_track(track_));
+  const auto recording = [&](const char* name, const char* when) {
+    const auto file = *dir_ / name;
+    const std::string make =
+        "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i \"aevalsrc='if(" +
+        std::string(when) + ",0.5*sin(2*PI*440*t),0)':s=48000:d=10.3\" '" + file.string() + "'";
+    EXPECT_EQ(std::system(make.c_str()), 0);
+    models::MediaSource m;
+    m.id = models::next_media_id();
+    m.path = file;
+    m.frame_rate = kRate;
+    m.duration = {309, kRate};
+    m.has_audio = true;
+    const models::MediaId media = p.insert_media(m);
+    const models::TrackId track =
+        p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, name));
+    EXPECT_TRUE(p.add_clip(track, media, {{0, kRate}, {309, kRate}}, {0, kRate}));
+    return track;
+  };
+  // Host 0.5-2.5 s and 7.3-8.4 s, guest 3.2-7.0 s, music throughout.
+  const models::TrackId host = recording("host.wav", "between(t,0.5,2.5)+between(t,7.3,8.4)");
+  const models::TrackId guest = recording("guest.wav", "between(t,3.2,7.0)");
+  const models::TrackId music = recording("music.wav", "1");
+  engine_->replace_project(std::move(p));
+  const auto length = [&](models::TrackId track) {
+    std::int64_t sum = 0;
+    for (const models::Clip* c : engine_->project().timeline.track(track)->clips_sorted())
+      sum += c->timeline.duration.value;
+    return sum;
+  };
+
+  provider_.turns.push_back([&](const auto&) {
+    return calls({{"a", "remove_pauses", json::object()}});
+  });
+  ASSERT_FALSE(go("remove the pauses").failed());
+  EXPECT_EQ(answer(provider_.requests.at(1)),
+            "rejected: the clips are never all quiet together for 0.6s, so nothing was cut: name "
+            "only the clips of "
+            "speech in clip_ids, or lock the track of the music under them");
+  EXPECT_TRUE(applied_.empty());
+
+  models::Project locked = engine_->project();
+  locked.timeline.track_mut(music)->locked = true;
+  engine_->replace_project(std::move(locked));
+  provider_.turns.push_back([&](const auto&) {
+    return calls({{"b", "remove_pauses", json::object()}});
+  });
+  ASSERT_FALSE(go("remove the pauses").failed());
+  ASSERT_EQ(applied_.size(), 1U);
+  // Both quiet 2.5-3.2 s and 8.4-10.3 s, less 0.1 s beside the sound: 0.5 s
+  // and 1.8 s, 69 frames at 30 (within a frame each), gone from both voices alike.
+  EXPECT_NEAR(static_cast<double>(309 - length(host)), 69, 2);
+  EXPECT_EQ(length(guest), length(host));
+  EXPECT_EQ(length(music), 309);
+}
+
 }  // namespace
 }  // namespace tarvane::ai::agent::speech_tools
