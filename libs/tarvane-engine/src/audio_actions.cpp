@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "dispatch.hpp"
 #include "handlers.hpp"
@@ -400,20 +401,60 @@ EngineResult<std::vector<double>> take_offsets(std::span<const SoundTake> takes,
   auto reference = action::edit::take_sound(takes.front());
   if (!reference) return std::unexpected(reference.error());
   said(1);
-  std::vector<double> offsets;
+  std::vector<std::optional<double>> found(takes.size());
+  found[0] = 0.0;
+  std::vector<std::size_t> apart;  // the takes that share no sound with the first
   for (std::size_t i = 1; i < takes.size(); ++i) {
     if (stop.stop_requested()) return stopped();
     auto sound = action::edit::take_sound(takes[i]);
     if (!sound) return std::unexpected(sound.error());
     if (stop.stop_requested()) return stopped();
-    const auto offset = analysis::find_sound_offset(*reference, *sound, analysis::kSoundOffsetRate);
-    if (!offset) {
-      return std::unexpected(EngineError::model(
-          refusal(fmt::format("{} shares no sound with {}", takes[i].name, takes.front().name))));
+    if (const auto offset =
+            analysis::find_sound_offset(*reference, *sound, analysis::kSoundOffsetRate)) {
+      found[i] = offset->seconds;
+    } else {
+      apart.push_back(i);
     }
-    offsets.push_back(offset->seconds);
     said(i + 1);
   }
+  reference = {};
+  // A take that shares no sound with the first is placed by one that does
+  // and is placed already: two camera clips, each inside one long recording
+  // of the sound, line up through it. Their offsets add up: what the first
+  // plays at t, j plays at t + found[j] and so i at t + found[j] + offset(j, i).
+  // Read again only here, so that no more than two takes are held at once.
+  for (bool placed = true; placed && !apart.empty();) {
+    placed = false;
+    for (auto i = apart.begin(); i != apart.end();) {
+      auto sound = action::edit::take_sound(takes[*i]);
+      if (!sound) return std::unexpected(sound.error());
+      for (std::size_t j = 1; j < takes.size() && !found[*i]; ++j) {
+        if (!found[j]) continue;
+        if (stop.stop_requested()) return stopped();
+        auto by = action::edit::take_sound(takes[j]);
+        if (!by) return std::unexpected(by.error());
+        if (const auto offset =
+                analysis::find_sound_offset(*by, *sound, analysis::kSoundOffsetRate))
+          found[*i] = *found[j] + offset->seconds;
+      }
+      if (found[*i]) {
+        i = apart.erase(i);
+        placed = true;
+      } else {
+        ++i;
+      }
+    }
+  }
+  if (!apart.empty()) {
+    const SoundTake& alone = takes[apart.front()];
+    return std::unexpected(EngineError::model(
+        refusal(takes.size() == 2
+                    ? fmt::format("{} shares no sound with {}", alone.name, takes.front().name)
+                    : fmt::format("{} shares no sound with {} or another of the clips", alone.name,
+                                  takes.front().name))));
+  }
+  std::vector<double> offsets;
+  for (std::size_t i = 1; i < takes.size(); ++i) offsets.push_back(*found[i]);
   return offsets;
 }
 

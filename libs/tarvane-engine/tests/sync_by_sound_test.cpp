@@ -122,6 +122,45 @@ TEST_F(SyncBySoundTest, ACameraThatWouldStartBeforeTheTimelineLosesItsHeadAndIts
   EXPECT_EQ(clip(second).timeline, clip(sound).timeline);
 }
 
+// A recorder ran through the scene while the camera was started twice: each
+// camera clip holds a piece of the recorder's sound and none of the other's.
+// The second lines up through the recorder, placed by the first.
+TEST_F(SyncBySoundTest, TwoCameraClipsInsideOneRecordersTakeLineUpThroughIt) {
+  const auto piece = [&](const std::string& name, double from, double length) {
+    const auto path = dir_ / name;
+    const std::string command = fmt::format(
+        "ffmpeg -nostdin -y -v error -ss {} -t {} -i {} -f lavfi -i testsrc2=s=160x90:r=30 -map "
+        "1:v -map 0:a "
+        "-shortest -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -ac 2 {}",
+        from, length, quoted(dir_ / "scene.wav"), quoted(path));
+    EXPECT_TRUE(run(command)) << command;
+    return path;
+  };
+  const auto lane = add_track();
+  const auto cutaway = add_track();
+  const auto first = place(piece("take1.mp4", 0.5, 3.0), lane, 300);
+  const auto second = place(piece("take2.mp4", 4.5, 3.0), cutaway, 0);
+  const auto recorder = place(dir_ / "scene.wav", add_track(models::TrackKind::Audio), 0);
+  ASSERT_EQ(rate(), (models::Rational{30, 1}));
+  // The two takes alone have nothing in common.
+  auto apart = engine->apply(act::SyncBySound{{first, second}});
+  ASSERT_FALSE(apart);
+  EXPECT_EQ(apart.error().message(),
+            fmt::format("invalid parameter: ClipId#{} shares no sound with ClipId#{}", second.value,
+                        first.value));
+  // With the recorder, in either order after the first.
+  const std::int64_t at = start_of(first);
+  for (const auto& order :
+       {std::vector{first, recorder, second}, std::vector{first, second, recorder}}) {
+    auto out = engine->apply(act::SyncBySound{order});
+    ASSERT_TRUE(out) << out.error().message();
+    EXPECT_EQ(start_of(first), at);
+    EXPECT_NEAR(static_cast<double>(start_of(recorder)), at - 0.5 * 30, 1.0);
+    EXPECT_NEAR(static_cast<double>(start_of(second)), at + 4.0 * 30, 1.0);
+    ASSERT_TRUE(engine->undo());
+  }
+}
+
 TEST_F(SyncBySoundTest, ClipsWithoutSharedSoundAreRefusedInWordsAndNothingMoves) {
   ASSERT_TRUE(run(fmt::format("espeak-ng -v en+f3 -w {} 'Nothing of this was ever said in the other room.'",
                               quoted(dir_ / "other.wav"))));

@@ -157,10 +157,11 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     // 40. sync_by_sound
     "Line up clips of one scene from several cameras or recorders by their sound: "
     "the first clip stays, and each other one moves, with the clips linked to it, to "
-    "the nearest frame where its sound meets the first one's (a clip that would then "
-    "start before 0 starts at 0 with its head trimmed). Pass media clips with sound "
-    "(video clips with audio, or audio clips) at their own speed; refused when the "
-    "sounds have nothing in common.",
+    "the nearest frame where its sound meets the first one's, or that of another clip "
+    "placed so (two camera clips inside one long recorder take line up through it; a "
+    "clip that would then start before 0 starts at 0 with its head trimmed). Pass media "
+    "clips with sound (video clips with audio, or audio clips) at their own speed; "
+    "refused when a clip's sound has nothing in common with the others'.",
     // 41. insert_clip
     "Insert a marked range of a media item at a timeline position on a track: a clip "
     "there is cut at that point, and everything after it on the track moves right by "

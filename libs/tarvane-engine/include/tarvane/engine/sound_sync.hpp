@@ -33,9 +33,11 @@ struct SoundTake {
 
 // How many seconds each take after the first starts before the first does
 // (what the first plays `t` after its start, take i plays `t + offset[i-1]`
-// after its own). `progress` hears 0 to 1 as the takes are read; a stop
-// request ends it early with an error. Refused in words where a take shares
-// no sound with the first.
+// after its own). A take that shares no sound with the first is placed by
+// another that does (two cameras' clips inside one recorder's take).
+// `progress` hears 0 to 1 as the takes are read; a stop request ends it early
+// with an error. Refused in words where a take shares no sound with any
+// placed one.
 [[nodiscard]] EngineResult<std::vector<double>> take_offsets(std::span<const SoundTake> takes,
                                                              const std::stop_token& stop = {},
                                                              const std::function<void(double)>& progress = {});
