@@ -7,8 +7,9 @@ import Tarvane.Globals
 // the application published, and "OK". A notice that reports no failure
 // comes with a title of its own (EditorState.notice_title). The layer above every other one
 // shows it while EditorState.error_message is not empty; the text is shown
-// as it is (plain text, wrapped, never cut) and a newer failure simply
-// replaces it. The keys (Escape, Return) are the main window's.
+// as it is (plain text, wrapped, never cut); a message the application
+// reports while it shows waits for it to be dismissed (EditorState.report).
+// The keys (Escape, Return) are the main window's.
 DialogFrame {
     id: root
 

@@ -2,8 +2,12 @@
 // The project as the editor sees it and the editor's command surface. The
 // preview worker's projection writes the properties; every callback but
 // save_finished sends a preview command through the shell's handler.
+#include <QMetaObject>
 #include <QStringList>
 #include <QVariantMap>
+#include <algorithm>
+#include <deque>
+
 #include "globals/global_base.hpp"
 #include "globals/records/project_models.hpp"
 
@@ -146,15 +150,62 @@ class EditorState final : public tarvane::globals::GlobalBase {
 
  public:
   explicit EditorState(QObject* parent = nullptr) : GlobalBase(parent) {
-    connect(this, &EditorState::error_messageChanged, this, [this] { set_notice_title({}); });
+    connect(this, &EditorState::error_messageChanged, this, [this] {
+      set_notice_title({});
+      // The next report once the dialog is dismissed, after the change has
+      // reached every binding.
+      if (error_message().isEmpty() && !m_reports.empty())
+        QMetaObject::invokeMethod(
+            this, [this] { show_next_report(); }, Qt::QueuedConnection);
+    });
+    // What the last project was told is no news to the next one.
+    connect(this, &EditorState::session_generationChanged, this, [this] { m_reports.clear(); });
   }
   // A notice for the error dialog: `message` under `title`.
   void show_notice(const QString& title, const QString& message) {
     set_error_message(message);
     set_notice_title(title);
   }
+  // `message` for the error dialog, under `title` (empty for a failure): at
+  // once, or after the dialog's present message is dismissed, so that one
+  // the user has not read yet is never replaced unseen (two files dropped
+  // together, one refused; a background job that fails while a notice
+  // shows). A message already shown or waiting is not repeated.
+  void report(const QString& title, const QString& message) {
+    if (message.isEmpty()) return;
+    if (error_message().isEmpty()) {
+      show_report({title, message});
+      return;
+    }
+    const Report r{title, message};
+    if ((message == error_message() && title == notice_title()) ||
+        std::find(m_reports.begin(), m_reports.end(), r) != m_reports.end())
+      return;
+    m_reports.push_back(r);
+  }
   // The list models that `project` refers to, updated row by row.
   records::ProjectModels& project_models() { return m_project_models; }
+
+ private:
+  struct Report {
+    QString title;
+    QString message;
+    bool operator==(const Report&) const = default;
+  };
+  void show_report(const Report& r) {
+    if (r.title.isEmpty()) {
+      set_error_message(r.message);
+    } else {
+      show_notice(r.title, r.message);
+    }
+  }
+  void show_next_report() {
+    if (!error_message().isEmpty() || m_reports.empty()) return;
+    const Report next = m_reports.front();
+    m_reports.pop_front();
+    show_report(next);
+  }
+  std::deque<Report> m_reports;  // waiting for the dialog, oldest first
 
  signals:
   // Implemented by the user interface; the application emits it when a save

@@ -36,7 +36,7 @@ class AnalysisPoster final : public jobs::AnalysisSink {
         case jobs::JobState::Failed:
           state->remove(media, kind);
           if (auto* e = editor.upgrade(); e != nullptr && e->session_generation() == static_cast<int>(u.session))
-            e->set_error_message(QString::fromStdString(u.message));
+            e->report({}, QString::fromStdString(u.message));
           break;
         case jobs::JobState::Done:
         case jobs::JobState::Cancelled: state->remove(media, kind); break;

@@ -92,7 +92,14 @@ QVariantMap transcripts_of(const models::Project& project) {
 // still shows them, else as a dialog of its own.
 void show_import_failure(globals::EditorState& editor, std::vector<workers::FailedFile>& shown,
                          workers::post::ImportFailed failure) {
-  if (shown.empty() || editor.error_message() != q(workers::failed_files_message("import", shown))) shown.clear();
+  if (shown.empty() ||
+      editor.error_message() != q(workers::failed_files_message("import", shown))) {
+    // Another message shows, or none: the failure waits its turn.
+    shown.clear();
+    shown.push_back({std::move(failure.path), std::move(failure.reason)});
+    editor.report({}, q(workers::failed_files_message("import", shown)));
+    return;
+  }
   shown.push_back({std::move(failure.path), std::move(failure.reason)});
   editor.set_error_message(q(workers::failed_files_message("import", shown)));
 }
@@ -184,13 +191,13 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
           } else if constexpr (std::is_same_v<T, workers::post::ExportState>) {
             if (auto* state = targets->export_state.upgrade()) apply_export(*state, m.update);
           } else if constexpr (std::is_same_v<T, workers::post::SessionError>) {
-            if (editor != nullptr) editor->set_error_message(q(m.message));
+            if (editor != nullptr) editor->report({}, q(m.message));
           } else if constexpr (std::is_same_v<T, workers::post::SessionNotice>) {
-            if (editor != nullptr) editor->show_notice(q(m.title), q(m.message));
+            if (editor != nullptr) editor->report(q(m.title), q(m.message));
           } else if constexpr (std::is_same_v<T, workers::post::EditRefused>) {
             if (editor == nullptr) return;
             // An edit refused on purpose is no failure of the program.
-            editor->show_notice(QStringLiteral("Edit not possible"), q(m.message));
+            editor->report(QStringLiteral("Edit not possible"), q(m.message));
             editor->set_refused_edits(next(editor->refused_edits()));
           } else if constexpr (std::is_same_v<T, workers::post::AutosaveNotice>) {
             if (editor == nullptr) return;

@@ -147,5 +147,38 @@ TEST(CaptionFiles, CaptionsSavedAsSrtComeBackAlikeWhenDroppedOnANewProject) {
   EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.media.count")).toInt(), 1);
 }
 
+// Two caption files dropped together, the first broken: its refusal shows
+// first and the second file's notice after it is dismissed (the notice
+// replaced the refusal, which was never seen).
+TEST(CaptionFiles, ARefusalIsShownBeforeTheNoticeThatFollowsIt) {
+  TempHome home("caption-files-two");
+  const fs::path broken = home.path() / "broken.srt";
+  std::ofstream(broken) << "1\n00:00:05,000 --> 00:00:04,000\nbackwards\n\n";
+  const fs::path good = home.path() / "good.srt";
+  std::ofstream(good) << "1\n00:00:01,000 --> 00:00:02,500\nHello there\n\n";
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project());
+  drop_files(editor, {broken, good});
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message.length > 0")));
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.notice_title")).toString(), QString());
+  EXPECT_TRUE(
+      editor.eval(QStringLiteral("EditorState.error_message.indexOf('broken.srt') >= 0")).toBool())
+      << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+  // The second file's captions are in already; its notice waits.
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 1")));
+  EXPECT_TRUE(
+      editor.eval(QStringLiteral("EditorState.error_message.indexOf('broken.srt') >= 0")).toBool());
+  editor.click(editor.await_item(QStringLiteral("ok_button")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.notice_title === 'Captions imported'")))
+      << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.error_message")).toString(),
+            QStringLiteral("1 caption from good.srt."));
+  editor.key(Qt::Key_Escape);
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message.length === 0")));
+  editor.settle();
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.error_message")).toString(), QString());
+}
+
 }  // namespace
 }  // namespace tarvane::e2e::caption_files

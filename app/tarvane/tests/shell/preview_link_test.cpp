@@ -79,12 +79,18 @@ TEST(GlobalsPoster, WritesTheWorkersPostsIntoTheGlobalsOnTheUiThread) {
   EXPECT_TRUE(g.export_state->exporting());
   EXPECT_FLOAT_EQ(g.export_state->progress(), 0.5f);
 
-  // A refused edit is said like a session error, and the refusals counted.
+  // A refused edit is said like a session error, and the refusals counted;
+  // said while the error shows, it waits for the error's OK.
   EXPECT_EQ(g.editor_state->refused_edits(), 0);
   ASSERT_TRUE(poster.post(workers::post::EditRefused{"Couldn't move the clip: clip overlaps."}).has_value());
   QApplication::processEvents();
-  EXPECT_EQ(g.editor_state->error_message(), QStringLiteral("Couldn't move the clip: clip overlaps."));
   EXPECT_EQ(g.editor_state->refused_edits(), 1);
+  EXPECT_EQ(g.editor_state->error_message(), QStringLiteral("could not open the project"));
+  g.editor_state->set_error_message(QString());  // the dialog's OK
+  QApplication::processEvents();
+  EXPECT_EQ(g.editor_state->error_message(),
+            QStringLiteral("Couldn't move the clip: clip overlaps."));
+  EXPECT_EQ(g.editor_state->notice_title(), QStringLiteral("Edit not possible"));
 
   bridge->close();
   const auto refused = poster.post(workers::post::SaveFinished{false});
@@ -121,8 +127,8 @@ TEST(GlobalsPoster, ExportProgressIsCappedAndCountsAreClamped) {
 }
 
 // Failed imports that arrive while the error dialog lists failed imports
-// join that dialog; once it is dismissed or shows another error, the next
-// failure starts a dialog of its own.
+// join that dialog; once it is dismissed, the next failure starts a dialog
+// of its own, and one that arrives while another message shows waits for it.
 TEST(GlobalsPoster, FailedImportsGatherInOneErrorDialog) {
   globals::Globals g;
   auto bridge = std::make_shared<UiBridge>();
@@ -143,9 +149,13 @@ TEST(GlobalsPoster, FailedImportsGatherInOneErrorDialog) {
   EXPECT_EQ(g.editor_state->error_message(),
             QStringLiteral("Couldn't import /m/c.mov: it is not a media file, or it is damaged"));
 
+  g.editor_state->set_error_message(QString());
   ASSERT_TRUE(poster.post(workers::post::SessionError{"Couldn't open /p.tarvane: bad"}).has_value());
   QApplication::processEvents();
   fail("/m/d.mp4", "the file is empty");
+  EXPECT_EQ(g.editor_state->error_message(), QStringLiteral("Couldn't open /p.tarvane: bad"));
+  g.editor_state->set_error_message(QString());
+  QApplication::processEvents();
   EXPECT_EQ(g.editor_state->error_message(), QStringLiteral("Couldn't import /m/d.mp4: the file is empty"));
   bridge->close();
 }
