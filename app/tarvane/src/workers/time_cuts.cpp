@@ -133,9 +133,11 @@ void handle_remove_pauses(engine::Engine& engine, const cmd::RemovePauses& c, bo
   publish_projection(engine, ctx.sink);
   publish_session_notice(
       ctx.sink, "Remove pauses",
-      count == 0 && alone_quiet
-          ? fmt::format("The selected clips are never quiet together for {}: no pause was cut.",
-                        seconds_text(c.min_pause_s))
+      count == 0 && alone_quiet ? fmt::format("The selected clips are never quiet together for {}, "
+                                              "so no pause was cut: select only the clips "
+                                              "of speech (a camera that hears hum throughout has "
+                                              "no pause), or lock the track of the music.",
+                                              seconds_text(c.min_pause_s))
       : count == 0 ? fmt::format("No pause longer than {} was found.", seconds_text(c.min_pause_s))
                    : fmt::format("Removed {} {}, {} in all.", count,
                                  count == 1 ? "pause" : "pauses", seconds_text(seconds)));

@@ -291,7 +291,9 @@ TEST_F(AnalysisAndCutsTest, PausesOfSeveralClipsAreTheTimesWhenAllOfThemAreQuiet
       {"talk", "between(t,0.5,2.5)+between(t,7.3,8.4)", "between(t,3.2,7.0)", 0.45 + 1.775,
        "Removed 2 pauses, 2.2 s in all."},
       {"music", "between(t,0.5,2.5)+between(t,7.3,8.4)", "1", 0,
-       "The selected clips are never quiet together for 0.6 s: no pause was cut."},
+       "The selected clips are never quiet together for 0.6 s, so no pause was cut: select only "
+       "the clips of "
+       "speech (a camera that hears hum throughout has no pause), or lock the track of the music."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
