@@ -353,6 +353,10 @@ ShotList ShotDetector::finish() {
     if (score < kCutOverLocal * calm + kCutMargin || score < kCutOverBusy * busy) continue;
     // A jump into or out of a flash.
     if (odd(i, 1) || odd(i - 1, 1) || odd(i, 2) || odd(i - 1, 2) || odd(i - 2, 2)) continue;
+    // Nor is a jump that would leave one or two frames at an end of the file
+    // a shot of their own: a flash or a glitch on the first or last picture
+    // has no frame on its other side to be told from a cut by.
+    if (i <= 2 || i >= n - 2) continue;
     cut[static_cast<std::size_t>(i)] = true;
   }
 

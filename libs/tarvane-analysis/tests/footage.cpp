@@ -34,10 +34,11 @@ class Footage : public ::testing::Environment {
         (dir() / "one.mp4").string());
     // One shot lit by a camera flash every second: a white frame at 12 and
     // 62, and at 37 and 87 one caught by a rolling shutter, lighting the
-    // bottom half of that frame and the top half of the next.
+    // bottom half of that frame and the top half of the next; the very first
+    // and last frames are white too, with nothing on their other side.
     run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc2=s=320x180:r=25:d=4 "
         "-vf "
-        "\"drawbox=color=white:t=fill:enable='eq(n\\,12)+eq(n\\,62)',"
+        "\"drawbox=color=white:t=fill:enable='eq(n\\,0)+eq(n\\,12)+eq(n\\,62)+eq(n\\,99)',"
         "drawbox=y=ih/2:h=ih/2:color=white:t=fill:enable='eq(n\\,37)+eq(n\\,87)',"
         "drawbox=h=ih/2:color=white:t=fill:enable='eq(n\\,38)+eq(n\\,88)'\" "
         "-c:v libx264 -preset veryfast -crf 16 " +
