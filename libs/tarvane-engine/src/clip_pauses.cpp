@@ -137,12 +137,14 @@ EngineResult<PauseCuts> pause_cuts(const models::Project& project,
     return out;
   };
   PauseCuts result;
+  result.listened = heard.size();
+  bool paused = false;  // some clip has a pause of its own
   for (const Heard& h : heard) {
     std::vector<TickSpan> own = pauses({h.range}, h.sound);
-    result.alone = result.alone || !own.empty();
+    paused = paused || !own.empty();
     if (!together && !own.empty()) result.cuts.push_back({h.clip, std::move(own)});
   }
-  if (!together || !result.alone) return result;
+  if (!together || !paused) return result;
   std::vector<TickSpan> played;
   std::vector<TickSpan> sound;
   for (const Heard& h : heard) {

@@ -112,7 +112,7 @@ void handle_remove_pauses(engine::Engine& engine, const cmd::RemovePauses& c, bo
     refuse_edit(engine, ctx.sink, "remove the pauses", found.error().message());
     return;
   }
-  const bool alone_quiet = found->alone;
+  const bool several = linkage && found->listened > 1;
   std::vector<engine::act::ClipSpans> cuts = std::move(found->cuts);
   std::vector<models::TickSpan> every;
   for (const engine::act::ClipSpans& c : cuts)
@@ -133,11 +133,12 @@ void handle_remove_pauses(engine::Engine& engine, const cmd::RemovePauses& c, bo
   publish_projection(engine, ctx.sink);
   publish_session_notice(
       ctx.sink, "Remove pauses",
-      count == 0 && alone_quiet ? fmt::format("The selected clips are never quiet together for {}, "
-                                              "so no pause was cut: select only the clips "
-                                              "of speech (a camera that hears hum throughout has "
-                                              "no pause), or lock the track of the music.",
-                                              seconds_text(c.min_pause_s))
+      count == 0 && several ? fmt::format("No pause longer than {} was found in which all the "
+                                          "selected clips are quiet. Music or a "
+                                          "steady hum under the speech leaves none: select only "
+                                          "the clips of speech, or lock the "
+                                          "track of the music.",
+                                          seconds_text(c.min_pause_s))
       : count == 0 ? fmt::format("No pause longer than {} was found.", seconds_text(c.min_pause_s))
                    : fmt::format("Removed {} {}, {} in all.", count,
                                  count == 1 ? "pause" : "pauses", seconds_text(seconds)));

@@ -274,8 +274,9 @@ TEST_F(AnalysisAndCutsTest, PausesOfTheSoundAreCutLeavingTheMarginAndSaidInANoti
 
 // A conversation on two microphones, each quiet while the other speaks, both
 // selected: a pause is where both are quiet, so neither loses a word (each
-// one's silence cut the other's words, and the whole timeline went). A voice
-// over music that never stops has no pause to cut.
+// one's silence cut the other's words, and the whole timeline went); a
+// second press finds none left. A voice over music that never stops has no
+// pause to cut, and the notice says what to select.
 TEST_F(AnalysisAndCutsTest, PausesOfSeveralClipsAreTheTimesWhenAllOfThemAreQuiet) {
   struct Row {
     const char* name;
@@ -283,17 +284,27 @@ TEST_F(AnalysisAndCutsTest, PausesOfSeveralClipsAreTheTimesWhenAllOfThemAreQuiet
     const char* second;  // and the second
     double cut_s;
     std::string notice;
+    std::string again;  // the notice of a second press
   };
   const Row rows[] = {
       // Host 0.5-2.5 s and 7.3-8.4 s, guest 3.2-7.0 s: both quiet 2.5-3.2 s
       // and from 8.4 s to the end (10.3 s), less 0.125 s (3 pictures) beside
       // the sound.
       {"talk", "between(t,0.5,2.5)+between(t,7.3,8.4)", "between(t,3.2,7.0)", 0.45 + 1.775,
-       "Removed 2 pauses, 2.2 s in all."},
-      {"music", "between(t,0.5,2.5)+between(t,7.3,8.4)", "1", 0,
-       "The selected clips are never quiet together for 0.6 s, so no pause was cut: select only "
-       "the clips of "
-       "speech (a camera that hears hum throughout has no pause), or lock the track of the music."},
+       "Removed 2 pauses, 2.2 s in all.",
+       "No pause longer than 0.6 s was found in which all the selected clips are quiet. Music or a "
+       "steady hum "
+       "under the speech leaves none: select only the clips of speech, or lock the track of the "
+       "music."},
+      {"music",
+       "between(t,0.5,2.5)+between(t,7.3,8.4)",
+       "1",
+       0,
+       "No pause longer than 0.6 s was found in which all the selected clips are quiet. Music or a "
+       "steady hum "
+       "under the speech leaves none: select only the clips of speech, or lock the track of the "
+       "music.",
+       {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -323,6 +334,15 @@ TEST_F(AnalysisAndCutsTest, PausesOfSeveralClipsAreTheTimesWhenAllOfThemAreQuiet
     EXPECT_EQ(poster->all<post::SessionNotice>().back().message, row.notice);
     for (const models::TrackId track : tracks)
       EXPECT_NEAR(static_cast<double>(before - length(track)), row.cut_s * 24, 2.0);
+    if (!row.again.empty()) {
+      std::vector<std::string> pieces;
+      for (const models::TrackId track : tracks) {
+        for (const models::Clip* piece : engine->project().timeline.track(track)->clips_sorted())
+          pieces.push_back(id(piece->id));
+      }
+      run(cmd::RemovePauses{pieces, 0.6, 0.1, {}});
+      EXPECT_EQ(poster->all<post::SessionNotice>().back().message, row.again);
+    }
     for (const models::TrackId track : tracks)
       ASSERT_TRUE(engine->apply(engine::act::RemoveTrack{track}));
   }

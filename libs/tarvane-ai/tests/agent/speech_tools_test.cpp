@@ -293,9 +293,11 @@ TEST_F(SpeechToolsTest, APauseOfTheWholeTimelineIsATimeWhenEveryClipIsQuiet) {
   });
   ASSERT_FALSE(go("remove the pauses").failed());
   EXPECT_EQ(answer(provider_.requests.at(1)),
-            "rejected: the clips are never all quiet together for 0.6s, so nothing was cut: name "
-            "only the clips of "
-            "speech in clip_ids, or lock the track of the music under them");
+            "rejected: no pause longer than 0.6s was found in which all the clips are quiet, so "
+            "nothing was cut; "
+            "music or a steady hum under the speech leaves none: name only the clips of speech in "
+            "clip_ids, or "
+            "lock the track of the music under them");
   EXPECT_TRUE(applied_.empty());
 
   models::Project locked = engine_->project();

@@ -19,7 +19,7 @@ struct PauseCut {
 
 struct PauseCuts {
   std::vector<act::ClipSpans> cuts;  // the spans of timeline ticks, each with a clip it lies on
-  bool alone = false;                // some clip has a pause of its own
+  std::size_t listened = 0;          // the clips whose sound was listened to
 };
 
 // What "Remove pauses" cuts from `clips` (media clips with sound, as
