@@ -333,6 +333,10 @@ ShotList ShotDetector::finish() {
            st[static_cast<std::size_t>(k + frames)].cut_score >= kCutFloor;
   };
   for (std::ptrdiff_t i = 1; i < n; ++i) {
+    // A jump that would leave one or two frames at an end of the file a shot
+    // of their own is none: a flash or a glitch on the first or last picture
+    // has no frame on its other side to be told from a cut by.
+    if (i <= 2 || i >= n - 2) continue;
     const double score = st[static_cast<std::size_t>(i)].cut_score;
     if (score < kCutFloor) continue;
     // The calmer side counts: a cut into a shaking shot stands above the
@@ -353,10 +357,6 @@ ShotList ShotDetector::finish() {
     if (score < kCutOverLocal * calm + kCutMargin || score < kCutOverBusy * busy) continue;
     // A jump into or out of a flash.
     if (odd(i, 1) || odd(i - 1, 1) || odd(i, 2) || odd(i - 1, 2) || odd(i - 2, 2)) continue;
-    // Nor is a jump that would leave one or two frames at an end of the file
-    // a shot of their own: a flash or a glitch on the first or last picture
-    // has no frame on its other side to be told from a cut by.
-    if (i <= 2 || i >= n - 2) continue;
     cut[static_cast<std::size_t>(i)] = true;
   }
 

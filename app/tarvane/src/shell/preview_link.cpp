@@ -89,19 +89,20 @@ QVariantMap transcripts_of(const models::Project& project) {
 }
 
 // Adds a failed import to the error dialog: to the files it lists while it
-// still shows them, else as a dialog of its own.
+// still shows them, else as a message of its own, which waits its turn while
+// another one shows.
 void show_import_failure(globals::EditorState& editor, std::vector<workers::FailedFile>& shown,
                          workers::post::ImportFailed failure) {
-  if (shown.empty() ||
-      editor.error_message() != q(workers::failed_files_message("import", shown))) {
-    // Another message shows, or none: the failure waits its turn.
-    shown.clear();
-    shown.push_back({std::move(failure.path), std::move(failure.reason)});
-    editor.report({}, q(workers::failed_files_message("import", shown)));
-    return;
-  }
+  const bool joins =
+      !shown.empty() && editor.error_message() == q(workers::failed_files_message("import", shown));
+  if (!joins) shown.clear();
   shown.push_back({std::move(failure.path), std::move(failure.reason)});
-  editor.set_error_message(q(workers::failed_files_message("import", shown)));
+  const QString text = q(workers::failed_files_message("import", shown));
+  if (joins) {
+    editor.set_error_message(text);
+  } else {
+    editor.report({}, text);
+  }
 }
 
 int next(int value) { return value < 2147483647 ? value + 1 : value; }

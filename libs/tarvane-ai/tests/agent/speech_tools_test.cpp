@@ -3,6 +3,7 @@
 // cuts a sentence found in them, add_captions and remove_pauses make one plan step
 // each, and every refusal is said in words.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -60,6 +61,31 @@ class SpeechToolsTest : public testing::SandboxEngineTest {
     interview_ = *p.add_clip(track_, interview_media_, {{0, kRate}, {600, kRate}}, {0, kRate});
     broll_ = *p.add_clip(track_, broll_media, {{0, kRate}, {150, kRate}}, {600, kRate});
     engine_->replace_project(std::move(p));
+  }
+  // A track of `p` holding one clip of a 440 Hz tone, made by the ffmpeg tool
+  // as `name`, heard while `sounds` (an expression of t in seconds) holds,
+  // `frames` long.
+  std::pair<models::TrackId, models::ClipId> add_tone(models::Project& p, const std::string& name,
+                                                      const std::string& sounds,
+                                                      std::int64_t frames) {
+    const auto file = *dir_ / name;
+    const std::string make = fmt::format(
+        "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "
+        "\"aevalsrc='if({},0.5*sin(2*PI*440*t),0)':s=48000:d={}\" '{}'",
+        sounds, static_cast<double>(frames) * kRate.den / kRate.num, file.string());
+    EXPECT_EQ(std::system(make.c_str()), 0) << make;
+    models::MediaSource m;
+    m.id = models::next_media_id();
+    m.path = file;
+    m.frame_rate = kRate;
+    m.duration = {frames, kRate};
+    m.has_audio = true;
+    const models::MediaId media = p.insert_media(m);
+    const models::TrackId track =
+        p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, name));
+    const auto clip = p.add_clip(track, media, {{0, kRate}, {frames, kRate}}, {0, kRate});
+    EXPECT_TRUE(clip);
+    return {track, clip.value_or(models::ClipId{})};
   }
   void transcribe() { ASSERT_TRUE(engine_->set_media_analysis(interview_media_, models::with_transcript({}, {}, interview_words()))); }
 
@@ -222,22 +248,9 @@ TEST_F(SpeechToolsTest, RefusalsAreSaidInWordsAndChangeNothing) {
 
 TEST_F(SpeechToolsTest, PausesHeardInTheSoundAreCutLeavingTheMargins) {
   // 1 s of tone, 1.5 s of silence, 1 s of tone, 0.3 s of silence, 1 s of tone.
-  const auto file = *dir_ / "pauses.wav";
-  ASSERT_EQ(std::system(("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "
-                         "\"aevalsrc='if(between(t,1,2.5)+between(t,3.5,3.8),0,0.5*sin(2*PI*440*t))':s=48000:d=4.8\" '" +
-                         file.string() + "'")
-                            .c_str()),
-            0);
   models::Project p = engine_->project();
-  models::MediaSource m;
-  m.id = models::next_media_id();
-  m.path = file;
-  m.frame_rate = kRate;
-  m.duration = {144, kRate};
-  m.has_audio = true;
-  const models::MediaId media = p.insert_media(m);
-  const models::TrackId audio = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
-  const models::ClipId tone = *p.add_clip(audio, media, {{0, kRate}, {144, kRate}}, {0, kRate});
+  const auto [audio, tone] =
+      add_tone(p, "pauses.wav", "not(between(t,1,2.5)+between(t,3.5,3.8))", 144);
   engine_->replace_project(std::move(p));
 
   provider_.turns.push_back([&](const auto&) { return calls({{"a", "remove_pauses", {{"clip_ids", {tone.value}}}}}); });
@@ -259,22 +272,7 @@ TEST_F(SpeechToolsTest, APauseOfTheWholeTimelineIsATimeWhenEveryClipIsQuiet) {
   models::Project p = engine_->project();
   ASSERT_TRUE(p.timeline.remove_track(track_));
   const auto recording = [&](const char* name, const char* when) {
-    const auto file = *dir_ / name;
-    const std::string make =
-        "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i \"aevalsrc='if(" +
-        std::string(when) + ",0.5*sin(2*PI*440*t),0)':s=48000:d=10.3\" '" + file.string() + "'";
-    EXPECT_EQ(std::system(make.c_str()), 0);
-    models::MediaSource m;
-    m.id = models::next_media_id();
-    m.path = file;
-    m.frame_rate = kRate;
-    m.duration = {309, kRate};
-    m.has_audio = true;
-    const models::MediaId media = p.insert_media(m);
-    const models::TrackId track =
-        p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, name));
-    EXPECT_TRUE(p.add_clip(track, media, {{0, kRate}, {309, kRate}}, {0, kRate}));
-    return track;
+    return add_tone(p, name, when, 309).first;
   };
   // Host 0.5-2.5 s and 7.3-8.4 s, guest 3.2-7.0 s, music throughout.
   const models::TrackId host = recording("host.wav", "between(t,0.5,2.5)+between(t,7.3,8.4)");
