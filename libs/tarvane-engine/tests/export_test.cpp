@@ -197,6 +197,40 @@ TEST_F(ExportTest, APartOfAClipPastItsFilesEndIsBlackAndSilent) {
   EXPECT_LT(rms(audio, 1.2, 1.9), 0.001);
 }
 
+// A camera's sound runs a little past its last picture (here a second of
+// pictures and 1.07 s of sound), and a clip placed whole takes the file's
+// length: its last tick, the first of it reversed, shows the last picture,
+// not black.
+TEST_F(ExportTest, AClipPlacedWholeShowsItsLastPictureWhileItsSoundRunsOn) {
+  const auto path = dir_ / "camera.mp4";
+  ASSERT_TRUE(
+      run("ffmpeg -nostdin -y -v error -f lavfi -i color=c=red:s=160x90:r=24:d=1 -f lavfi -i "
+          "sine=frequency=440:sample_rate=48000:duration=1.06 -c:v libx264 -preset ultrafast "
+          "-pix_fmt yuv420p -c:a aac -ac 2 " +
+          quoted(path)));
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "reversed" : "forward");
+    const auto fresh = start_afresh(dir_ / (reversed ? "cache-reversed" : "cache-forward"), path);
+    ASSERT_TRUE(fresh);
+    const std::int64_t length = engine->project().media(fresh->media)->duration.value;
+    ASSERT_EQ(length, 25);  // 24 pictures
+    const auto clip = add_clip(fresh->video, fresh->media, 0, length);
+    if (reversed) {
+      ASSERT_TRUE(engine->apply(act::SetClipSpeed{clip, {1, 1}, true}).has_value());
+    }
+    for (const std::int64_t tick : {std::int64_t{0}, length - 1}) {
+      auto frame = engine->render_preview_frame(t(tick));
+      ASSERT_TRUE(frame.has_value()) << tick << ": " << frame.error().message();
+      EXPECT_GT(frame->rgba[0], 150) << tick;
+    }
+    const auto out = dir_ / "whole.mp4";
+    ASSERT_TRUE(export_to(out).has_value());
+    const auto pixels = pixel_per_frame(out, 80, 45, dir_);
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(length));
+    for (std::size_t i = 0; i < pixels.size(); ++i) EXPECT_GT(pixels[i][0], 150) << "frame " << i;
+  }
+}
+
 TEST_F(ExportTest, VolumeAndFadesShapeTheMix) {
   const auto media = import(make_clip(dir_, "tone.mp4", "gray", 2));
   const auto video = add_track(TrackKind::Video);

@@ -53,7 +53,7 @@ std::int64_t KeyframeIndex::picture_due_at(std::int64_t ts) const {
 }
 
 bool KeyframeIndex::ends_before(std::int64_t ts) const {
-  if (!last_picture) return false;
+  if (!last_picture || (sound_end && ts < *sound_end)) return false;
   if (last_picture_duration <= 0) return ts > *last_picture;
   return ts >= saturating_add(*last_picture, last_picture_duration);
 }
@@ -91,6 +91,13 @@ std::expected<KeyframeIndex, DecoderError> build_keyframe_index(const std::files
         index.last_picture = std::max(index.last_picture.value_or(stamp), stamp);
         index.pictures.push_back(stamp);
       }
+    }
+    if (const AVStream& other = *format->streams[packet->stream_index];
+        other.codecpar->codec_type == AVMEDIA_TYPE_AUDIO && packet->pts != AV_NOPTS_VALUE) {
+      const std::int64_t end =
+          av_rescale_q(saturating_add(packet->pts, std::max<std::int64_t>(packet->duration, 0)),
+                       other.time_base, stream.time_base);
+      index.sound_end = std::max(index.sound_end.value_or(end), end);
     }
     if (packet->stream_index == stream_index && (packet->flags & AV_PKT_FLAG_KEY) != 0) {
       if (packet->pts != AV_NOPTS_VALUE) {

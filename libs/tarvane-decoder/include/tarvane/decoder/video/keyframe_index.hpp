@@ -38,6 +38,11 @@ struct KeyframeIndex {
   // How long the last picture is shown (its packet's duration); 0 when the
   // file does not say.
   std::int64_t last_picture_duration = 0;
+  // Where the file's sound ends, in the stream's time base; none without
+  // sound. A camera's sound mostly runs a little past its last picture (to
+  // the end of its last AAC frame), and the file's length, which a clip
+  // placed whole takes, is its sound's: the last picture is shown until then.
+  std::optional<std::int64_t> sound_end;
 
   // `start` + ticks × den × tb_den ÷ (num × tb_num), truncated toward zero and
   // saturated to the 64-bit range; `start` when a rate or time-base part is not
@@ -55,7 +60,8 @@ struct KeyframeIndex {
   // due. `ts` itself before the first picture, or without a picture list.
   [[nodiscard]] std::int64_t picture_due_at(std::int64_t ts) const;
 
-  // Whether `ts` lies past the stream's last picture and the time it is shown.
+  // Whether `ts` lies past the stream's last picture and the time it is
+  // shown, and past the file's sound.
   [[nodiscard]] bool ends_before(std::int64_t ts) const;
 };
 
