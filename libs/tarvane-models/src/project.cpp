@@ -233,14 +233,18 @@ std::expected<ClipId, ModelError> Project::add_clip(TrackId track, MediaId media
                                                     RationalTime start) {
   const MediaSource* m = media(media_id);
   if (m == nullptr) return std::unexpected(ModelError::unknown_media(media_id));
-  if (source.start.rate != m->frame_rate) {
+  // At the media's rate, or finer by a whole factor as the edits count a
+  // source whose cuts fall between its pictures.
+  if (!holds_every_tick(source.start.rate, m->frame_rate) ||
+      (m->is_image && source.start.rate != m->frame_rate)) {
     return std::unexpected(ModelError::rate_mismatch(m->frame_rate, source.start.rate));
   }
   const Rational rate = timeline.frame_rate;
   if (start.rate != rate) return std::unexpected(ModelError::rate_mismatch(rate, start.rate));
   if (source.duration.value < 1) return std::unexpected(ModelError::invalid_time_range());
   if (source.start.value < 0) return std::unexpected(ModelError::source_out_of_bounds());
-  if (!m->is_image && static_cast<__int128>(source.start.value) + source.duration.value > m->duration.value) {
+  if (!m->is_image && static_cast<__int128>(source.start.value) + source.duration.value >
+                          rescale_ticks(m->duration.value, m->frame_rate, source.start.rate)) {
     return std::unexpected(ModelError::source_out_of_bounds());
   }
   const std::int64_t length =

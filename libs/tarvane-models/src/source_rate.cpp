@@ -46,6 +46,14 @@ std::optional<Rational> exact_source_rate(Rational source, Rational timeline_rat
   return Rational{static_cast<std::int32_t>(num), static_cast<std::int32_t>(den)};
 }
 
+bool holds_every_tick(Rational fine, Rational coarse) {
+  if (!fine.is_valid() || !coarse.is_valid()) return false;
+  // fine = k × coarse for a whole k.
+  return static_cast<__int128>(fine.num) * coarse.den %
+             (static_cast<__int128>(coarse.num) * fine.den) ==
+         0;
+}
+
 namespace {
 
 // Counts the source and beats of `media` at `to`, a whole multiple of their

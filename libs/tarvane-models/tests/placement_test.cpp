@@ -21,6 +21,20 @@ TEST(AddClip, LengthAndBounds) {
   ASSERT_TRUE(s);
   EXPECT_EQ(still.clip(*s).timeline.duration.value, 1);
   EXPECT_TRUE(still.project.add_clip(still.video, still.media, range_at(10000, 100, {1000, 1}), at24(10)));
+
+  // A source counted finer than its media's rate by a whole factor (a 48 fps
+  // file at 240 ticks a second, to start between two pictures), to the
+  // file's end and no further.
+  auto fine = f.project.add_clip(f.video, f.media, range_at(4995, 5, {240, 1}), at24(100));
+  ASSERT_TRUE(fine) << fine.error().message();
+  EXPECT_EQ(f.clip(*fine).timeline, range24(100, 1));
+  EXPECT_EQ(f.project.add_clip(f.video, f.media, range_at(4996, 5, {240, 1}), at24(200))
+                .error()
+                .message(),
+            "source range is outside the media bounds");
+  EXPECT_EQ(
+      f.project.add_clip(f.video, f.media, range_at(0, 5, {72, 1}), at24(200)).error().message(),
+      "rate mismatch: expected Rational { num: 48, den: 1 }, got Rational { num: 72, den: 1 }");
 }
 
 TEST(AddClip, Refusals) {

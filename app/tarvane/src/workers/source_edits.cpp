@@ -2,7 +2,9 @@
 // on the timeline by insert or overwrite.
 
 #include <algorithm>
+#include <limits>
 
+#include "tarvane/models/source_rate.hpp"
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
 #include "workers/refusals.hpp"
@@ -51,6 +53,17 @@ std::optional<TrackId> target_track(const models::Project& p, const std::string&
   return std::nullopt;
 }
 
+// The last tick of `own` at or before `tick` of `rate`: ⌊tick × own ÷ rate⌋
+// (0 for an invalid rate). Of the item's own rate, the picture the player
+// shows there.
+std::int64_t picture_shown_at(std::int64_t tick, models::Rational rate, models::Rational own) {
+  if (tick <= 0 || !rate.is_valid() || !own.is_valid()) return 0;
+  const auto num = static_cast<__int128>(tick) * own.num * rate.den;
+  const auto den = static_cast<__int128>(own.den) * rate.num;
+  return static_cast<std::int64_t>(
+      std::min<__int128>(num / den, std::numeric_limits<std::int64_t>::max()));
+}
+
 }  // namespace
 
 void handle_place_source(engine::Engine& engine, const cmd::PlaceSource& c, bool magnet, WorkerContext& ctx) {
@@ -63,12 +76,19 @@ void handle_place_source(engine::Engine& engine, const cmd::PlaceSource& c, bool
     return;
   }
   const models::Rational rate = engine.project().timeline.frame_rate;
-  const models::Rational own = media->frame_rate;
-  // The range in the item's own ticks, within the item.
-  const std::int64_t first = std::clamp<std::int64_t>(models::rescale_ticks(c.in_tick, rate, own), 0,
-                                                      std::max<std::int64_t>(media->duration.value - 1, 0));
-  std::int64_t last = models::rescale_ticks(c.out_tick, rate, own);
-  if (!media->is_image) last = std::min(last, media->duration.value);
+  // The range within the item, counted finely enough to start where the in
+  // mark lies (a 60 fps item on a 24 fps timeline: at 120 ticks a second,
+  // tick 5 of the timeline is 12.5 of its pictures in), so that the clip
+  // shows at every tick what the player showed between the marks.
+  const models::Rational own =
+      media->is_image
+          ? media->frame_rate
+          : models::exact_source_rate(media->frame_rate, rate, {1, 1}).value_or(media->frame_rate);
+  const std::int64_t length = models::rescale_ticks(media->duration.value, media->frame_rate, own);
+  const std::int64_t first = std::clamp<std::int64_t>(picture_shown_at(c.in_tick, rate, own), 0,
+                                                      std::max<std::int64_t>(length - 1, 0));
+  std::int64_t last = first + models::rescale_ticks(c.out_tick - c.in_tick, rate, own);
+  if (!media->is_image) last = std::min(last, length);
   if (last <= first) {
     refuse_edit(engine, ctx.sink, asked, "the marked range is empty");
     return;

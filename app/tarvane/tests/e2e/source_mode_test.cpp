@@ -69,6 +69,14 @@ class SourceModeScenario : public ::testing::Test {
     return ::testing::AssertionFailure() << "the player shows " << seen << ", want " << colour;
   }
 
+  // The grey at the centre of the player's picture, -1 when there is none.
+  int player_grey() {
+    auto* player =
+        qobject_cast<globals::FrameView*>(editor_.await_item(QStringLiteral("frame_image")));
+    const QImage frame = player != nullptr ? player->frame() : QImage();
+    return frame.isNull() ? -1 : frame.pixelColor(frame.width() / 2, frame.height() / 2).green();
+  }
+
   // A press on the source's strip where `frame` of its `length` lies.
   void seek_source(int frame, int length) {
     QQuickItem* strip = editor_.await_item(QStringLiteral("source_strip"));
@@ -203,6 +211,70 @@ TEST_F(SourceModeScenario, MarkedOnTheSourceThenInsertedAndOverwrittenAtThePlayh
   editor_.click(media_tile(editor_, QStringLiteral("room")));
   editor_.key(Qt::Key_Comma);
   ASSERT_TRUE(lanes("room@0+96 room@96+48 sky@144+24 room@168+24 | room@96+48 room@168+24"));
+}
+
+// A 60 fps item marked on a 24 fps timeline: its in mark lies between two of
+// its pictures, and the inserted clip shows at each tick the picture the
+// player showed there between the marks, from the first to the last.
+TEST_F(SourceModeScenario, AnInsertStartsOnThePictureThePlayerShowedAtTheInMark) {
+  const fs::path room = make("room", "red", 4);
+  // Each picture a shade lighter than the one before.
+  const fs::path ramp = home_.path() / "ramp.mp4";
+  ASSERT_TRUE(workers::testing::run_ffmpeg(
+      "-f lavfi -i "
+      "\"color=c=black:size=320x180:rate=60:duration=2,format=yuv420p,geq=lum='min(3*N,255)':cb="
+      "128:"
+      "cr=128\" -f lavfi -i sine=frequency=440:sample_rate=48000:duration=2 -pix_fmt yuv420p -c:a "
+      "aac -ac 2 "
+      "-shortest '" +
+      ramp.string() + "'"));
+  ASSERT_TRUE(editor_.started());
+  ASSERT_TRUE(editor_.new_project_with_clip(room));
+  editor_.file_answers.push_back(QString::fromStdString(ramp.string()));
+  (void)editor_.eval(QStringLiteral("EditorState.import_media()"));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.media.count === 2")));
+
+  QQuickItem* tile = nullptr;
+  ASSERT_TRUE(
+      wait_until([&] { return (tile = media_tile(editor_, QStringLiteral("ramp"))) != nullptr; }));
+  editor_.double_click(tile);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("PreviewState.source_shown")));
+  const int length = editor_.eval(QStringLiteral("PreviewState.source_duration")).toInt();
+  ASSERT_GT(length, 25);
+  // Tick 5 of the timeline's rate is 12.5 pictures into the item: the player
+  // shows picture 12.
+  seek_source(5, length);
+  int marked = -1;
+  ASSERT_TRUE(wait_until([&] { return (marked = player_grey()) > 8; }))
+      << "the player still shows picture 0";
+  editor_.key(Qt::Key_I);
+  // The last tick before the out mark: picture 60.
+  seek_source(24, length);
+  int last_marked = -1;
+  ASSERT_TRUE(wait_until([&] { return (last_marked = player_grey()) > marked + 8; }));
+  seek_source(25, length);
+  editor_.key(Qt::Key_O);
+  ASSERT_TRUE(editor_.wait_for(
+      QStringLiteral("PreviewState.source_in === 5 && PreviewState.source_out === 25")));
+  editor_.key(Qt::Key_Q);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("!PreviewState.source_shown")));
+
+  seek(editor_, 96);
+  editor_.key(Qt::Key_Comma);
+  ASSERT_TRUE(lanes("room@0+96 ramp@96+20"));
+  seek(editor_, 48);
+  seek(editor_, 96);
+  int shown = -1;
+  EXPECT_TRUE(wait_until([&] { return std::abs((shown = player_grey()) - marked) <= 1; }))
+      << "the clip starts on a picture of grey " << shown << ", the player showed " << marked
+      << " at the mark";
+  // Snap off, so that a press a tick before the clip's end stays there.
+  editor_.click(editor_.await_item(QStringLiteral("snap_button")));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("!TimelineState.snapping")));
+  seek(editor_, 115);
+  EXPECT_TRUE(wait_until([&] { return std::abs((shown = player_grey()) - last_marked) <= 1; }))
+      << "the clip ends on a picture of grey " << shown << ", the player showed " << last_marked
+      << " before the out mark";
 }
 
 // Space plays the source shown in the player, picture and sound, from its

@@ -24,6 +24,10 @@ namespace tarvane::models {
 // invalid rate or when that rate does not fit a Rational's parts.
 [[nodiscard]] std::optional<Rational> exact_source_rate(Rational source, Rational timeline_rate, Rational speed);
 
+// Whether every tick of `coarse` is a whole number of ticks of `fine` (a
+// source counted finer than its media's rate by the edits, or at it).
+[[nodiscard]] bool holds_every_tick(Rational fine, Rational coarse);
+
 // Counts a media clip's source range and beat marks at the rate of
 // `exact_source_rate` for its timeline rate and speed (a ramp is taken at
 // its constant speed), every value multiplied exactly. Generated clips,
