@@ -23,25 +23,40 @@ Item {
 
     objectName: "source_bar"
 
+    // The name gives way first: the source's time is read whole at any width.
     TextLabel {
         id: label
 
         objectName: "source_label"
-        width: Math.min(implicitWidth, root.width * 0.4)
+        readonly property real room: root.width * 0.4 - time.implicitWidth - 8
+
+        width: room >= 24 ? Math.min(implicitWidth, room) : 0
+        visible: width > 0
         height: root.height
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         font.pixelSize: 12
-        text: PreviewState.source_name + "  "
-              + TimeFormat.format_timecode(PreviewState.source_tick, root.timeline.fps_num,
-                                           root.timeline.fps_den, root.timeline.drop_frame)
+        text: PreviewState.source_name
+    }
+
+    TextLabel {
+        id: time
+
+        objectName: "source_time"
+        x: label.width > 0 ? label.width + 8 : 0
+        width: implicitWidth
+        height: root.height
+        verticalAlignment: Text.AlignVCenter
+        font.pixelSize: 12
+        text: TimeFormat.format_timecode(PreviewState.source_tick, root.timeline.fps_num, root.timeline.fps_den,
+                                         root.timeline.drop_frame)
     }
 
     Rectangle {
         id: strip
 
         objectName: "source_strip"
-        x: label.width + 8
+        x: time.x + time.width + 8
         y: (root.height - height) / 2
         width: Math.max(0, back.x - x - 8)
         height: 12
@@ -84,6 +99,9 @@ Item {
         id: back
 
         objectName: "source_back_button"
+        // "Q" alone where the whole text would leave the strip too short.
+        readonly property bool short_text: root.width - (time.implicitWidth + 8) - (fullLabel.implicitWidth + 12) - 8 < 48
+
         x: root.width - width
         width: backLabel.implicitWidth + 12
         height: root.height
@@ -96,7 +114,16 @@ Item {
         TextLabel {
             id: backLabel
 
+            objectName: "source_back_label"
             anchors.centerIn: parent
+            font.pixelSize: 12
+            text: back.short_text ? "Q" : fullLabel.text
+        }
+
+        TextLabel {
+            id: fullLabel
+
+            visible: false
             font.pixelSize: 12
             text: "Timeline (Q)"
         }

@@ -56,6 +56,9 @@ TestCase {
         PreviewState.override_active = false
         PreviewState.override_commit_pending = false
         PreviewState.override_clip = ""
+        PreviewState.source_shown = false
+        PreviewState.source_name = ""
+        PreviewState.source_tick = 0
         TimelineState.playhead = 0
         TimelineState.playing = false
         TimelineState.selected_clips = []
@@ -323,6 +326,53 @@ TestCase {
         AppState.full_screen = false
         mouseClick(part(player, "play_pause_area"))
         verify(TimelineState.playing)
+    }
+
+    // The bar over the transport row while a library item is shown as a
+    // source: its time is read whole at every width the editor gives the
+    // player, and the strip and the way back lie apart after it; the name
+    // gives way first.
+    function test_the_source_bar_keeps_its_time_whole_data() {
+        return [
+            { tag: "least width", width: 0, name: false, back: "Q" },
+            { tag: "opening window, assistant shown", width: -1, name: false, back: "Q" },
+            { tag: "1600 wide window", width: 519, name: true, back: "Timeline (Q)" },
+            { tag: "wide", width: 980, name: true, back: "Timeline (Q)" },
+        ]
+    }
+
+    function test_the_source_bar_keeps_its_time_whole(data) {
+        PreviewState.source_name = "interview camera A"
+        PreviewState.source_duration = 207
+        PreviewState.source_tick = 7
+        PreviewState.source_shown = true
+        const player = open_player()
+        player.width = data.width > 0 ? data.width : data.width < 0 ? player.minimum_width : player.least_width
+        const bar = part(player, "source_bar")
+        const span = name => {
+            const item = part(player, name)
+            const at = item.mapToItem(bar, 0, 0).x
+            return { left: at, right: at + item.width, shown: item.visible }
+        }
+        const time = part(player, "source_time")
+        compare(time.text, "00:00:00:07")
+        verify(time.width >= time.implicitWidth, "the source's time is cut")
+        const name = span("source_label")
+        const clock = span("source_time")
+        const strip = span("source_strip")
+        const back = span("source_back_button")
+        compare(name.shown, data.name)
+        if (name.shown)
+            verify(name.right + 8 <= clock.left + 1e-9)
+        if (data.width > 500)
+            compare(part(player, "source_label").width, part(player, "source_label").implicitWidth)
+        verify(clock.left >= 0)
+        verify(clock.right + 8 <= strip.left + 1e-9, "the time runs into the strip")
+        verify(strip.right + 8 <= back.left + 1e-9, "the strip runs into the way back")
+        verify(back.right <= bar.width + 1e-9, "the way back is cut")
+        compare(part(player, "source_back_button").Accessible.name, "Back to the timeline (Q)")
+        compare(findChild(part(player, "source_back_button"), "source_back_label").text, data.back)
+        Screenshots.save(player, "Player/source_bar_" + data.tag.replace(/[ ,]+/g, "_"))
     }
 
     // While the view is zoomed the badge is the only sign of it: at any width
