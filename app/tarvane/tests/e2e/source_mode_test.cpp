@@ -216,18 +216,18 @@ TEST_F(SourceModeScenario, MarkedOnTheSourceThenInsertedAndOverwrittenAtThePlayh
 // A 60 fps item marked on a 24 fps timeline: its in mark lies between two of
 // its pictures, and the inserted clip shows at each tick the picture the
 // player showed there between the marks, from the first to the last.
-TEST_F(SourceModeScenario, AnInsertStartsOnThePictureThePlayerShowedAtTheInMark) {
+TEST_F(SourceModeScenario, AnInsertShowsThePicturesThePlayerShowedBetweenTheMarks) {
   const fs::path room = make("room", "red", 4);
   // Each picture a shade lighter than the one before.
   const fs::path ramp = home_.path() / "ramp.mp4";
-  ASSERT_TRUE(workers::testing::run_ffmpeg(
-      "-f lavfi -i "
-      "\"color=c=black:size=320x180:rate=60:duration=2,format=yuv420p,geq=lum='min(3*N,255)':cb="
-      "128:"
-      "cr=128\" -f lavfi -i sine=frequency=440:sample_rate=48000:duration=2 -pix_fmt yuv420p -c:a "
-      "aac -ac 2 "
-      "-shortest '" +
-      ramp.string() + "'"));
+  const std::string shades =
+      "color=c=black:size=320x180:rate=60:duration=2,format=yuv420p,"
+      "geq=lum='min(3*N,255)':cb=128:cr=128";
+  ASSERT_TRUE(
+      workers::testing::run_ffmpeg("-f lavfi -i \"" + shades +
+                                   "\" -f lavfi -i sine=frequency=440:sample_rate=48000:duration=2 "
+                                   "-pix_fmt yuv420p -c:a aac -ac 2 -shortest '" +
+                                   ramp.string() + "'"));
   ASSERT_TRUE(editor_.started());
   ASSERT_TRUE(editor_.new_project_with_clip(room));
   editor_.file_answers.push_back(QString::fromStdString(ramp.string()));
