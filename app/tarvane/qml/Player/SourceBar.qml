@@ -100,7 +100,7 @@ Item {
 
         objectName: "source_back_button"
         // "Q" alone where the whole text would leave the strip too short.
-        readonly property bool short_text: root.width - (time.implicitWidth + 8) - (fullLabel.implicitWidth + 12) - 8 < 48
+        readonly property bool short_text: root.width - (time.implicitWidth + 8) - (fullText.advanceWidth + 12) - 8 < 48
 
         x: root.width - width
         width: backLabel.implicitWidth + 12
@@ -117,14 +117,13 @@ Item {
             objectName: "source_back_label"
             anchors.centerIn: parent
             font.pixelSize: 12
-            text: back.short_text ? "Q" : fullLabel.text
+            text: back.short_text ? "Q" : fullText.text
         }
 
-        TextLabel {
-            id: fullLabel
+        TextMetrics {
+            id: fullText
 
-            visible: false
-            font.pixelSize: 12
+            font: backLabel.font
             text: "Timeline (Q)"
         }
 

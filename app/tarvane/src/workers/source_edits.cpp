@@ -2,7 +2,6 @@
 // on the timeline by insert or overwrite.
 
 #include <algorithm>
-#include <limits>
 
 #include "tarvane/models/source_rate.hpp"
 #include "workers/handlers.hpp"
@@ -53,17 +52,6 @@ std::optional<TrackId> target_track(const models::Project& p, const std::string&
   return std::nullopt;
 }
 
-// The last tick of `own` at or before `tick` of `rate`: ⌊tick × own ÷ rate⌋
-// (0 for an invalid rate). Of the item's own rate, the picture the player
-// shows there.
-std::int64_t picture_shown_at(std::int64_t tick, models::Rational rate, models::Rational own) {
-  if (tick <= 0 || !rate.is_valid() || !own.is_valid()) return 0;
-  const auto num = static_cast<__int128>(tick) * own.num * rate.den;
-  const auto den = static_cast<__int128>(own.den) * rate.num;
-  return static_cast<std::int64_t>(
-      std::min<__int128>(num / den, std::numeric_limits<std::int64_t>::max()));
-}
-
 }  // namespace
 
 void handle_place_source(engine::Engine& engine, const cmd::PlaceSource& c, bool magnet, WorkerContext& ctx) {
@@ -85,8 +73,11 @@ void handle_place_source(engine::Engine& engine, const cmd::PlaceSource& c, bool
           ? media->frame_rate
           : models::exact_source_rate(media->frame_rate, rate, {1, 1}).value_or(media->frame_rate);
   const std::int64_t length = models::rescale_ticks(media->duration.value, media->frame_rate, own);
-  const std::int64_t first = std::clamp<std::int64_t>(picture_shown_at(c.in_tick, rate, own), 0,
-                                                      std::max<std::int64_t>(length - 1, 0));
+  // From the last tick of `own` at or before the in mark: of the item's own
+  // rate, the picture the player showed there.
+  const std::int64_t in =
+      rate.is_valid() && own.is_valid() ? models::source_ticks(c.in_tick, rate, {1, 1}, own) : 0;
+  const std::int64_t first = std::clamp<std::int64_t>(in, 0, std::max<std::int64_t>(length - 1, 0));
   std::int64_t last = first + models::rescale_ticks(c.out_tick - c.in_tick, rate, own);
   if (!media->is_image) last = std::min(last, length);
   if (last <= first) {

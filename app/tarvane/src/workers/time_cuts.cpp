@@ -133,12 +133,11 @@ void handle_remove_pauses(engine::Engine& engine, const cmd::RemovePauses& c, bo
   publish_projection(engine, ctx.sink);
   publish_session_notice(
       ctx.sink, "Remove pauses",
-      count == 0 && several ? fmt::format("No pause longer than {} was found in which all the "
-                                          "selected clips are quiet. Music or a "
-                                          "steady hum under the speech leaves none: select only "
-                                          "the clips of speech, or lock the "
-                                          "track of the music.",
-                                          seconds_text(c.min_pause_s))
+      count == 0 && several
+          ? fmt::format("No pause longer than {} was found in which all the selected clips are "
+                        "quiet. Music or a steady hum under the speech leaves none: select "
+                        "only the clips of speech, or lock the track of the music.",
+                        seconds_text(c.min_pause_s))
       : count == 0 ? fmt::format("No pause longer than {} was found.", seconds_text(c.min_pause_s))
                    : fmt::format("Removed {} {}, {} in all.", count,
                                  count == 1 ? "pause" : "pauses", seconds_text(seconds)));

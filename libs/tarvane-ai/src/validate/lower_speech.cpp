@@ -129,13 +129,11 @@ Result edit(const wire::RemovePauses& e, const Project& p) {
     return std::unexpected(
         fmt::format("the sound of the clips could not be read: {}", found.error().message()));
   if (found->cuts.empty() && found->listened > 1)
-    return std::unexpected(
-        fmt::format("no pause longer than {}s was found in which all the clips are quiet, so "
-                    "nothing was cut; music or a "
-                    "steady hum under the speech leaves none: name only the clips of speech in "
-                    "clip_ids, or lock the track of "
-                    "the music under them",
-                    plain_number(min_pause)));
+    return std::unexpected(fmt::format(
+        "no pause longer than {}s was found in which all the clips are quiet, so nothing was cut; "
+        "music or a steady hum under the speech leaves none: name only the clips of speech in "
+        "clip_ids, or lock the track of the music under them",
+        plain_number(min_pause)));
   if (found->cuts.empty())
     return std::unexpected(fmt::format("no pause longer than {}s was found, so nothing was cut",
                                        plain_number(min_pause)));
