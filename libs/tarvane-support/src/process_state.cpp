@@ -19,4 +19,8 @@ ProcessState& process_state() {
 
 void adopt_process_state(ProcessState& state) { adopted.store(&state, std::memory_order_release); }
 
+std::uint64_t process_serial() {
+  return process_state().serials.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace tarvane::support

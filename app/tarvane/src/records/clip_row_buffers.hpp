@@ -11,7 +11,6 @@
 // projection which of its clip rows are the rows of the last one.
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "records/clip_records.hpp"
+#include "tarvane/support/process_state.hpp"
 
 namespace tarvane::ui {
 
@@ -28,11 +28,11 @@ namespace tarvane::ui {
 // every projection. 0 is no stamp.
 using ClipRowStamps = std::vector<std::uint64_t>;
 
-// A stamp no row had before (in this process).
-[[nodiscard]] inline std::uint64_t new_clip_row_stamp() {
-  static std::atomic<std::uint64_t> last{0};
-  return last.fetch_add(1, std::memory_order_relaxed) + 1;
-}
+// A stamp no row had before (in this process). Rows are stamped on both
+// sides of the runtime module (the first projection of a project opened is
+// built on its worker, the next ones by the window), each with its own copy
+// of this code: the count is the process's.
+[[nodiscard]] inline std::uint64_t new_clip_row_stamp() { return support::process_serial(); }
 
 class ClipRowBuffers {
  public:
