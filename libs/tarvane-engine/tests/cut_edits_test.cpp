@@ -10,6 +10,10 @@ namespace {
 
 std::int64_t source_start(const models::Clip& c) { return c.content.media()->source.start.value; }
 std::int64_t source_length(const models::Clip& c) { return c.content.media()->source.duration.value; }
+// The refusal of an edit that would take every frame of `clip`.
+std::string left_empty(ClipId clip) {
+  return "invalid parameter: ClipId#" + std::to_string(clip.value) + " would have no frames left";
+}
 
 }  // namespace
 
@@ -79,7 +83,8 @@ TEST_F(CutEditsTest, RollRefusesInWordsWhereAFileEnds) {
   const ClipId e = add_clip(track, media, 240, 60, 500);
   EXPECT_EQ(refusal(act::RollEdit{d, e, t(250)}), "invalid parameter: ClipId#" + std::to_string(d.value) +
                                                       " has no more pictures after its last one");
-  EXPECT_NE(refusal(act::RollEdit{a, b, t(120)}), "ok");  // b would have no frame left
+  EXPECT_EQ(refusal(act::RollEdit{a, b, t(120)}), left_empty(b));
+  EXPECT_EQ(refusal(act::RollEdit{a, b, t(0)}), left_empty(a));
   EXPECT_NE(refusal(act::RollEdit{a, d, t(100)}), "ok");  // they do not meet
 }
 
@@ -149,8 +154,8 @@ TEST_F(CutEditsTest, SlideMovesTheClipAndTrimsBothNeighbours) {
     ASSERT_TRUE(engine->undo());
   }
   // a, then c, would lose every frame.
-  EXPECT_NE(refusal(act::SlideClip{b, t(0)}), "ok");
-  EXPECT_NE(refusal(act::SlideClip{b, t(120)}), "ok");
+  EXPECT_EQ(refusal(act::SlideClip{b, t(0)}), left_empty(a));
+  EXPECT_EQ(refusal(act::SlideClip{b, t(120)}), left_empty(c));
 }
 
 TEST_F(CutEditsTest, SlideIntoAGapMovesTheNeighbourOnOneSideOnly) {

@@ -26,6 +26,10 @@ ModelError no_more_pictures(ClipId clip, bool before) {
       fmt::format("{} has no more pictures {}", clip, before ? "before its first one" : "after its last one"));
 }
 
+ModelError no_frames_left(ClipId clip) {
+  return ModelError::invalid_parameter(fmt::format("{} would have no frames left", clip));
+}
+
 // The clips an edit changes, as they were, put back when a later part of the
 // edit is refused, so the edit changes all of them or none.
 class Saved {
@@ -56,7 +60,7 @@ ModelError in_words(ModelError error, ClipId clip, bool before) {
 std::expected<void, ModelError> trim_to(Project& project, ClipId clip, std::int64_t start, std::int64_t end,
                                         bool moved_start) {
   const Rational rate = project.timeline.frame_rate;
-  if (end - start < 1) return std::unexpected(ModelError::invalid_time_range());
+  if (end - start < 1) return std::unexpected(no_frames_left(clip));
   auto r = project.trim_clip(clip, TimeRange{{start, rate}, {end - start, rate}});
   if (!r) return std::unexpected(in_words(r.error(), clip, moved_start));
   return {};
@@ -99,7 +103,8 @@ std::expected<void, ModelError> roll_cut(Project& project, ClipId left, ClipId r
   if (at.value == cut) return {};
   const std::int64_t left_start = l->timeline.start.value;
   const std::int64_t right_end = r->timeline.end_value();
-  if (at.value <= left_start || at.value >= right_end) return std::unexpected(ModelError::invalid_time_range());
+  if (at.value <= left_start) return std::unexpected(no_frames_left(left));
+  if (at.value >= right_end) return std::unexpected(no_frames_left(right));
   Saved saved(project);
   saved.keep(left);
   saved.keep(right);
