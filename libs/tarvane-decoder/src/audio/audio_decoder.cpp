@@ -429,11 +429,24 @@ std::expected<void, DecoderError> AudioDecoder::seek(std::int64_t target) {
   // 0.2 s early so skipping forward lands exactly. Near the start the point
   // may lie before 0: codecs with priming (AAC) then still get the packet
   // before the first audible one, without which the first frame decodes
-  // wrong. A demuxer that refuses a negative point is asked for 0.
+  // wrong. The point is the audio stream's own: a seek of the file's default
+  // stream (its video) puts the audio at the time of the picture found,
+  // after that packet. A demuxer that refuses a negative point is asked for
+  // 0, and one that cannot seek the stream, the file.
+  const AVRational base = s.input.stream->time_base;
+  const __int128 early = static_cast<__int128>(target) - s.output_rate / 5;
+  const __int128 per = static_cast<__int128>(s.output_rate) * std::max(base.num, 1);
+  const __int128 scaled = early * base.den;
+  const std::int64_t ts = saturate(scaled >= 0 ? scaled / per : -((-scaled + per - 1) / per));
+  const int stream = s.input.stream_index;
+  int r = avformat_seek_file(s.input.format.get(), stream, INT64_MIN, ts, ts, 0);
+  if (r < 0 && ts < 0) r = avformat_seek_file(s.input.format.get(), stream, INT64_MIN, 0, 0, 0);
   const __int128 us128 = static_cast<__int128>(target) * 1'000'000 / s.output_rate - 200'000;
   const std::int64_t us = static_cast<std::int64_t>(std::min<__int128>(us128, INT64_MAX));
-  int r = avformat_seek_file(s.input.format.get(), -1, INT64_MIN, us, us, 0);
-  if (r < 0 && us < 0) r = avformat_seek_file(s.input.format.get(), -1, INT64_MIN, 0, 0, 0);
+  if (r < 0) {
+    const std::int64_t at = std::max<std::int64_t>(us, 0);
+    r = avformat_seek_file(s.input.format.get(), -1, INT64_MIN, at, at, 0);
+  }
   if (r < 0) {
     support::logger(kLogTarget)
         ->debug("audio seek failed; decoding from current position target={} us={}", target, us);

@@ -228,6 +228,58 @@ INSTANTIATE_TEST_SUITE_P(Formats, AudioDecoderSeekTest,
                                            SeekCase{"m4a_at_48k", &AudioDecoderTest::m4a, 2e-3f, 48000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A take's sound from its very first sample, as the ffmpeg tool decodes it,
+// also after a seek back to it: a clip cut from the start of a camera file
+// plays its first words whole. (A camera that writes no B-pictures has its
+// first picture and its first sound at 0, so a seek of the file by its
+// pictures passes the sound's priming.)
+TEST_F(AudioDecoderTest, AFileIsReadFromItsFirstSampleAsTheFfmpegToolDecodesIt) {
+  const auto camera = dir_->file("camera.mp4");
+  testing::make_with_ffmpeg(
+      {"-f", "lavfi", "-i", "testsrc=size=64x64:rate=30:duration=4", "-f", "lavfi", "-i",
+       "aevalsrc=0.5*sin(2*PI*(150+120*t)*t)|0.4*sin(2*PI*(260+90*t)*t):s=48000:d=4", "-c:v",
+       "libx264", "-bf", "0", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "256k"},
+      camera);
+  struct Case {
+    std::filesystem::path file;
+    std::uint32_t rate;
+    float tolerance;
+  };
+  for (const Case& c : {Case{wav(), 44100, 1e-6f}, Case{mp3(), 44100, 2e-3f},
+                        Case{m4a(), 44100, 2e-3f}, Case{camera, 48000, 2e-3f}}) {
+    SCOPED_TRACE(c.file.filename().string());
+    const auto raw = dir_->file(c.file.filename().string() + ".f32");
+    testing::make_with_ffmpeg({"-i", c.file.string(), "-map", "0:a", "-f", "f32le", "-ac", "2",
+                               "-ar", std::to_string(c.rate)},
+                              raw);
+    std::vector<float> tool(4096 * 2);
+    std::ifstream(raw, std::ios::binary)
+        .read(reinterpret_cast<char*>(tool.data()),
+              static_cast<std::streamsize>(tool.size() * sizeof(float)));
+    auto decoder = AudioDecoder::open(c.file, c.rate);
+    ASSERT_TRUE(decoder);
+    for (const bool after_seek : {false, true}) {
+      if (after_seek) {
+        std::vector<float> elsewhere(1024 * 2);
+        ASSERT_TRUE(decoder->seek(60000));
+        ASSERT_TRUE(decoder->read(elsewhere));
+        ASSERT_TRUE(decoder->seek(0));
+      }
+      std::vector<float> got(tool.size());
+      auto n = decoder->read(got);
+      ASSERT_TRUE(n);
+      ASSERT_EQ(*n, 4096u);
+      std::size_t first_off = got.size();
+      for (std::size_t i = 0; i < got.size() && first_off == got.size(); ++i) {
+        if (std::fabs(got[i] - tool[i]) > c.tolerance) first_off = i;
+      }
+      EXPECT_EQ(first_off, got.size())
+          << (after_seek ? "after a seek to 0" : "just opened") << ": frame " << first_off / 2
+          << " reads " << got[first_off] << ", the tool " << tool[first_off];
+    }
+  }
+}
+
 TEST_F(AudioDecoderTest, ADecoderOpenedAfterAnotherReadsWhatOneJustOpenedReads) {
   // Through the demuxer of a decoder left in the middle of the same file, or
   // after one of another file, the frames read at every target are those of
