@@ -28,6 +28,12 @@ class AudioDecoderTest : public ::testing::Test {
     testing::make_with_ffmpeg({"-f", "lavfi", "-i", kChirp, "-c:a", "pcm_s16le"}, wav());
     testing::make_with_ffmpeg({"-f", "lavfi", "-i", kChirp, "-c:a", "libmp3lame", "-b:a", "256k"}, mp3());
     testing::make_with_ffmpeg({"-f", "lavfi", "-i", kChirp, "-c:a", "aac", "-b:a", "256k"}, m4a());
+    // A camera's MP4 without B-pictures: its first picture and its first
+    // sound both at 0.
+    testing::make_with_ffmpeg(
+        {"-f", "lavfi", "-i", "testsrc=size=64x64:rate=30:duration=4", "-f", "lavfi", "-i", kChirp,
+         "-c:v", "libx264", "-bf", "0", "-c:a", "aac", "-b:a", "256k"},
+        camera());
     testing::make_with_ffmpeg({"-f", "lavfi", "-i", "sine=frequency=300:sample_rate=22050:duration=1", "-ac",
                                "1", "-c:a", "pcm_s16le"},
                               mono22k());
@@ -39,6 +45,7 @@ class AudioDecoderTest : public ::testing::Test {
   static std::filesystem::path wav() { return dir_->file("chirp.wav"); }
   static std::filesystem::path mp3() { return dir_->file("chirp.mp3"); }
   static std::filesystem::path m4a() { return dir_->file("chirp.m4a"); }
+  static std::filesystem::path camera() { return dir_->file("camera.mp4"); }
   static std::filesystem::path mono22k() { return dir_->file("mono22k.wav"); }
   static std::filesystem::path silent_video() { return dir_->file("silent.mp4"); }
 
@@ -220,13 +227,15 @@ TEST_P(AudioDecoderSeekTest, NextReadStartsExactlyAtTheTarget) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, AudioDecoderSeekTest,
-                         ::testing::Values(SeekCase{"wav", &AudioDecoderTest::wav, 0.0f},
-                                           SeekCase{"mp3", &AudioDecoderTest::mp3, 2e-3f},
-                                           SeekCase{"m4a", &AudioDecoderTest::m4a, 2e-3f},
-                                           SeekCase{"wav_at_48k", &AudioDecoderTest::wav, 0.0f, 48000},
-                                           SeekCase{"m4a_at_48k", &AudioDecoderTest::m4a, 2e-3f, 48000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Formats, AudioDecoderSeekTest,
+    ::testing::Values(SeekCase{"wav", &AudioDecoderTest::wav, 0.0f},
+                      SeekCase{"mp3", &AudioDecoderTest::mp3, 2e-3f},
+                      SeekCase{"m4a", &AudioDecoderTest::m4a, 2e-3f},
+                      SeekCase{"wav_at_48k", &AudioDecoderTest::wav, 0.0f, 48000},
+                      SeekCase{"m4a_at_48k", &AudioDecoderTest::m4a, 2e-3f, 48000},
+                      SeekCase{"camera_mp4", &AudioDecoderTest::camera, 2e-3f, 48000}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A take's sound from its very first sample, as the ffmpeg tool decodes it,
 // also after a seek back to it: a clip cut from the start of a camera file
@@ -234,19 +243,13 @@ INSTANTIATE_TEST_SUITE_P(Formats, AudioDecoderSeekTest,
 // first picture and its first sound at 0, so a seek of the file by its
 // pictures passes the sound's priming.)
 TEST_F(AudioDecoderTest, AFileIsReadFromItsFirstSampleAsTheFfmpegToolDecodesIt) {
-  const auto camera = dir_->file("camera.mp4");
-  testing::make_with_ffmpeg(
-      {"-f", "lavfi", "-i", "testsrc=size=64x64:rate=30:duration=4", "-f", "lavfi", "-i",
-       "aevalsrc=0.5*sin(2*PI*(150+120*t)*t)|0.4*sin(2*PI*(260+90*t)*t):s=48000:d=4", "-c:v",
-       "libx264", "-bf", "0", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "256k"},
-      camera);
   struct Case {
     std::filesystem::path file;
     std::uint32_t rate;
     float tolerance;
   };
   for (const Case& c : {Case{wav(), 44100, 1e-6f}, Case{mp3(), 44100, 2e-3f},
-                        Case{m4a(), 44100, 2e-3f}, Case{camera, 48000, 2e-3f}}) {
+                        Case{m4a(), 44100, 2e-3f}, Case{camera(), 48000, 2e-3f}}) {
     SCOPED_TRACE(c.file.filename().string());
     const auto raw = dir_->file(c.file.filename().string() + ".f32");
     testing::make_with_ffmpeg({"-i", c.file.string(), "-map", "0:a", "-f", "f32le", "-ac", "2",
