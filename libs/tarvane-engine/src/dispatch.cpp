@@ -6,6 +6,7 @@
 #include "media_import.hpp"
 #include "tarvane/engine/footage_format.hpp"
 #include "tarvane/engine/history.hpp"
+#include "tarvane/models/media_analysis.hpp"
 #include "tarvane/models/multicam.hpp"
 #include "tarvane/models/persist.hpp"
 #include "tarvane/models/project_check.hpp"
@@ -379,6 +380,8 @@ struct Dispatcher {
     media->duration = probed->duration;
     media->has_audio = probed->has_audio;
     media->is_image = probed->is_image;
+    // The words and shots of a file moved here are kept; another file's are not its.
+    if (models::has_analysis_of_another_file(*media)) media->analysis = models::AnalysisRef();
     return Applied{Outcome{Outcome::Relinked{x.media}}, nullptr};
   }
   EngineResult<Applied> operator()(act::Export&) {

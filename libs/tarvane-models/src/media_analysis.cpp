@@ -40,12 +40,20 @@ AnalysisRef with_shots(const AnalysisRef& old, FileFingerprint of, std::optional
   return AnalysisRef(std::move(next));
 }
 
+bool has_analysis_of_another_file(const MediaSource& media) {
+  if (!media.analysis) return false;
+  const std::optional<FileFingerprint> now = read_fingerprint(media.path);
+  return !now || *now != media.analysis->fingerprint;
+}
+
 std::vector<MediaId> drop_stale_analysis(std::map<MediaId, MediaSource>& pool) {
   std::vector<MediaId> dropped;
   for (auto& [id, media] : pool) {
-    if (!media.analysis) continue;
-    const std::optional<FileFingerprint> now = read_fingerprint(media.path);
-    if (now && *now == media.analysis->fingerprint) continue;
+    // Words that took a server minutes to write are not thrown away for a
+    // drive not mounted yet or a folder moved: the relink checks them.
+    std::error_code error;
+    if (!std::filesystem::exists(media.path, error)) continue;
+    if (!has_analysis_of_another_file(media)) continue;
     media.analysis = AnalysisRef();
     dropped.push_back(id);
   }

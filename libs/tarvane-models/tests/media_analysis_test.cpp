@@ -124,7 +124,9 @@ TEST(MediaAnalysis, OnePartReplacedKeepsTheOtherOnlyForTheSameFile) {
   EXPECT_FALSE(with_transcript(words, {10, 20}, std::nullopt));
 }
 
-TEST(MediaAnalysis, AFileThatChangedLosesItsAnalysisAndAnUnchangedOneKeepsIt) {
+// A file that cannot be found may be on a drive not mounted yet, or moved:
+// its words are kept for the relink to check.
+TEST(MediaAnalysis, AFileThatChangedLosesItsAnalysisAndAnUnchangedOrMissingOneKeepsIt) {
   const auto dir = std::filesystem::temp_directory_path() / fmt::format("tarvane-analysis-test-{}", ::getpid());
   std::filesystem::create_directories(dir);
   const auto kept_path = dir / "kept.wav";
@@ -146,10 +148,12 @@ TEST(MediaAnalysis, AFileThatChangedLosesItsAnalysisAndAnUnchangedOneKeepsIt) {
     m.analysis = AnalysisRef(two_words(of));
     pool.emplace(m.id, m);
   }
-  EXPECT_EQ(drop_stale_analysis(pool), (std::vector<MediaId>{MediaId{2}, MediaId{3}}));
+  EXPECT_EQ(drop_stale_analysis(pool), (std::vector<MediaId>{MediaId{2}}));
   EXPECT_TRUE(pool.at(MediaId{1}).analysis);
   EXPECT_FALSE(pool.at(MediaId{2}).analysis);
-  EXPECT_FALSE(pool.at(MediaId{3}).analysis);
+  EXPECT_TRUE(pool.at(MediaId{3}).analysis);
+  EXPECT_FALSE(has_analysis_of_another_file(pool.at(MediaId{1})));
+  EXPECT_TRUE(has_analysis_of_another_file(pool.at(MediaId{3})));
   std::filesystem::remove_all(dir);
 }
 

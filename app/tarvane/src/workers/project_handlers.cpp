@@ -7,7 +7,7 @@
 #include <set>
 #include <system_error>
 
-#include "workers/handlers.hpp"
+#include "tarvane/models/media_analysis.hpp"
 #include "tarvane/models/source_rate.hpp"
 #include "tarvane/probe/probe.hpp"
 #include "tarvane/support/temporary_files.hpp"
@@ -15,6 +15,7 @@
 #include "workers/clip_projection.hpp"
 #include "workers/export_notes.hpp"
 #include "workers/failed_files.hpp"
+#include "workers/handlers.hpp"
 #include "workers/import_failure.hpp"
 #include "workers/media_file_notices.hpp"
 #include "workers/missing_files.hpp"
@@ -179,6 +180,8 @@ bool handle_check_missing_media(engine::Engine& engine, WorkerContext& ctx) {
     }
     if (same_media(media, *info)) {
       wlog()->info("missing media is back media={} path={}", id.value, media.path.string());
+      // Kept while the file was away; a copy written anew is checked as a changed file is.
+      if (models::has_analysis_of_another_file(media)) (void)engine.set_media_analysis(id, {});
       announce_read_media(ctx, media);
       continue;
     }

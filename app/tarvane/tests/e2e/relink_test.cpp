@@ -12,7 +12,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
-
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,6 +24,8 @@
 #include "media_workers/media_fixtures.hpp"
 #include "shell/command_sender.hpp"
 #include "shell/dialogs.hpp"
+#include "tarvane/models/media_analysis.hpp"
+#include "tarvane/models/persist.hpp"
 #include "workers/preview_command.hpp"
 
 namespace tarvane::e2e {
@@ -269,6 +271,86 @@ TEST(RelinkScenario, AShorterFileShowsAndSoundsNothingPastItsEndAndTheExportSucc
   EXPECT_LT(luma_at(out, 5.0), 24);
   EXPECT_GT(peak_db(out, 1.0, 2.0), -30.0);
   EXPECT_LT(peak_db(out, 4.3, 1.5), -60.0);
+}
+
+// The words a speech server wrote for a file stay with it while it is away:
+// the project opened without the file still has them, and a save writes
+// them again. The file found again keeps them: relinked where it was moved,
+// or moved back into its place. Another file does not: another take
+// (though just as long) relinked, or a copy written anew in its place.
+TEST(RelinkScenario, AFileAwayKeepsItsWordsUntilAnotherFileTakesItsPlace) {
+  enum class Return { RelinkedWhereMoved, RelinkedToAnotherTake, MovedBack, CopiedBack };
+  for (const auto& [how, kept] :
+       {std::pair{Return::RelinkedWhereMoved, true},
+        std::pair{Return::RelinkedToAnotherTake, false}, std::pair{Return::MovedBack, true},
+        std::pair{Return::CopiedBack, false}}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    TempHome home("relink-words");
+    const fs::path clip = home.path() / "footage" / "clip.mp4";
+    const fs::path moved = home.path() / "archive" / "clip.mp4";
+    const fs::path take = home.path() / "archive" / "take2.mp4";
+    fs::create_directories(clip.parent_path());
+    fs::create_directories(moved.parent_path());
+    fs::copy_file(workers::testing::media().video, clip);
+    fs::copy_file(workers::testing::media().video, take);
+    fs::last_write_time(take, fs::last_write_time(clip) + std::chrono::seconds(10));
+    const fs::path project = home.path() / "trip.tarvane";
+    save_project_of_clip(clip, project);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    {
+      // The clip transcribed before the save, as the file keeps its words.
+      auto saved = models::persist::read_project(project);
+      ASSERT_TRUE(saved) << saved.error().message();
+      const auto fingerprint = models::read_fingerprint(clip);
+      ASSERT_TRUE(fingerprint);
+      saved->media_pool.begin()->second.analysis = models::AnalysisRef(models::MediaAnalysis{
+          *fingerprint, models::Transcript{"en", {{"hello", 0, 400000}}}, std::nullopt});
+      ASSERT_TRUE(models::persist::write_project(*saved, project));
+    }
+    fs::rename(clip, moved);
+
+    Editor editor;
+    ASSERT_TRUE(editor.started());
+    open_and_relink_later(editor, project);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const QString transcribed = QStringLiteral("EditorState.project.media.get(0).has_transcript");
+    EXPECT_TRUE(editor.eval(transcribed).toBool()) << "the words went with the file";
+    const fs::path copy = home.path() / "away.tarvane";
+    editor.file_answers.push_back(QString::fromStdString(copy.string()));
+    editor.key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_path === '%1' && !EditorState.project_dirty")
+                                    .arg(QString::fromStdString(copy.string()))));
+    const auto written = models::persist::read_project(copy);
+    ASSERT_TRUE(written) << written.error().message();
+    EXPECT_NE(written->media_pool.begin()->second.analysis.transcript(), nullptr)
+        << "a save without the file wrote the project without its words";
+
+    switch (how) {
+      case Return::RelinkedWhereMoved:
+      case Return::RelinkedToAnotherTake:
+        editor.file_answers.push_back(
+            QString::fromStdString((how == Return::RelinkedWhereMoved ? moved : take).string()));
+        editor.click(editor.await_item(QStringLiteral("missing_badge")));
+        break;
+      case Return::MovedBack:
+        fs::rename(moved, clip);
+        break;
+      case Return::CopiedBack:
+        fs::copy_file(take, clip);
+        break;
+    }
+    // The checks the window sends every two seconds, here at once.
+    for (int check = 0;
+         check < 3 &&
+         !editor.eval(QStringLiteral("EditorState.missing_media_count === 0")).toBool();
+         ++check) {
+      editor.session().sender()->send(workers::cmd::CheckMediaFiles{});
+      ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), kPatience));
+      editor.settle();
+    }
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.missing_media_count === 0")));
+    EXPECT_TRUE(editor.wait_for(kept ? transcribed : QStringLiteral("!") + transcribed));
+  }
 }
 
 }  // namespace

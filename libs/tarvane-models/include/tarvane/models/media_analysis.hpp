@@ -5,7 +5,9 @@
 // An analysis belongs to the file it was made from, named by the media's
 // path and told apart by its fingerprint (size and modification time): a
 // file that no longer has that fingerprint has its analysis dropped
-// (drop_stale_analysis), and one found again unchanged keeps it.
+// (drop_stale_analysis), and one found again unchanged keeps it. A file that
+// cannot be found is not known to have changed: its item keeps the analysis
+// until the file is found again or relinked, and is checked then.
 //
 // Times, both exact:
 //   - words count in whole microseconds of source time, 0 being the start of
@@ -113,9 +115,14 @@ class AnalysisRef {
 [[nodiscard]] AnalysisRef with_shots(const AnalysisRef& old, FileFingerprint of,
                                      std::optional<std::vector<Shot>> shots);
 
-// Drops the analysis of every media item whose file's fingerprint is not
-// the one it was made from (a file changed, replaced or gone). Returns the
-// ids of the items that lost theirs.
+// Whether the item has an analysis its file, as it is now, was not the one
+// made from: the file has another fingerprint, or cannot be read.
+[[nodiscard]] bool has_analysis_of_another_file(const MediaSource& media);
+
+// Drops the analysis of every media item whose file is there with another
+// fingerprint than the one it was made from (changed or replaced); the
+// items whose files cannot be found keep theirs. Returns the ids of the
+// items that lost theirs.
 std::vector<MediaId> drop_stale_analysis(std::map<MediaId, MediaSource>& pool);
 
 }  // namespace tarvane::models
