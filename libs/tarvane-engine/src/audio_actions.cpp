@@ -38,8 +38,10 @@ std::int64_t to_frames(std::int64_t value, models::Rational r, std::int64_t rate
 EngineResult<std::vector<float>> decode_mono(const std::filesystem::path& path, std::uint32_t rate,
                                              std::int64_t start, std::int64_t count) {
   auto decoder = decoder::audio::AudioDecoder::open(path, rate);
-  if (!decoder) return std::unexpected(EngineError::decoder(decoder.error().message()));
-  if (auto ok = decoder->seek(start); !ok) return std::unexpected(EngineError::decoder(ok.error().message()));
+  if (!decoder)
+    return std::unexpected(EngineError::unreadable_media(path, decoder.error().message()));
+  if (auto ok = decoder->seek(start); !ok)
+    return std::unexpected(EngineError::unreadable_media(path, ok.error().message()));
   std::vector<float> mono;
   // The reservation is bounded: a corrupt duration must not allocate without limit.
   mono.reserve(static_cast<std::size_t>(std::min<std::int64_t>(count, std::int64_t{rate} * 600)));
@@ -48,7 +50,7 @@ EngineResult<std::vector<float>> decode_mono(const std::filesystem::path& path, 
   while (left > 0) {
     const auto want = static_cast<std::size_t>(std::min<std::int64_t>(left, kChunkFrames));
     auto got = decoder->read(std::span<float>(chunk.data(), want * 2));
-    if (!got) return std::unexpected(EngineError::decoder(got.error().message()));
+    if (!got) return std::unexpected(EngineError::unreadable_media(path, got.error().message()));
     if (*got == 0) break;
     for (std::size_t i = 0; i < *got; ++i) mono.push_back((chunk[2 * i] + chunk[2 * i + 1]) * 0.5f);
     left -= static_cast<std::int64_t>(*got);

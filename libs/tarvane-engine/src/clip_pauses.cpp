@@ -41,16 +41,17 @@ EngineResult<std::optional<std::vector<TickSpan>>> quiet_ticks(const models::Pro
   const std::int64_t to_us = std::max(*first_us, *last_us) +
                              clip->timeline.duration.rate.den * 1'000'000 / std::max(1, clip->timeline.duration.rate.num);
   auto decoder = decoder::audio::AudioDecoder::open(media->path, kRate);
-  if (!decoder) return std::unexpected(EngineError::decoder(decoder.error().message()));
+  if (!decoder)
+    return std::unexpected(EngineError::unreadable_media(media->path, decoder.error().message()));
   if (auto ok = decoder->seek(from_us * kRate / 1'000'000); !ok)
-    return std::unexpected(EngineError::decoder(ok.error().message()));
+    return std::unexpected(EngineError::unreadable_media(media->path, ok.error().message()));
   const auto wanted = static_cast<std::size_t>((to_us - from_us) * kRate / 1'000'000);
   std::vector<float> mono;
   mono.reserve(wanted);
   std::vector<float> buffer(2 * 4096);
   while (mono.size() < wanted) {
     auto n = decoder->read(buffer);
-    if (!n) return std::unexpected(EngineError::decoder(n.error().message()));
+    if (!n) return std::unexpected(EngineError::unreadable_media(media->path, n.error().message()));
     if (*n == 0) break;
     for (std::size_t i = 0; i < *n && mono.size() < wanted; ++i) mono.push_back(0.5f * (buffer[2 * i] + buffer[2 * i + 1]));
   }

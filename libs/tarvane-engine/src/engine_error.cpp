@@ -1,5 +1,9 @@
 #include "tarvane/engine/engine_error.hpp"
 
+#include <fmt/format.h>
+
+#include "tarvane/probe/file_refusal.hpp"
+
 namespace tarvane::engine {
 
 EngineError EngineError::model(models::ModelError error) {
@@ -21,6 +25,11 @@ EngineError EngineError::io(std::error_code code, std::string message) {
 EngineError EngineError::compositor(std::string text) { return {EngineErrorKind::Compositor, std::move(text)}; }
 EngineError EngineError::encoder(std::string text) { return {EngineErrorKind::Encoder, std::move(text)}; }
 EngineError EngineError::decoder(std::string text) { return {EngineErrorKind::Decoder, std::move(text)}; }
+EngineError EngineError::unreadable_media(const std::filesystem::path& path,
+                                          std::string_view reader_text) {
+  return decoder(fmt::format("cannot read {}: {}", path.string(),
+                             probe::read_failure_reason(path, reader_text)));
+}
 EngineError EngineError::probe(std::string text) { return {EngineErrorKind::Probe, std::move(text)}; }
 EngineError EngineError::cache(std::string text) { return {EngineErrorKind::Cache, std::move(text)}; }
 EngineError EngineError::import(std::string text) { return {EngineErrorKind::Import, std::move(text)}; }

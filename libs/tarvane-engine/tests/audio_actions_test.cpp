@@ -1,12 +1,13 @@
 // Ducking and beat detection on real audio files made by the ffmpeg tool.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-#include <fmt/format.h>
+#include <functional>
 
 #include "engine_fixture.hpp"
+#include "tarvane/engine/clip_pauses.hpp"
 #include "tarvane/models/ducking.hpp"
 
 using namespace tarvane;
@@ -200,5 +201,43 @@ TEST_F(AudioActionsTest, ADuckReplacesTheDuckBeforeIt) {
   for (std::int64_t tick = 0; tick < 7 * second + second / 3; ++tick) {
     ASSERT_NEAR(moved.sample(static_cast<double>(tick), 1.0f), own.sample(static_cast<double>(tick), 1.0f), 0.001f)
         << "music at " << tick;
+  }
+}
+
+// The sound edits read the clip's file: one that has gone away since the
+// project was opened is named, and why, in the refusal, as the export names
+// it, and nothing changes.
+TEST_F(AudioActionsTest, AnEditThatListensToAFileGoneAwayNamesIt) {
+  const auto voice_file = make_audio("voice.wav", "'if(between(t,1,2),0.5*sin(2*PI*800*t),0)'", 4);
+  const auto voice = place(voice_file);
+  const auto music = place(make_audio("music.wav", "'0.2*sin(2*PI*220*t)'", 4));
+  std::filesystem::remove(voice_file);
+  const auto before = engine->project();
+  const std::vector<models::ClipId> both{voice, music};
+  const std::vector<std::pair<std::string, std::function<std::string()>>> edits{
+      {"remove pauses",
+       [&] {
+         const auto cut = pause_cuts(engine->project(), both, PauseCut{500000, 100000}, true);
+         return cut ? std::string("made") : cut.error().message();
+       }},
+      {"duck",
+       [&] {
+         const auto out = engine->apply(act::Duck{{voice}, {music}});
+         return out ? std::string("made") : out.error().message();
+       }},
+      {"beats",
+       [&] {
+         const auto out = engine->apply(act::DetectBeats{voice});
+         return out ? std::string("made") : out.error().message();
+       }},
+      {"synchronise by sound",
+       [&] {
+         const auto out = engine->apply(act::SyncBySound{both});
+         return out ? std::string("made") : out.error().message();
+       }},
+  };
+  for (const auto& [name, edit] : edits) {
+    EXPECT_EQ(edit(), "cannot read " + voice_file.string() + ": the file doesn't exist") << name;
+    EXPECT_EQ(engine->project(), before) << name;
   }
 }

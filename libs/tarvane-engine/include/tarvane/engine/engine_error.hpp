@@ -4,13 +4,15 @@
 // user word for word, and keeps a model error whole for callers that look at
 // its kind.
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
-
-#include <fmt/format.h>
 
 #include "tarvane/models/model_error.hpp"
 
@@ -47,6 +49,10 @@ class EngineError {
   [[nodiscard]] static EngineError compositor(std::string text);
   [[nodiscard]] static EngineError encoder(std::string text);
   [[nodiscard]] static EngineError decoder(std::string text);
+  // A media file a reader failed on with `reader_text`, named with why in
+  // the user's words: "cannot read PATH: the file doesn't exist".
+  [[nodiscard]] static EngineError unreadable_media(const std::filesystem::path& path,
+                                                    std::string_view reader_text);
   [[nodiscard]] static EngineError probe(std::string text);
   [[nodiscard]] static EngineError cache(std::string text);
   // "import failed: {}", "media file not found: {}", "preview: {}", "export: {}".
