@@ -2,20 +2,19 @@
 
 #include "shell/app.hpp"
 
+#include <fmt/format.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <thread>
 
-#include <fmt/format.h>
-
-#include <QApplication>
-#include <QTimer>
-
 #include "cli/command_line.hpp"
 #include "shell/app_session.hpp"
+#include "shell/dialogs.hpp"
 #include "shell/font_configuration.hpp"
 #include "shell/qml_types_ahead.hpp"
 #include "tarvane/models/persist.hpp"
@@ -23,6 +22,7 @@
 #include "tarvane/support/frame_memory.hpp"
 #include "tarvane/support/heap_warmup.hpp"
 #include "tarvane/support/log.hpp"
+#include "workers/project_file_lock.hpp"
 
 namespace tarvane::shell {
 namespace {
@@ -51,6 +51,19 @@ std::vector<std::string> open_start_files(const StartFiles& start, const Command
       refused.push_back(fmt::format("cannot open {}: {}", file.string(), checked.error().message()));
     }
     // Sent whatever the file holds: the window says why it cannot open it.
+    // A project another running editor has open (one opened from the file
+    // manager, say) is asked about first, as one opened from the window is;
+    // the start screen stays unless the user still wants it.
+    if (const auto holder = workers::project_held_elsewhere(file); refused.empty() && holder) {
+      support::logger("tarvane_ui")
+          ->info("asking before opening a project another editor holds path={} holder_pid={}",
+                 file.string(), holder->pid);
+      dialogs::ask_to_open_held_project(QString::fromStdString(file.stem().string()),
+                                        [sender, file](bool anyway) {
+                                          if (anyway) sender->send(workers::cmd::Open{file});
+                                        });
+      return refused;
+    }
     sender->send(workers::cmd::Open{file});
     return refused;
   }

@@ -41,7 +41,9 @@ inline constexpr std::size_t kFirstFrameHeapBytes = 3 * 1024 * 1024;
 // Sends the preview worker what opens `start` in the window: the project, or
 // a new project and an import of each media file. Returns the texts of the
 // start files that cannot be opened, for standard error (the window says
-// them too). Reads the project file, so it runs once the window has drawn.
+// them too). A project another running editor has open is opened only once
+// the user answers "Open Anyway". Reads the project file, so it runs once
+// the window has drawn.
 [[nodiscard]] std::vector<std::string> open_start_files(const StartFiles& start, const CommandSenderPtr& sender);
 
 // The close routine of the window and of WindowChrome::close_window: while

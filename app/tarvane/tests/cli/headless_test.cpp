@@ -103,7 +103,8 @@ TEST(CommandLineRun, OpensAProjectOrImportsMediaInTheWindow) {
   write_project(project, clip);
   const std::string window = "QT_QPA_PLATFORM=offscreen TARVANE_QUIT_AFTER_START=1 SPDLOG_LEVEL=info";
 
-  // Opened while another editor has it open: a window of its own.
+  // Opened while another editor has it open: a window of its own, which
+  // asks before it opens the project (the question is left unanswered).
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ::setenv("SPDLOG_LEVEL", "info", 1);
   Child first = start_editor(home.path(), {project.string()}, true);
@@ -120,7 +121,11 @@ TEST(CommandLineRun, OpensAProjectOrImportsMediaInTheWindow) {
   ASSERT_NE(first_log.find("opened project path="), std::string::npos) << first_log;
   const EditorRun opened = run_editor(home.path(), {project.string()}, window);
   EXPECT_EQ(opened.status, 0) << opened.err;
-  EXPECT_NE(opened.out.find("opened project path=" + project.string()), std::string::npos) << opened.out;
+  EXPECT_NE(opened.out.find("asking before opening a project another editor holds path=" +
+                            project.string()),
+            std::string::npos)
+      << opened.out;
+  EXPECT_EQ(opened.out.find("opened project path="), std::string::npos) << opened.out;
   int raw = 0;
   EXPECT_EQ(::waitpid(first.pid, &raw, WNOHANG), 0) << "the first editor ended";
   ::kill(first.pid, SIGKILL);

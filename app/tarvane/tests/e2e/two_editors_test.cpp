@@ -1,22 +1,27 @@
 // One project open in two editors on one home, each its own process: the
 // second is told the project is open in the other window before it opens
-// it, and the first's Save after the second saved asks before it writes
-// over that save. Answered with Save As, both editors' work is kept.
+// it, from its window or from the file manager, and the first's Save after
+// the second saved asks before it writes over that save. Answered with Save
+// As, both editors' work is kept.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include <QCoreApplication>
-#include <QProcess>
-
 #include "editor_driver.hpp"
+#include "editor_steps.hpp"
 #include "media_workers/media_fixtures.hpp"
+#include "shell/app.hpp"
+#include "shell/command_sender.hpp"
 #include "tarvane/models/persist.hpp"
 #include "workers/project_file_lock.hpp"
 
@@ -122,6 +127,42 @@ TEST(TwoEditors, TheSecondIsWarnedAndTheFirstsSaveAsksBeforeWritingOverIt) {
   // The lock went with the file: the project left is free again.
   EXPECT_FALSE(fs::exists(workers::project_lock_path(promo(home.path()))));
   EXPECT_TRUE(fs::exists(workers::project_lock_path(mine)));
+}
+
+// The project double-clicked in the file manager (the window's start file)
+// while another editor has it open: asked about as one opened from the
+// window is. Cancel leaves the start screen; Open Anyway opens it.
+TEST(TwoEditors, AProjectTheFileManagerOpensWhileAnotherEditorHasItIsAskedAboutFirst) {
+  if (is_child()) GTEST_SKIP();
+  TempHome home("held-start-file");
+  const fs::path project = promo(home.path());
+  save_project_of_clip(workers::testing::media().video, project);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  // Held by another live editor of this machine.
+  char host[HOST_NAME_MAX + 1] = {};
+  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  std::ofstream(workers::project_lock_path(project)) << ::getppid() << ' ' << host << '\n';
+  ASSERT_TRUE(workers::project_held_elsewhere(project));
+
+  for (const QString& answer : {QStringLiteral("Cancel"), QStringLiteral("Open Anyway")}) {
+    SCOPED_TRACE(answer.toStdString());
+    Editor editor;
+    ASSERT_TRUE(editor.started());
+    editor.question_answers.push_back(answer);
+    EXPECT_TRUE(
+        shell::open_start_files(shell::StartFiles{project, {}}, editor.session().sender()).empty());
+    ASSERT_TRUE(wait_until([&] { return !editor.asked.empty(); })) << "opened without a word";
+    EXPECT_EQ(editor.asked, std::vector<QString>{QStringLiteral("Project in use")});
+    if (answer == QStringLiteral("Open Anyway")) {
+      EXPECT_TRUE(
+          editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.has_project_path")));
+    } else {
+      ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), kPatience));
+      editor.settle();
+      EXPECT_TRUE(editor.eval(QStringLiteral("AppState.show_home && !EditorState.has_project_path"))
+                      .toBool());
+    }
+  }
 }
 
 }  // namespace
