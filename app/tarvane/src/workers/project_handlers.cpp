@@ -15,6 +15,7 @@
 #include "workers/clip_projection.hpp"
 #include "workers/export_notes.hpp"
 #include "workers/failed_files.hpp"
+#include "workers/folder_relink.hpp"
 #include "workers/handlers.hpp"
 #include "workers/import_failure.hpp"
 #include "workers/media_file_notices.hpp"
@@ -38,23 +39,6 @@ bool can_query(const std::filesystem::path& path) {
 // A file that a relink could not take, and why in the user's words.
 FailedFile relink_failure(const std::filesystem::path& path, const engine::EngineError& error) {
   return {path.string(), import_failure_reason(path, probe::file_facts(path), error)};
-}
-
-// A relink candidate's name must stay inside the chosen folder and name a
-// plain file there.
-bool plain_file_name(const std::filesystem::path& name) {
-  const std::string text = name.string();
-  if (text.empty() || text == "." || text == "..") return false;
-  return text.find('/') == std::string::npos && text.find('\\') == std::string::npos;
-}
-
-// Whether the probe finds the file the pool knows: the same file put back,
-// not another one under its name.
-bool same_media(const models::MediaSource& media, const probe::MediaInfo& info) {
-  if (info.is_image != media.is_image || info.width != media.width || info.height != media.height) return false;
-  if (media.is_image) return true;
-  return info.has_audio == media.has_audio && info.duration == media.duration.value &&
-         models::Rational{info.frame_rate.num, info.frame_rate.den} == media.frame_rate;
 }
 
 // The longest timeline length, at most the clip's own, whose pictures all lie
@@ -432,22 +416,16 @@ void handle_relink_media(engine::Engine& engine, const cmd::RelinkMedia& c, Work
 }
 
 void handle_relink_from_folder(engine::Engine& engine, const cmd::RelinkFromFolder& c, WorkerContext& ctx) {
-  std::vector<std::pair<models::MediaId, std::filesystem::path>> candidates;
-  for (const auto& [id, media] : engine.project().media_pool) {
-    if (can_query(media.path)) continue;
-    const std::filesystem::path name = media.path.filename();
-    if (!plain_file_name(name)) continue;
-    const std::filesystem::path found = c.folder / name;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(found, ec) || ec) continue;
-    candidates.emplace_back(id, found);
-  }
-  if (candidates.empty()) {
+  const FolderRelink found =
+      folder_relinks(engine.project(), c.folder,
+                     [](const std::filesystem::path& path) { return !can_query(path); });
+  if (found.relinks.empty() && found.undecided.empty()) {
     publish_session_error(ctx.sink, fmt::format("No missing media files were found in {}. Pick individual files or "
                                                 "choose a folder that contains them.",
                                                 c.folder.string()));
     return;
   }
+  const auto& candidates = found.relinks;
   std::size_t count = 0;
   std::vector<std::string> notices;
   std::vector<FailedFile> failed;
@@ -470,9 +448,20 @@ void handle_relink_from_folder(engine::Engine& engine, const cmd::RelinkFromFold
     publish_projection(engine, ctx.sink);
   }
   // The files that could not be relinked are said as a relink of one file
-  // says it; the notes on the files relinked follow them.
-  if (!failed.empty()) {
-    notices.insert(notices.begin(), failed_files_message("relink to", failed));
+  // says it, then those that could be more than one; the notes on the files
+  // relinked follow them.
+  std::vector<std::string> undecided;
+  for (const FolderRelink::Undecided& file : found.undecided) {
+    std::vector<std::string> could_be;
+    for (const std::filesystem::path& path : file.could_be) could_be.push_back(path.string());
+    undecided.push_back(
+        fmt::format("{} could be any of the missing files of its name ({}), so it was taken for "
+                    "none: locate each with its Locate\u2026 button.",
+                    file.found.string(), fmt::join(could_be, ", ")));
+  }
+  notices.insert(notices.begin(), undecided.begin(), undecided.end());
+  if (!failed.empty() || !undecided.empty()) {
+    if (!failed.empty()) notices.insert(notices.begin(), failed_files_message("relink to", failed));
     publish_session_error(ctx.sink, fmt::format("{}", fmt::join(notices, "\n")));
   } else if (!notices.empty()) {
     publish_session_notice(ctx.sink, kRelinkedTitle, fmt::format("{}", fmt::join(notices, "\n")));

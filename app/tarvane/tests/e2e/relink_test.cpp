@@ -353,6 +353,104 @@ TEST(RelinkScenario, AFileAwayKeepsItsWordsUntilAnotherFileTakesItsPlace) {
   }
 }
 
+// Two cameras name their files alike: C0001.mp4 of card A and of card B,
+// moved or copied to folders of their own. Located by the folder of A's, the
+// file there goes to the missing file it is: the one whose shots were learnt
+// from it (a file moved keeps its time), else the one of its length. Two
+// copies alike in both are told apart by neither, and the folder's file goes
+// to none of them, in words. B's file stays missing until its own folder is
+// located.
+TEST(RelinkScenario, TwoCamerasFilesOfOneNameEachGoToTheirOwnFile) {
+  struct Case {
+    const char* name;
+    int b_seconds;  // camera A's file is 2 s long
+    bool copied;    // written anew, with a time of their own
+    bool a_taken;
+  };
+  for (const Case& row :
+       {Case{"moved", 2, false, true}, Case{"copied, another length", 3, true, true},
+        Case{"copied, alike", 2, true, false}}) {
+    SCOPED_TRACE(row.name);
+    TempHome home("relink-two-cameras");
+    const fs::path card_a = home.path() / "cardA" / "C0001.mp4";
+    const fs::path card_b = home.path() / "cardB" / "C0001.mp4";
+    const fs::path archive_a = home.path() / "archive" / "A" / "C0001.mp4";
+    const fs::path archive_b = home.path() / "archive" / "B" / "C0001.mp4";
+    for (const auto& [file, seconds] : {std::pair{card_a, 2}, std::pair{card_b, row.b_seconds}}) {
+      fs::create_directories(file.parent_path());
+      ASSERT_TRUE(workers::testing::run_ffmpeg(
+          "-f lavfi -i testsrc=size=320x180:rate=24:duration=" + std::to_string(seconds) +
+          " -f lavfi -i sine=frequency=440:duration=" + std::to_string(seconds) +
+          " -pix_fmt yuv420p -c:a aac -shortest " + file.string()));
+    }
+    const fs::path project = home.path() / "interview.tarvane";
+    {
+      Editor editor;
+      ASSERT_TRUE(editor.started());
+      ASSERT_TRUE(editor.new_project_with_clip(card_a));
+      editor.file_answers.push_back(QString::fromStdString(card_b.string()));
+      (void)editor.eval(QStringLiteral("EditorState.import_media()"));
+      ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.count === 2")));
+      (void)editor.eval(QStringLiteral(
+          "EditorState.drop_media(EditorState.project.media.get(1).id, '', 0, 0, false)"));
+      ASSERT_TRUE(
+          editor.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 2")));
+      ASSERT_TRUE(save_as(editor, project));
+    }
+    for (const auto& [from, to] : {std::pair{card_a, archive_a}, std::pair{card_b, archive_b}}) {
+      fs::create_directories(to.parent_path());
+      if (row.copied) {
+        fs::copy_file(from, to);
+        fs::last_write_time(to, fs::last_write_time(from) + std::chrono::seconds(10));
+        fs::remove(from);
+      } else {
+        fs::rename(from, to);
+      }
+    }
+
+    Editor editor;
+    ASSERT_TRUE(editor.started());
+    editor.file_answers.push_back(QString::fromStdString(project.string()));
+    editor.key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.missing_media_count === 2")));
+    editor.file_answers.push_back(QString::fromStdString(archive_a.parent_path().string()));
+    editor.click(editor.await_item(QStringLiteral("locate_folder_button")));
+    if (row.a_taken) {
+      ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.missing_media_count === 1")));
+      editor.file_answers.push_back(QString::fromStdString(archive_b.parent_path().string()));
+      editor.click(editor.await_item(QStringLiteral("locate_folder_button")));
+      ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.missing_media_count === 0")));
+    } else {
+      QQuickItem* message = editor.await_item(QStringLiteral("message_label"));
+      ASSERT_NE(message, nullptr) << "the folder's file was taken for one of them without a word";
+      EXPECT_EQ(message->property("text").toString().toStdString(),
+                archive_a.string() + " could be any of the missing files of its name (" +
+                    card_a.string() + ", " + card_b.string() +
+                    "), so it was taken for none: locate each with its Locate\u2026 button.");
+      editor.click(editor.await_item(QStringLiteral("ok_button")));
+      ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message === ''")));
+      EXPECT_EQ(editor.eval(QStringLiteral("EditorState.missing_media_count")).toInt(), 2);
+      editor.click(editor.await_item(QStringLiteral("later_button")));
+      ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.relink_dialog_open")));
+    }
+    // The saved project says which file each item names now.
+    const fs::path copy = home.path() / "relinked.tarvane";
+    editor.file_answers.push_back(QString::fromStdString(copy.string()));
+    editor.key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(editor.wait_for(
+        QStringLiteral("EditorState.project_path === '%1' && !EditorState.project_dirty")
+            .arg(QString::fromStdString(copy.string()))));
+    const auto saved = models::persist::read_project(copy);
+    ASSERT_TRUE(saved) << saved.error().message();
+    std::vector<std::string> paths;
+    for (const auto& [id, media] : saved->media_pool) paths.push_back(media.path.string());
+    const std::vector<std::string> expected =
+        row.a_taken ? std::vector<std::string>{archive_a.string(), archive_b.string()}
+                    : std::vector<std::string>{card_a.string(), card_b.string()};
+    EXPECT_EQ(paths, expected);
+  }
+}
+
 }  // namespace
 }  // namespace tarvane::e2e
 
