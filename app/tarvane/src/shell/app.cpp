@@ -2,15 +2,17 @@
 
 #include "shell/app.hpp"
 
-#include <fmt/format.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <thread>
+
+#include <fmt/format.h>
+
+#include <QApplication>
+#include <QTimer>
 
 #include "cli/command_line.hpp"
 #include "shell/app_session.hpp"
