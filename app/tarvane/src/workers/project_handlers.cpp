@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -39,6 +40,20 @@ bool can_query(const std::filesystem::path& path) {
 // A file that a relink could not take, and why in the user's words.
 FailedFile relink_failure(const std::filesystem::path& path, const engine::EngineError& error) {
   return {path.string(), import_failure_reason(path, probe::file_facts(path), error)};
+}
+
+// Why a file the user picks for an item is of another kind than its clips
+// need: they would lose what they show or play, and a relink is no step Undo
+// takes back. A file on disk that changed is followed whatever it now holds.
+std::optional<std::string> other_kind(const models::MediaSource& media,
+                                      const std::filesystem::path& file) {
+  const auto info = probe::probe(file);
+  if (!info) return std::nullopt;  // the relink says why it cannot be read
+  if (media.width > 0 && info->width == 0)
+    return "it has sound only, and the clips that use it show pictures";
+  if (media.width == 0 && media.has_audio && !info->has_audio)
+    return "it has no sound, and the clips that use it play sound";
+  return std::nullopt;
 }
 
 // The longest timeline length, at most the clip's own, whose pictures all lie
@@ -396,6 +411,12 @@ void handle_relink_media(engine::Engine& engine, const cmd::RelinkMedia& c, Work
   }
   const models::MediaSource* before = engine.project().media(models::MediaId{*id});
   const std::string name = before != nullptr ? media_name(*before) : std::string();
+  if (const auto why = before != nullptr ? other_kind(*before, c.path) : std::nullopt) {
+    wlog()->info("relink refused: {} path={}", *why, c.path.string());
+    publish_session_error(ctx.sink,
+                          failed_files_message("relink to", {FailedFile{c.path.string(), *why}}));
+    return;
+  }
   auto out = engine.apply(project_cmd(engine::act::Relink{models::MediaId{*id}, c.path}));
   if (!out) {
     wlog()->error("relink failed: {} path={}", out.error().message(), c.path.string());

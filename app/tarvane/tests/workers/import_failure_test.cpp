@@ -80,6 +80,36 @@ TEST_F(ImportFailureTest, ARelinkToARefusedFileSaysTheImportsReasonAndKeepsTheMe
   }
 }
 
+// A file the editor opens, but of another kind than the item's: the clips
+// would lose their pictures or their sound, and a relink is not undone.
+TEST_F(ImportFailureTest, ARelinkToAFileOfAnotherKindIsRefusedInWords) {
+  const auto make = [this](const std::string& args, const char* name) {
+    const std::string command =
+        "ffmpeg -nostdin -loglevel error -y " + args + " " + (dir_ / name).string();
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return dir_ / name;
+  };
+  const auto sound = make("-f lavfi -i sine=d=1", "recorder.wav");
+  const auto silent = make("-f lavfi -i testsrc=s=64x48:r=25:d=1 -an", "silent.mp4");
+  struct Case {
+    models::MediaId media;
+    std::filesystem::path file;
+    const char* reason;
+  };
+  for (const Case& c : {Case{add_media(3000, true), sound,
+                             "it has sound only, and the clips that use it show pictures"},
+                        Case{add_media(3000, true, 0), silent,
+                             "it has no sound, and the clips that use it play sound"}}) {
+    const models::MediaSource before = *engine->project().media(c.media);
+    poster->clear();
+    run(cmd::RelinkMedia{id(c.media), c.file});
+    const auto errors = poster->all<post::SessionError>();
+    ASSERT_EQ(errors.size(), 1u) << c.file;
+    EXPECT_EQ(errors[0].message, "Couldn't relink to " + c.file.string() + ": " + c.reason);
+    EXPECT_EQ(*engine->project().media(c.media), before) << c.file;
+  }
+}
+
 // Reading is never refused to root, under which the tests run in CI, so the
 // refusal is judged from the facts the file system would give.
 TEST(ImportFailureReason, ARefusedReadOrLookUpIsAMatterOfPermission) {
