@@ -52,7 +52,7 @@ std::vector<MediaId> drop_stale_analysis(std::map<MediaId, MediaSource>& pool) {
     // Words that took a server minutes to write are not thrown away for a
     // drive not mounted yet or a folder moved: the relink checks them.
     std::error_code error;
-    if (!std::filesystem::exists(media.path, error)) continue;
+    if (!media.analysis || !std::filesystem::exists(media.path, error)) continue;
     if (!has_analysis_of_another_file(media)) continue;
     media.analysis = AnalysisRef();
     dropped.push_back(id);

@@ -446,11 +446,10 @@ void handle_relink_from_folder(engine::Engine& engine, const cmd::RelinkFromFold
                                                 c.folder.string()));
     return;
   }
-  const auto& candidates = found.relinks;
   std::size_t count = 0;
   std::vector<std::string> notices;
   std::vector<FailedFile> failed;
-  for (const auto& [id, path] : candidates) {
+  for (const auto& [id, path] : found.relinks) {
     const std::string name = media_name(*engine.project().media(id));
     auto out = engine.apply(project_cmd(engine::act::Relink{id, path}));
     if (!out) {

@@ -21,15 +21,28 @@ bool layer_open(Editor& editor, const char* layer) {
   return slot != nullptr && slot->property("active").toBool();
 }
 
-::testing::AssertionResult save_as(Editor& editor, const fs::path& path) {
+namespace {
+
+// Presses `modifiers`+S, answers the file dialog with `path` and waits for the save.
+::testing::AssertionResult save_with(Editor& editor, const fs::path& path, Qt::KeyboardModifiers modifiers) {
   editor.file_answers.push_back(QString::fromStdString(path.string()));
-  editor.key(Qt::Key_S, Qt::ControlModifier);
+  editor.key(Qt::Key_S, modifiers);
   if (!editor.wait_for(
           QStringLiteral("EditorState.project_path === '%1' && !EditorState.project_dirty")
               .arg(QString::fromStdString(path.string())))) {
     return ::testing::AssertionFailure() << "not saved as " << path;
   }
   return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+::testing::AssertionResult save_as(Editor& editor, const fs::path& path) {
+  return save_with(editor, path, Qt::ControlModifier);
+}
+
+::testing::AssertionResult save_under(Editor& editor, const fs::path& path) {
+  return save_with(editor, path, Qt::ControlModifier | Qt::ShiftModifier);
 }
 
 void click_slot(Editor& editor, const QString& slot) {

@@ -29,6 +29,10 @@ namespace tarvane::e2e {
 // through Save As).
 [[nodiscard]] ::testing::AssertionResult save_as(Editor& editor, const std::filesystem::path& path);
 
+// Saves the project under `path` with Ctrl+Shift+S (Save As), whether it has
+// a file already or not.
+[[nodiscard]] ::testing::AssertionResult save_under(Editor& editor, const std::filesystem::path& path);
+
 // Waits, generously (an export under a loaded machine's sanitizers is
 // slow), for the export the dialog started to end, done or failed.
 [[nodiscard]] bool export_ended(Editor& editor);

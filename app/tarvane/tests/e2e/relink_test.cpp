@@ -316,10 +316,7 @@ TEST(RelinkScenario, AFileAwayKeepsItsWordsUntilAnotherFileTakesItsPlace) {
     const QString transcribed = QStringLiteral("EditorState.project.media.get(0).has_transcript");
     EXPECT_TRUE(editor.eval(transcribed).toBool()) << "the words went with the file";
     const fs::path copy = home.path() / "away.tarvane";
-    editor.file_answers.push_back(QString::fromStdString(copy.string()));
-    editor.key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_path === '%1' && !EditorState.project_dirty")
-                                    .arg(QString::fromStdString(copy.string()))));
+    ASSERT_TRUE(save_under(editor, copy));
     const auto written = models::persist::read_project(copy);
     ASSERT_TRUE(written) << written.error().message();
     EXPECT_NE(written->media_pool.begin()->second.analysis.transcript(), nullptr)
@@ -435,11 +432,7 @@ TEST(RelinkScenario, TwoCamerasFilesOfOneNameEachGoToTheirOwnFile) {
     }
     // The saved project says which file each item names now.
     const fs::path copy = home.path() / "relinked.tarvane";
-    editor.file_answers.push_back(QString::fromStdString(copy.string()));
-    editor.key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(editor.wait_for(
-        QStringLiteral("EditorState.project_path === '%1' && !EditorState.project_dirty")
-            .arg(QString::fromStdString(copy.string()))));
+    ASSERT_TRUE(save_under(editor, copy));
     const auto saved = models::persist::read_project(copy);
     ASSERT_TRUE(saved) << saved.error().message();
     std::vector<std::string> paths;

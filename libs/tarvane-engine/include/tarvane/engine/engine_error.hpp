@@ -4,8 +4,6 @@
 // user word for word, and keeps a model error whole for callers that look at
 // its kind.
 
-#include <fmt/format.h>
-
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -13,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include <fmt/format.h>
 
 #include "tarvane/models/model_error.hpp"
 
