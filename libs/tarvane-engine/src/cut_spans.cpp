@@ -21,7 +21,9 @@
 
 #include "dispatch.hpp"
 #include "handlers.hpp"
+#include "tarvane/engine/canvas.hpp"
 #include "tarvane/models/caption_placement.hpp"
+#include "tarvane/models/caption_style.hpp"
 #include "tarvane/models/clip_words.hpp"
 #include "tarvane/models/ripple_partners.hpp"
 #include "undo_steps.hpp"
@@ -414,6 +416,8 @@ EngineResult<Made> add_captions(EditContext& ctx, const act::AddCaptions& captio
     return std::unexpected(EngineError::model(models::ModelError::invalid_time_range()));
   const models::CaptionPlacement placement = models::place_captions(ctx.project.timeline, captions.captions);
   const models::Rational rate = ctx.project.timeline.frame_rate;
+  const Size canvas = canvas_size(ctx.project);
+  const models::TextStyle style = models::caption_style(canvas.width, canvas.height);
   std::optional<Change> made;
   auto step = as_one_step(ctx, [&]() -> EngineResult<void> {
     Outcome out{Outcome::Edited{}};
@@ -431,10 +435,11 @@ EngineResult<Made> add_captions(EditContext& ctx, const act::AddCaptions& captio
       made = Change::created_track(track);
     }
     for (const models::CaptionClip& c : placement.clips) {
-      auto change = run(ctx,
-                        act::AddGenerated{track, models::Generator{models::Generator::Text{c.text, models::TextStyle{}}},
-                                          models::TimeRange{{c.start, rate}, {c.duration, rate}}},
-                        out);
+      auto change =
+          run(ctx,
+              act::AddGenerated{track, models::Generator{models::Generator::Text{c.text, style}},
+                                models::TimeRange{{c.start, rate}, {c.duration, rate}}},
+              out);
       if (!change) return std::unexpected(change.error());
       if (!made && *change != nullptr) made = Change::created(ClipId{(*change)->id});
     }

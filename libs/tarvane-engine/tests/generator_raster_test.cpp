@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "generator_raster_text.hpp"
+#include "tarvane/models/caption_style.hpp"
 
 namespace tarvane::engine {
 namespace {
@@ -339,6 +340,30 @@ TEST_F(GeneratorRasterTest, WrappingKeepsLinesInsideTheMargins) {
   style.wrap = false;
   EXPECT_EQ(raster_text::layout_text(*fonts, long_text, style, 1920, 1080).lines.size(), 1U);
   EXPECT_EQ(raster_text::layout_text(*fonts, "one\ntwo", style, 1920, 1080).lines.size(), 2U);
+}
+
+// A caption the editor makes is at most two lines of 42 characters: in the
+// captions' style each stays one line on every canvas shape, and the two sit
+// at the foot of the picture inside its margin.
+TEST_F(GeneratorRasterTest, ACaptionOfTwoFullLinesStaysTwoLinesAtTheFootOfEveryCanvas) {
+  const std::string caption =
+      "Welcome back, Mr. Whitmore. What would you\nwe swim in warm water when we may, my man.";
+  auto fonts = raster_text::make_font_system();
+  struct Canvas {
+    std::uint32_t w, h;
+  };
+  for (const Canvas c : {Canvas{1920, 1080}, Canvas{1280, 720}, Canvas{3840, 2160},
+                         Canvas{1440, 1080}, Canvas{1080, 1080}, Canvas{1080, 1920}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    const auto layout =
+        raster_text::layout_text(*fonts, caption, models::caption_style(c.w, c.h), c.w, c.h);
+    ASSERT_EQ(layout.lines.size(), 2U);
+    for (const auto& line : layout.lines) EXPECT_LE(line.width, c.w - 2 * layout.margin);
+    EXPECT_EQ(layout.top + std::lround(layout.block_height), std::lround(c.h - layout.margin));
+    // At the 1080-line reference a caption is smaller than a title, not a speck.
+    EXPECT_LE(layout.font_size, 60.0F * static_cast<float>(c.h) / 1080.0F + 0.5F);
+    EXPECT_GE(layout.font_size, 0.02F * static_cast<float>(c.h));
+  }
 }
 
 TEST_F(GeneratorRasterTest, WrappingBreaksAWordOnlyWhenItIsWiderThanTheFrame) {

@@ -10,11 +10,14 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <algorithm>
 #include <fstream>
 
 #include "dialog_steps.hpp"
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
+#include "globals/frame_view.hpp"
+#include "media_workers/media_fixtures.hpp"
 #include "tarvane/models/caption_placement.hpp"
 #include "tarvane/models/persist.hpp"
 #include "tarvane/models/srt_text.hpp"
@@ -145,6 +148,83 @@ TEST(CaptionFiles, CaptionsSavedAsSrtComeBackAlikeWhenDroppedOnANewProject) {
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message.indexOf('notes.txt') >= 0")))
       << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
   EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.media.count")).toInt(), 1);
+}
+
+// The rows of `picture` holding caption ink (near-white pixels), as runs of
+// rows: one run a line of text.
+struct InkRows {
+  int top = -1;
+  int bottom = -1;
+  int runs = 0;
+  int left = -1;
+  int right = -1;
+};
+InkRows ink_rows(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+  InkRows ink;
+  bool in_run = false;
+  for (int y = 0; y < image.height(); ++y) {
+    bool inked = false;
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) < 200) continue;
+      inked = true;
+      ink.left = ink.left < 0 ? x : std::min(ink.left, x);
+      ink.right = std::max(ink.right, x);
+    }
+    if (inked && !in_run) ++ink.runs;
+    if (inked) {
+      ink.top = ink.top < 0 ? y : ink.top;
+      ink.bottom = y;
+    }
+    in_run = inked;
+  }
+  return ink;
+}
+
+// A subtitle file of two full lines (42 characters each, the most a caption
+// made from speech holds) dropped on a project of the footage: the player
+// shows the caption on its two lines at the foot of the picture, on a wide
+// and on a tall canvas (it took four lines across the middle of the picture).
+TEST(CaptionFiles, ACaptionOfTwoFullLinesIsShownOnTwoLinesAtTheFootOfThePicture) {
+  TempHome home("caption-lines");
+  const fs::path srt = home.path() / "interview.srt";
+  std::ofstream(srt)
+      << "1\n00:00:00,500 --> 00:00:02,500\nWelcome back to the show. Now I was at the\n"
+         "we swim in warm water when we may, my man.\n\n";
+  struct Footage {
+    int width, height;
+  };
+  for (const Footage f : {Footage{1920, 1080}, Footage{1080, 1920}}) {
+    const std::string name = std::to_string(f.width) + "x" + std::to_string(f.height);
+    SCOPED_TRACE(name);
+    const fs::path file = home.path() / (name + ".mp4");
+    ASSERT_TRUE(workers::testing::run_ffmpeg(
+        "-f lavfi -i color=c=0x204060:s=" + name +
+        ":r=24:d=3 -c:v libx264 -preset ultrafast -pix_fmt yuv420p " + file.string()));
+    Editor editor;
+    ASSERT_TRUE(editor.started());
+    ASSERT_TRUE(editor.new_project_with_clip(file));
+    drop_files(editor, {srt});
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.notice_title === 'Captions imported'")))
+        << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+    editor.key(Qt::Key_Escape);
+    seek(editor, 36);
+    auto* player =
+        qobject_cast<globals::FrameView*>(editor.await_item(QStringLiteral("frame_image")));
+    ASSERT_NE(player, nullptr);
+    QImage shown;
+    ASSERT_TRUE(wait_until([&] {
+      shown = player->frame();
+      return !shown.isNull() && ink_rows(shown).runs > 0;
+    })) << "no caption in the player";
+    const InkRows ink = ink_rows(shown);
+    EXPECT_EQ(ink.runs, 2) << "lines";
+    EXPECT_GT(ink.top, shown.height() * 2 / 3) << "of " << shown.height();
+    // Inside the picture's margin, a twentieth of its width.
+    EXPECT_LE(ink.bottom, shown.height() - shown.width() / 20) << "of " << shown.height();
+    EXPECT_GE(ink.left, shown.width() / 20) << "of " << shown.width();
+    EXPECT_LE(ink.right, shown.width() * 19 / 20) << "of " << shown.width();
+  }
 }
 
 // Two caption files dropped together, the first broken: its refusal shows

@@ -175,8 +175,9 @@ struct FlattenMulticam { ClipId clip; };
 // the spans take out goes whole.
 struct ClipSpans { ClipId clip; std::vector<models::TickSpan> spans; };
 struct CutSpans { std::vector<ClipSpans> cuts; bool linkage = true; };
-// Caption text clips in the default caption style, on the first text track
-// with room for them or a new one, as one step.
+// Caption text clips in the captions' style for the canvas
+// (models::caption_style), on the first text track with room for them or a
+// new one, as one step.
 struct AddCaptions { std::vector<models::Caption> captions; };
 struct AddMarker { RationalTime at; std::string name; std::optional<models::MarkerColor> color; };
 struct RemoveMarker { MarkerId marker; };
