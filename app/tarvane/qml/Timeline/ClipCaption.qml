@@ -2,7 +2,8 @@ import QtQuick
 import Tarvane.Editor
 
 // The caption of a clip on a text track: its text (its name while the text
-// is empty), centred in the body below the title strip, elided at its end.
+// is empty), centred in the body below the title strip; text wider than the
+// body starts at its left and is cut at its right (a line is elided there).
 Item {
     id: root
 
@@ -24,7 +25,8 @@ Item {
         text: root.host.clip.text !== "" ? root.host.clip.text : root.host.clip.name
         textFormat: Text.PlainText
         color: StylePalette.foreground
-        horizontalAlignment: Text.AlignHCenter
+        // Centred text wider than the body would lose its lines' starts.
+        horizontalAlignment: implicitWidth > width ? Text.AlignLeft : Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         wrapMode: Text.NoWrap

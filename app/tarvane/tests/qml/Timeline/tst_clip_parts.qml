@@ -353,6 +353,19 @@ TestCase {
         compare(caption.opacity, 0.35)
     }
 
+    // A caption's two lines wider than the clip show from their starts (centred,
+    // both ran past its sides); a caption that fits stays centred.
+    function test_text_caption_wider_than_the_clip_shows_its_lines_from_their_starts() {
+        const element = makeClip({kind: "text", name: "Text",
+                                  text: "The water moves fast in spring when the snow\nmelts high up in the mountains above the town"},
+                                 {track_kind: 2, px_per_frame: 2})
+        const label = findChild(part(element, "ClipCaption"), "caption")
+        verify(label.contentWidth > label.width)
+        compare(label.effectiveHorizontalAlignment, Text.AlignLeft)
+        element.clip = UiRecords.make_clip(clip({kind: "text", name: "Text", text: "Short"}))
+        tryCompare(label, "effectiveHorizontalAlignment", Text.AlignHCenter)
+    }
+
     // ----- title strip -----
 
     function badges(element) {
