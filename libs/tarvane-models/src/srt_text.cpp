@@ -3,7 +3,11 @@
 #include "tarvane/models/srt_text.hpp"
 
 #include <fmt/format.h>
+#include <unicode/unistr.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -48,6 +52,63 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+// `raw` in `codepage` as UTF-8 (ICU's converters; a bad sequence becomes U+FFFD).
+std::string converted(std::string_view raw, const char* codepage) {
+  const icu::UnicodeString text(raw.data(), static_cast<int32_t>(raw.size()), codepage);
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+// The file's text as UTF-8. UTF-16 is known by its byte-order mark; a file
+// that is not UTF-8 is taken as Windows-1252, in which subtitle files were
+// written before UTF-8 (its accented letters are never valid UTF-8).
+std::string decoded(std::string_view raw) {
+  if (raw.starts_with("\xff\xfe") || raw.starts_with("\xfe\xff")) return converted(raw, "UTF-16");
+  if (raw.starts_with("\xef\xbb\xbf")) raw.remove_prefix(3);
+  std::string text = support::to_valid_utf8(raw);
+  if (text != raw) text = support::to_valid_utf8(converted(raw, "windows-1252"));
+  return text;
+}
+
+bool starts_with_tag(std::string_view s, std::string_view tag) {
+  return s.size() >= tag.size() &&
+         std::equal(tag.begin(), tag.end(), s.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) ==
+                  std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+// A cue line without the markup players read in SubRip text: the <i>, <b>,
+// <u>, <s> and <font ...> tags and {\...} override blocks (a position such as
+// {\an8}). Any other '<' or '{' is text.
+std::string without_markup(std::string_view line) {
+  static constexpr std::array<std::string_view, 10> kTags = {
+      "<i>", "</i>", "<b>", "</b>", "<u>", "</u>", "<s>", "</s>", "</font>", "<font "};
+  std::string out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const std::string_view rest = line.substr(i);
+    if (rest.starts_with("{\\")) {
+      if (const auto close = rest.find('}'); close != std::string_view::npos) {
+        i += close + 1;
+        continue;
+      }
+    }
+    const auto tag = std::find_if(kTags.begin(), kTags.end(),
+                                  [&](std::string_view t) { return starts_with_tag(rest, t); });
+    if (tag != kTags.end()) {
+      const auto close = tag->back() == '>' ? tag->size() - 1 : rest.find('>');
+      if (close != std::string_view::npos) {
+        i += close + 1;
+        continue;
+      }
+    }
+    out += line[i++];
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string write_srt(std::span<const Caption> captions) {
@@ -77,7 +138,7 @@ std::string write_srt(std::span<const Caption> captions) {
 std::string SrtError::message() const { return fmt::format("line {}: {}", line, reason); }
 
 std::expected<std::vector<Caption>, SrtError> read_srt(std::string_view raw) {
-  const std::string valid = support::to_valid_utf8(raw);
+  const std::string valid = decoded(raw);
   std::string_view text = valid;
   if (text.starts_with("\xef\xbb\xbf")) text.remove_prefix(3);
   std::vector<std::string_view> lines;
@@ -116,8 +177,11 @@ std::expected<std::vector<Caption>, SrtError> read_srt(std::string_view raw) {
     ++i;
     Caption c{{}, *start, *end};
     while (i < lines.size() && !trim(lines[i]).empty()) {
-      if (!c.text.empty()) c.text += '\n';
-      c.text += trim(lines[i]);
+      const std::string line = without_markup(lines[i]);
+      if (!trim(line).empty()) {
+        if (!c.text.empty()) c.text += '\n';
+        c.text += trim(line);
+      }
       ++i;
     }
     if (c.text.empty()) return fail(times_line, "the cue has no text");

@@ -36,6 +36,37 @@ TEST(SrtText, ForgivingOfCommonForms) {
   EXPECT_EQ((*cues)[1].start, 3.0);
 }
 
+// Subtitle files as other programs write them: the players' markup, the
+// legacy Windows code page, UTF-16 with its byte-order mark.
+TEST(SrtText, MarkupAndOtherEncodingsAreReadAsTheirText) {
+  const std::string cue = "1\r\n00:00:00,500 --> 00:00:02,500\r\n";
+  const auto utf16 = [](std::string_view ascii, bool little) {
+    std::string out = little ? "\xff\xfe" : "\xfe\xff";
+    for (const char c : ascii) out += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return out;
+  };
+  const struct {
+    std::string file;
+    const char* text;
+  } cases[] = {
+      {cue + "<i>Welcome back</i> to the <B>show</B>.\r\n", "Welcome back to the show."},
+      {cue + "{\\an8}<font color=\"#ffff00\">Today</font> we say a < b {and} "
+             "<u>c</u>\r\n<s></s>\r\nend\r\n",
+       "Today we say a < b {and} c\nend"},
+      {cue + "Caf\xe9 au lait, \x93na\xefve\x94 se\xf1or.\r\n",
+       "Caf\xc3\xa9 au lait, \xe2\x80\x9cna\xc3\xafve\xe2\x80\x9d se\xc3\xb1or."},
+      {utf16(cue + "Hello there.\r\n", true), "Hello there."},
+      {utf16(cue + "Hello there.\r\n", false), "Hello there."},
+  };
+  for (const auto& c : cases) {
+    const auto got = read_srt(c.file);
+    ASSERT_TRUE(got.has_value()) << c.text << ": " << got.error().message();
+    ASSERT_EQ(got->size(), 1u) << c.text;
+    EXPECT_EQ((*got)[0].text, c.text);
+    EXPECT_EQ((*got)[0].start, 0.5) << c.text;
+  }
+}
+
 TEST(SrtText, MalformedTextIsRefusedWithItsLine) {
   const struct {
     const char* text;

@@ -25,10 +25,12 @@ struct SrtError {
 };
 
 // The cues of SubRip text in the order written. A byte-order mark, CRLF or
-// LF endings and a '.' before the milliseconds are taken; text that is not
-// UTF-8 has its bad bytes replaced. Refused: a cue without its number, its
-// times or any text, a time that is not HH:MM:SS,mmm, an end not after its
-// start, a file without cues.
+// LF endings and a '.' before the milliseconds are taken; UTF-16 with its
+// byte-order mark is read as such and other text that is not UTF-8 as
+// Windows-1252. The players' markup (<i>, <b>, <u>, <s> and <font> tags,
+// {\an8} and other override blocks) is left out of the text. Refused: a cue
+// without its number, its times or any text, a time that is not
+// HH:MM:SS,mmm, an end not after its start, a file without cues.
 [[nodiscard]] std::expected<std::vector<Caption>, SrtError> read_srt(std::string_view text);
 
 }  // namespace tarvane::models
