@@ -36,7 +36,7 @@ std::vector<Caption> timeline_captions(const Timeline& timeline) {
   const Rational rate = timeline.frame_rate;
   for (auto id = timeline.order.rbegin(); id != timeline.order.rend(); ++id) {
     const Track* track = timeline.track(*id);
-    if (track == nullptr || track->kind != TrackKind::Text || !track->enabled) continue;
+    if (track == nullptr || track->kind != TrackKind::Text) continue;
     for (const Clip* clip : track->clips_sorted()) {
       const Generator* generated = clip->content.generated();
       const auto* text = generated != nullptr ? generated->get_if<Generator::Text>() : nullptr;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "tarvane/models/caption_placement.hpp"
 #include "tarvane/models/srt_text.hpp"
@@ -49,7 +50,10 @@ std::expected<std::filesystem::path, std::string> write_captions_beside(const st
                                                                          const models::Project& project) {
   std::filesystem::path path = video;
   path.replace_extension(".srt");
-  const std::string text = models::write_srt(models::timeline_captions(project.timeline));
+  const std::vector<models::Caption> captions = models::timeline_captions(project.timeline);
+  if (captions.empty())
+    return std::unexpected(std::string("there are no captions on the timeline"));
+  const std::string text = models::write_srt(captions);
   std::filesystem::path temporary = path;
   temporary += ".part";
   {
@@ -90,7 +94,7 @@ void export_job(ExportJob job) {
         said += fmt::format(", and the captions to {}", support::path_text(captions->filename()));
       } else {
         wlog()->error("export captions not written: {} path={}", captions.error(), path);
-        said += fmt::format("; the captions could not be written: {}", captions.error());
+        said += fmt::format("; the captions were not saved: {}", captions.error());
       }
     }
     publish_export_state(job.sink, ExportStateUpdate::done(std::move(said), result->frames));

@@ -46,8 +46,9 @@ struct ExportJob {
                                                                    bool legacy_cpu_path,
                                                                    const engine::ExportProgress& progress);
 
-// Writes the timeline's caption clips as SubRip text beside `video` (same
-// name, .srt), whole or not at all; the file written, or why not in words.
+// Writes the timeline's caption clips (models::timeline_captions) as
+// SubRip text beside `video` (same name, .srt), whole or not at all; the
+// file written, or why not in words (none is written for no captions).
 [[nodiscard]] std::expected<std::filesystem::path, std::string> write_captions_beside(
     const std::filesystem::path& video, const models::Project& project);
 

@@ -237,10 +237,17 @@ TEST(ExportDialog, TheCaptionsBesideTheMovieAreReplacedOnlyWhenTheUserSaysSo) {
   fs::create_directories(movie.parent_path());
   const std::string own = "1\n00:00:00,000 --> 00:00:01,000\nThe user's own captions.\n";
   std::ofstream(captions, std::ios::binary) << own;
+  const fs::path project_captions = home.path() / "project.srt";
+  std::ofstream(project_captions, std::ios::binary)
+      << "1\n00:00:00,000 --> 00:00:00,500\nThe project's caption.\n";
 
   Editor editor;
   ASSERT_TRUE(editor.started());
   ASSERT_TRUE(editor.new_project_with_clip(workers::testing::media().video));
+  editor.file_answers.push_back(QString::fromStdString(project_captions.string()));
+  (void)editor.eval(QStringLiteral("EditorState.import_media()"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.notice_title === 'Captions imported'")));
+  editor.key(Qt::Key_Escape);
   const auto open_dialog = [&] {
     editor.click(editor.await_item(QStringLiteral("export_button")));
     ASSERT_NE(editor.await_item(QStringLiteral("ExportDialogLayer")), nullptr);
@@ -266,7 +273,8 @@ TEST(ExportDialog, TheCaptionsBesideTheMovieAreReplacedOnlyWhenTheUserSaysSo) {
   ASSERT_TRUE(export_ended(editor));
   EXPECT_TRUE(editor.eval(QStringLiteral("ExportState.export_done")).toBool())
       << editor.eval(QStringLiteral("ExportState.status_text")).toString().toStdString();
-  EXPECT_NE(bytes_of(captions), own);
+  EXPECT_NE(bytes_of(captions).find("The project's caption."), std::string::npos)
+      << bytes_of(captions);
   click_slot(editor, QStringLiteral("ExportDoneButton"));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.export_dialog_open")));
 

@@ -147,6 +147,10 @@ std::string read_text(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The caption clips go beside the movie whether its picture shows them or
+// not: hiding their track is how a movie goes out clean with its captions
+// (the file was written empty). Without captions no file is written, and
+// the notice says so (it said the captions were saved).
 TEST_F(ExportJobTest, TheCaptionClipsAreWrittenBesideTheVideoAsSubRip) {
   add_movie_clip();
   const models::TrackId text = add_track(models::TrackKind::Text);
@@ -155,18 +159,39 @@ TEST_F(ExportJobTest, TheCaptionClipsAreWrittenBesideTheVideoAsSubRip) {
         text, models::Generator{models::Generator::Text{words, models::TextStyle{}}}, {t(start), t(length)}});
     ASSERT_TRUE(made) << made.error().message();
   }
-  const auto out = dir_ / "captioned.mp4";
-  cmd::Export command = make_export(out, 0, 0, 30);
-  command.captions = true;
-  ASSERT_TRUE(commands.send(command));
-  ASSERT_TRUE(wait_for([&] { return !hooked->all<post::ExportState>().empty(); }));
-  ASSERT_TRUE(idle());
-  EXPECT_EQ(updates().back(),
-            ExportStateUpdate::done("Saved 160×90, 12 frames to " + out.string() + ", and the captions to captioned.srt", 12));
+  const auto export_captioned = [&](const std::string& name) {
+    hooked->clear();
+    cmd::Export command = make_export(dir_ / (name + ".mp4"), 0, 0, 30);
+    command.captions = true;
+    ASSERT_TRUE(commands.send(command));
+    ASSERT_TRUE(wait_for([&] { return !hooked->all<post::ExportState>().empty(); }));
+    ASSERT_TRUE(idle());
+  };
+  const std::string saved = "Saved 160×90, 12 frames to " + (dir_ / "%.mp4").string();
   // 24 ticks a second.
-  EXPECT_EQ(read_text(dir_ / "captioned.srt"),
-            "1\r\n00:00:00,000 --> 00:00:00,250\r\nHello there.\r\n\r\n"
-            "2\r\n00:00:00,250 --> 00:00:00,458\r\nTwo\r\nlines\r\n\r\n");
+  const std::string subrip =
+      "1\r\n00:00:00,000 --> 00:00:00,250\r\nHello there.\r\n\r\n"
+      "2\r\n00:00:00,250 --> 00:00:00,458\r\nTwo\r\nlines\r\n\r\n";
+  const auto notice = [&](const std::string& name, const std::string& tail) {
+    std::string out = saved;
+    out.replace(out.find('%'), 1, name);
+    return ExportStateUpdate::done(out + tail, 12);
+  };
+
+  export_captioned("shown");
+  EXPECT_EQ(updates().back(), notice("shown", ", and the captions to shown.srt"));
+  EXPECT_EQ(read_text(dir_ / "shown.srt"), subrip);
+
+  ASSERT_TRUE(engine->apply(engine::act::SetTrackEnabled{text, false}));
+  export_captioned("hidden");
+  EXPECT_EQ(updates().back(), notice("hidden", ", and the captions to hidden.srt"));
+  EXPECT_EQ(read_text(dir_ / "hidden.srt"), subrip);
+
+  ASSERT_TRUE(engine->apply(engine::act::RemoveTrack{text}));
+  export_captioned("none");
+  EXPECT_EQ(updates().back(),
+            notice("none", "; the captions were not saved: there are no captions on the timeline"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "none.srt"));
 }
 
 TEST_F(ExportJobTest, CancelMidwayEndsCancelledAndKeepsTheFileThatWasThere) {

@@ -32,8 +32,10 @@ struct CaptionPlacement {
 // tick long and none starting before the one before ends.
 [[nodiscard]] CaptionPlacement place_captions(const Timeline& timeline, std::span<const Caption> captions);
 
-// The text clips of the timeline's shown text tracks as captions, in
-// timeline seconds, by start (the upper track first at the same start).
+// The text clips of the timeline's text tracks as captions, in timeline
+// seconds, by start (the upper track first at the same start). A hidden
+// track's count: hiding the captions is how a movie goes out without them
+// in its picture and with them beside it.
 [[nodiscard]] std::vector<Caption> timeline_captions(const Timeline& timeline);
 
 }  // namespace tarvane::models
