@@ -3,8 +3,8 @@ import Tarvane
 import Tarvane.Globals
 import Tarvane.Editor
 
-// The Transcript category: the words of the selected clip, or of the main
-// lane in timeline order when no clip is selected (TranscriptPanel). The
+// The Transcript category: the words of the selected clip's take, or of the
+// main lane in timeline order when no clip is selected (TranscriptPanel). The
 // word being heard is lit; a click moves the playhead to a word; a drag or
 // Shift+click selects words, and Delete or Backspace cuts them out of the
 // clips that show them. A search field above finds words. Without words it

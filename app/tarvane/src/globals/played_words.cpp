@@ -11,6 +11,30 @@
 
 namespace tarvane::globals {
 
+namespace {
+
+// TrackWords::continues_take of `shown`, a track's media clips in timeline order.
+std::vector<bool> takes_of(const models::Project& project,
+                           const std::vector<const models::Clip*>& shown) {
+  std::vector<bool> continues(shown.size(), false);
+  for (std::size_t i = 1; i < shown.size(); ++i) {
+    const models::Clip& before = *shown[i - 1];
+    const models::Clip& clip = *shown[i];
+    if (before.reversed || clip.reversed ||
+        before.timeline.end_value() != clip.timeline.start.value)
+      continue;
+    const auto heard_before = models::heard_source(project, before);
+    const auto heard = models::heard_source(project, clip);
+    if (!heard_before || !heard || heard_before->media != heard->media) continue;
+    const auto ended = models::source_us_at(before, before.timeline.end_value() - 1);
+    const auto starts = models::source_us_at(clip, clip.timeline.start.value);
+    continues[i] = ended && starts && *starts > *ended;
+  }
+  return continues;
+}
+
+}  // namespace
+
 std::vector<PlayedWord> words_played(const models::Clip& clip, const models::Transcript& transcript) {
   std::vector<PlayedWord> out;
   const std::int64_t first = clip.timeline.start.value;
@@ -46,6 +70,27 @@ const ClipWords* PlayedWords::words_of(const QString& id) const {
     if (const auto it = track->clips.find(clip); it != track->clips.end()) return &it->second;
   }
   return nullptr;
+}
+
+std::vector<QString> PlayedWords::take_of(const QString& id) const {
+  bool number = false;
+  const std::uint64_t clip = id.toULongLong(&number);
+  if (!number) return {id};
+  for (const auto& track : tracks) {
+    if (!track->clips.contains(clip)) continue;
+    const auto& order = track->in_order;
+    const auto& continues = track->continues_take;
+    const auto at = static_cast<std::size_t>(std::ranges::find(order, clip) - order.begin());
+    if (at == order.size() || continues.size() != order.size()) return {id};
+    std::size_t first = at;
+    while (first > 0 && continues[first]) --first;
+    std::size_t last = at;
+    while (last + 1 < order.size() && continues[last + 1]) ++last;
+    std::vector<QString> take;
+    for (std::size_t i = first; i <= last; ++i) take.push_back(QString::number(order[i]));
+    return take;
+  }
+  return {id};
 }
 
 const QString* PlayedWords::untranscribed_media_of(const QString& id) const {
@@ -169,6 +214,7 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
         }
         auto words = std::make_shared<TrackWords>();
         words->in_order = std::move(in_order);
+        words->continues_take = takes_of(*project, shown);
         std::unordered_map<std::uint64_t, Entry> kept;
         std::unordered_set<std::uint64_t> listed;  // the untranscribed media items listed
         for (const models::Clip* clip : shown) {

@@ -38,6 +38,11 @@ struct ClipWords {
 struct TrackWords {
   // The track's media clips whose file is in the pool, earliest first.
   std::vector<std::uint64_t> in_order;
+  // For each clip of `in_order` whose file has a transcript, whether it goes
+  // on with the take of the clip before: the same file heard forwards from
+  // where that one's part of it ends, right after it on the track (the
+  // pieces a cut of words or of pauses leaves). Empty: every clip a take.
+  std::vector<bool> continues_take;
   // By clip id: each of those whose file has a transcript (an empty list
   // for a clip that shows none of its words).
   std::unordered_map<std::uint64_t, ClipWords> clips;
@@ -66,6 +71,9 @@ struct PlayedWords {
 
   // The words of clip `id`, when its file has a transcript.
   [[nodiscard]] const ClipWords* words_of(const QString& id) const;
+  // The clips of clip `id`'s take (TrackWords::continues_take) in timeline
+  // order, `id` among them; `id` alone when it is no clip of the tracks.
+  [[nodiscard]] std::vector<QString> take_of(const QString& id) const;
   // The media item of clip `id`, when its file has sound and no transcript.
   [[nodiscard]] const QString* untranscribed_media_of(const QString& id) const;
 };

@@ -98,8 +98,12 @@ void TranscriptPanel::rebuild() {
     last_media = played.media;
   };
   if (clip) {
+    // The selected clip's take: the pieces a cut of its words left show on
+    // together, so the words after a cut stay in view.
     if (const QString* media = played_.untranscribed_media_of(selected)) untranscribed.push_back(*media);
-    if (const ClipWords* played = played_.words_of(selected)) add(selected, *played);
+    for (const QString& id : played_.take_of(selected)) {
+      if (const ClipWords* played = played_.words_of(id)) add(id, *played);
+    }
   } else if (const TrackWords* lane = played_.main_lane.get()) {
     untranscribed = lane->untranscribed_media;
     // A lane without transcripts has no clip to look at.

@@ -1,5 +1,6 @@
 #pragma once
-// The transcript panel's words: those of the selected clip, or of the main
+// The transcript panel's words: those of the selected clip and the rest of
+// its take (the pieces a cut of its words left beside it), or of the main
 // lane's clips in timeline order when no clip is selected, each at the
 // timeline frames where it is heard (played_words.hpp). Here are the word
 // being heard, the words selected, the search, and the cut of the selected

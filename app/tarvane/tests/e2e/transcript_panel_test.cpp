@@ -159,5 +159,80 @@ TEST(TranscriptPanel, WordsDeletedInThePanelAreCutFromPictureAndSoundAsOneStep) 
   EXPECT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 4")));
 }
 
+// A recording alone on a sound track (no main lane to fall back on): with
+// its clip selected, a cut in the middle of its words leaves the panel
+// showing the words on both sides of the cut, and a second cut after it
+// is made in the panel as the first (the panel went on with the words before
+// the first cut only, those of the piece left selected).
+TEST(TranscriptPanel, TheWordsOnBothSidesOfACutStayInThePanel) {
+  TempHome home("transcript-take");
+  const std::vector<std::string> spoken{"alpha", "bravo", "charlie", "delta", "echo"};
+  testing::SpeechServer server(spoken);
+  fs::create_directories(home.path() / ".tarvane");
+  std::ofstream(home.path() / ".tarvane" / "config.toml")
+      << "[transcription]\nbase_url = \"" << server.base_url() << "\"\nmodel = \"whisper-1\"\n";
+  const auto talk =
+      testing::make_spoken_words(home.path() / "talk.wav", spoken, {0.3, 1.8, 3.3, 4.8, 6.3}, 8.0);
+  ASSERT_TRUE(talk) << talk.error();
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(talk->path));
+  const QString track = QStringLiteral("EditorState.project.timeline.tracks.get(0)");
+  ASSERT_TRUE(editor.wait_for(track + QStringLiteral(".clips.count === 1")));
+  const QString clip = editor.eval(track + QStringLiteral(".clips.get(0).id")).toString();
+  select_on_timeline(editor, clip, QPointF(20, 20));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.source === 'clip'")));
+  open_category(editor, QStringLiteral("Transcript"));
+  QQuickItem* transcribe = editor.await_item(QStringLiteral("transcribe_button"));
+  ASSERT_NE(transcribe, nullptr);
+  editor.click(transcribe);
+  ASSERT_TRUE(
+      editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 5"), std::chrono::seconds(60)))
+      << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+  const auto shown = [&] {
+    std::string out;
+    for (int i = 0; i < editor.eval(QStringLiteral("TranscriptPanel.word_count")).toInt(); ++i) {
+      QQuickItem* word = editor.await_item(QStringLiteral("word_%1").arg(i));
+      if (word == nullptr) return out + "?";
+      out +=
+          (i > 0 ? " " : "") +
+          word->property("modelData").toMap().value(QStringLiteral("t")).toString().toStdString();
+    }
+    return out;
+  };
+  const auto cut = [&](int first, int last) {
+    editor.click(editor.await_item(QStringLiteral("word_%1").arg(first)));
+    editor.click(editor.await_item(QStringLiteral("word_%1").arg(last)), std::nullopt,
+                 Qt::ShiftModifier);
+    ASSERT_TRUE(editor.wait_for(
+        QStringLiteral(
+            "TranscriptPanel.selection_first === %1 && TranscriptPanel.selection_last === %2")
+            .arg(first)
+            .arg(last)));
+    editor.key(Qt::Key_Delete);
+  };
+
+  // "bravo charlie" out of the middle: the recording is two pieces, the
+  // first still selected, and the panel shows the words of both.
+  cut(1, 2);
+  ASSERT_TRUE(editor.wait_for(track + QStringLiteral(".clips.count === 2")));
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 3"))) << shown();
+  EXPECT_EQ(shown(), "alpha delta echo");
+  EXPECT_EQ(editor.eval(QStringLiteral("TimelineState.selected_clip")).toString(), clip);
+
+  // "delta", heard in the second piece, goes the same way.
+  cut(1, 1);
+  ASSERT_TRUE(editor.wait_for(track + QStringLiteral(".clips.count === 2")));
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 2"))) << shown();
+  EXPECT_EQ(shown(), "alpha echo");
+
+  // Each Ctrl+Z puts a cut back, the panel with it.
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 3"))) << shown();
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 5"))) << shown();
+}
+
 }  // namespace
 }  // namespace tarvane::e2e

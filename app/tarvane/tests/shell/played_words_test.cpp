@@ -113,6 +113,51 @@ TEST(PlayedWords, AProjectionReadsAgainOnlyTheTracksThatChanged) {
   EXPECT_EQ(flat(fewer.words_of(QString::number(heard.value))->words), Flat{});
 }
 
+// Which pieces are one take: two pieces of one file side by side on a track,
+// the second going on later in the file (what a cut of words leaves), and
+// every way two pieces are not.
+TEST(PlayedWords, PiecesThatPlayAFileOnSideBySideAreOneTake) {
+  struct Piece {
+    std::int64_t at, from;
+    std::uint64_t file = 1;
+    bool reversed = false;
+  };
+  const struct {
+    const char* what;
+    Piece second;
+    bool one_take;
+  } cases[] = {
+      {"words cut between them", {48, 72}, true},
+      {"split where they meet", {48, 48}, true},
+      {"a gap between them", {60, 72}, false},
+      {"the file played again from before", {48, 24}, false},
+      {"another file", {48, 72, 2}, false},
+      {"the second reversed", {48, 72, 1, true}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    models::Project project = models::Project::new_("takes", kFps);
+    project.insert_media(talk_file(1, "/m/talk.mp4"));
+    project.insert_media(talk_file(2, "/m/other.mp4"));
+    const auto audio =
+        project.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
+    std::vector<QString> ids;
+    for (const Piece& p : {Piece{0, 0}, c.second}) {
+      const auto id = *project.add_clip(audio, models::MediaId{p.file},
+                                        {RationalTime{p.from, kFps}, RationalTime{48, kFps}},
+                                        RationalTime{p.at, kFps});
+      project.clip_mut(id)->reversed = p.reversed;
+      ids.push_back(QString::number(id.value));
+    }
+    PlayedWordsCache cache;
+    const PlayedWords played = cache.build(std::make_shared<const models::Project>(project));
+    for (const QString& id : ids) {
+      EXPECT_EQ(played.take_of(id), c.one_take ? ids : std::vector<QString>{id})
+          << id.toStdString();
+    }
+  }
+}
+
 // A track of files without transcripts plays no words, only which clips of
 // which files in which order: clips that only moved along it (the clips
 // after a ripple) keep what the last projection read; a new order is read
