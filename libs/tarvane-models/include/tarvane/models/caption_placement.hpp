@@ -34,8 +34,8 @@ struct CaptionPlacement {
 
 // The text clips of the timeline's text tracks as captions, in timeline
 // seconds, by start (the upper track first at the same start). A hidden
-// track's count: hiding the captions is how a movie goes out without them
-// in its picture and with them beside it.
+// track's clips count too: hiding the captions is how a movie goes out
+// without them in its picture and with them beside it.
 [[nodiscard]] std::vector<Caption> timeline_captions(const Timeline& timeline);
 
 }  // namespace tarvane::models
