@@ -28,6 +28,10 @@ Column {
         property alias label: title.text
         // The buttons: { name, caption, spoken, active, edit }.
         property var buttons: []
+        // 10 px between buttons, less (down to 2) where the inspector is too
+        // narrow for the row, so its last button is not cut off.
+        readonly property real step: buttons.length < 2 ? 42
+            : Math.max(34, Math.min(42, (width - 106 - 32) / (buttons.length - 1)))
 
         signal edit(string name)
 
@@ -45,7 +49,7 @@ Column {
                 required property int index
 
                 objectName: modelData.name
-                x: 106 + index * 42
+                x: 106 + index * button_row.step
                 caption: modelData.caption
                 spoken: modelData.spoken
                 active: modelData.active

@@ -221,6 +221,27 @@ TestCase {
     }
 
     // The clip already centred: nothing to send, but the click still counts.
+    // The alignment row in an inspector as narrow as at the window's opening
+    // size on a 1600 px screen: its six buttons stay inside it, none
+    // overlapping (the last, "B", was cut in half); wide, 10 px between them.
+    function test_alignment_buttons_stay_inside_a_narrow_inspector_data() {
+        return [{ tag: "narrow", width: 349, gap_at_least: 2 }, { tag: "wide", width: 400, gap_at_least: 10 }]
+    }
+
+    function test_alignment_buttons_stay_inside_a_narrow_inspector(data) {
+        const inspector = make({ align_v: 2 })
+        inspector.width = data.width
+        const row = findChild(inspector, "alignment_row")
+        const names = ["align_left_button", "align_center_button", "align_right_button", "align_top_button",
+                       "align_middle_button", "align_bottom_button"]
+        const buttons = names.map(name => findChild(row, name))
+        const last = buttons[buttons.length - 1]
+        verify(last.x + last.width <= row.width, `the last button ends at ${last.x + last.width} of ${row.width}`)
+        for (let i = 1; i < buttons.length; ++i)
+            verify(buttons[i].x - (buttons[i - 1].x + buttons[i - 1].width) >= data.gap_at_least, names[i])
+        compare(buttons[0].x, 106)
+    }
+
     function test_same_alignment_sends_nothing() {
         const inspector = make({ align_h: 1 })
         const count = AppState.interaction_count
