@@ -112,8 +112,10 @@ class EditorState final : public tarvane::globals::GlobalBase {
   // Caption text clips from the words the clips say (every clip when none).
   TV_CALLBACK(void, captions_from_speech, (const QStringList& clip_ids), (clip_ids))
   // Ripple-cuts spans of clips, each {clip_id, start, end} in timeline
-  // frames [start, end), their linked clips along, as one undo step.
-  TV_CALLBACK(void, remove_clip_spans, (const QVariantList& spans), (spans))
+  // frames [start, end), their linked clips along, as one undo step; the
+  // pieces left of the clips `reselect` are selected after it.
+  TV_CALLBACK(void, remove_clip_spans, (const QVariantList& spans, const QStringList& reselect),
+              (spans, reselect))
   TV_CALLBACK(void, drop_generated,
               (const QString& key, const QString& track_id, int start, int row, int duration),
               (key, track_id, start, row, duration))

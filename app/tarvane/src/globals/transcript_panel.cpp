@@ -254,7 +254,12 @@ bool TranscriptPanel::delete_selection() {
                                 {QStringLiteral("end"), static_cast<int>(end)}});
   }
   clear_selection();
-  editor_.remove_clip_spans(spans);
+  // Cut from a selected clip's words, what is left of its take stays selected.
+  QStringList reselect;
+  if (source() == QStringLiteral("clip")) {
+    for (const QString& id : played_.take_of(timeline_.selected_clip())) reselect.push_back(id);
+  }
+  editor_.remove_clip_spans(spans, reselect);
   return true;
 }
 

@@ -158,8 +158,9 @@ void install_editor_state(globals::Globals& g, const CommandSenderPtr& sender,
     send(wc::RemovePauses{id_list(ids), min_pause, margin, {}});
   });
   editor.on_captions_from_speech([send](const QStringList& ids) { send(wc::CaptionsFromSpeech{id_list(ids), {}}); });
-  editor.on_remove_clip_spans([send](const QVariantList& spans) {
+  editor.on_remove_clip_spans([send](const QVariantList& spans, const QStringList& reselect) {
     wc::RemoveClipSpans cut;
+    cut.reselect = id_list(reselect);
     for (const QVariant& span : spans) {
       const QVariantMap m = span.toMap();
       cut.spans.push_back({text(m.value(QStringLiteral("clip_id")).toString()), tick(m.value(QStringLiteral("start")).toInt()),

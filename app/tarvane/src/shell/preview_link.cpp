@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <algorithm>
 #include <memory>
@@ -106,6 +107,17 @@ void show_import_failure(globals::EditorState& editor, std::vector<workers::Fail
 }
 
 int next(int value) { return value < 2147483647 ? value + 1 : value; }
+
+// The pieces a cut left of the selected clips become the selection; the clip
+// pressed last stays the one the inspector shows when it is one of them.
+void select_pieces(globals::TimelineState& timeline, const workers::post::SelectPieces& pieces) {
+  QStringList clips;
+  for (const models::ClipId id : pieces.clips) clips.push_back(QString::number(id.value));
+  const auto kept = std::max<qsizetype>(clips.indexOf(timeline.selected_clip()), 0);
+  timeline.set_selected_clips(clips);
+  timeline.set_selected_track(QString::number(pieces.tracks[static_cast<std::size_t>(kept)].value));
+  timeline.set_selected_clip(clips[kept]);
+}
 
 // The frame as an image that shares the worker's pixel buffer: the buffer
 // moves onto the heap, and when the image's last copy goes it goes back to
@@ -215,6 +227,8 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
           } else if constexpr (std::is_same_v<T, workers::post::ClipsCopied>) {
             (void)editor;
             globals::put_copied_clips(m.document);
+          } else if constexpr (std::is_same_v<T, workers::post::SelectPieces>) {
+            if (auto* timeline = targets->timeline.upgrade()) select_pieces(*timeline, m);
           } else {
             static_assert(std::is_same_v<T, workers::post::SessionGeneration>);
             if (editor != nullptr) {

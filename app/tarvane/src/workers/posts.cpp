@@ -238,4 +238,10 @@ void publish_copied_clips(const UiSink& sink, std::string document) {
   send(sink, post::ClipsCopied{std::move(document)}, "failed to publish copied clips: {}");
 }
 
+void select_pieces(const UiSink& sink, post::SelectPieces pieces) {
+  wlog()->info("selecting the pieces of a cut count={}", pieces.clips.size());
+  if (pieces.clips.empty()) return;
+  send(sink, std::move(pieces), "failed to select the pieces of a cut: {}");
+}
+
 }  // namespace tarvane::workers

@@ -50,6 +50,7 @@ void bump_keyframe_epoch(const UiSink& sink);
 void bump_session_epoch(WorkerContext& ctx);
 void publish_magnet(const UiSink& sink, bool enabled);
 void publish_copied_clips(const UiSink& sink, std::string document);
+void select_pieces(const UiSink& sink, post::SelectPieces pieces);
 
 // The path's file name without its extension, as text (the name the title
 // bar, the recent projects and the questions call the project by), or empty.

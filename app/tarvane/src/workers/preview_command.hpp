@@ -263,9 +263,14 @@ struct RemoveRanges { std::string clip; std::vector<std::pair<double, double>> r
 struct CaptionsFromSpeech { std::vector<std::string> clips; AskedIn asked_in; };
 // Ripple-cuts the ticks [start_tick, end_tick) of each clip named (their
 // linked sound along), all as one undo step: the transcript panel's cut of
-// the words selected, which may lie in several clips.
+// the words selected, which may lie in several clips. The pieces left of
+// the clips `reselect` (a selected clip's take) are selected after it.
 struct ClipSpan { std::string clip; std::int64_t start_tick = 0; std::int64_t end_tick = 0; };
-struct RemoveClipSpans { std::vector<ClipSpan> spans; AskedIn asked_in; };
+struct RemoveClipSpans {
+  std::vector<ClipSpan> spans;
+  AskedIn asked_in;
+  std::vector<std::string> reselect;
+};
 // Reads media item `media` into an analysis job of `kind` ("transcribe") and
 // queues it on the analysis thread (analysis_jobs/job_kind.hpp).
 struct StartAnalysis { std::string media; std::string kind; AskedIn asked_in; };

@@ -44,6 +44,57 @@ std::expected<std::int64_t, std::string> cut_spans(engine::Engine& engine, std::
   return removed;
 }
 
+// A clip a cut may leave in pieces: where it lay and what of its file it played.
+struct CutClip {
+  models::TrackId track;
+  models::MediaId media;
+  std::int64_t start = 0;  // timeline ticks
+  std::int64_t end = 0;
+  models::TimeRange source;
+};
+
+std::vector<CutClip> before_cut(const models::Project& project, const std::vector<ClipId>& clips) {
+  std::vector<CutClip> out;
+  for (const ClipId id : clips) {
+    const models::Clip* clip = project.clip(id);
+    const auto track = project.timeline.track_of_clip(id);
+    const auto* media = clip != nullptr ? clip->content.media() : nullptr;
+    if (media == nullptr || !track) continue;
+    out.push_back({*track, media->media, clip->timeline.start.value, clip->timeline.end_value(),
+                   media->source});
+  }
+  return out;
+}
+
+// What is left of `cut` after it: the clips of each one's track that play
+// its file within what it played, where it lay, in timeline order.
+post::SelectPieces pieces_of(const models::Project& project, const std::vector<CutClip>& cut) {
+  post::SelectPieces out;
+  for (const CutClip& c : cut) {
+    const models::Track* track = project.timeline.track(c.track);
+    if (track == nullptr) continue;
+    // The part of the file in seconds, which a cut may keep at another rate.
+    const auto seconds = [](const models::TimeRange& r) {
+      return std::pair{models::ticks_to_seconds(r.start.value, r.start.rate),
+                       models::ticks_to_seconds(r.end_value(), r.start.rate)};
+    };
+    const auto [from, to] = seconds(c.source);
+    constexpr double kTick = 1e-6;
+    for (const models::Clip* clip : track->clips_sorted()) {
+      const auto* media = clip->content.media();
+      if (media == nullptr || media->media != c.media) continue;
+      const auto [start, end] = seconds(media->source);
+      const std::int64_t at = clip->timeline.start.value;
+      if (at >= c.start && at < c.end && start >= from - kTick && end <= to + kTick &&
+          std::ranges::find(out.clips, clip->id) == out.clips.end()) {
+        out.clips.push_back(clip->id);
+        out.tracks.push_back(c.track);
+      }
+    }
+  }
+  return out;
+}
+
 double seconds_of(std::int64_t ticks, models::Rational rate) {
   return rate.num > 0 ? static_cast<double>(ticks) * rate.den / rate.num : 0.0;
 }
@@ -88,6 +139,11 @@ void handle_remove_clip_spans(engine::Engine& engine, const cmd::RemoveClipSpans
     held->spans.push_back({s.start_tick, s.end_tick});
   }
   const std::size_t clips = cuts.size();
+  std::vector<ClipId> reselect;
+  for (const std::string& text : c.reselect) {
+    if (const auto id = parse_id(text)) reselect.push_back(ClipId{*id});
+  }
+  const std::vector<CutClip> cut = before_cut(engine.project(), reselect);
   auto removed = cut_spans(engine, std::move(cuts), linkage);
   if (!removed) {
     refuse_edit(engine, ctx.sink, "cut the words", removed.error());
@@ -95,6 +151,7 @@ void handle_remove_clip_spans(engine::Engine& engine, const cmd::RemoveClipSpans
   }
   wlog()->info("removed clip spans clips={} ticks={}", clips, *removed);
   publish_projection(engine, ctx.sink);
+  select_pieces(ctx.sink, pieces_of(engine.project(), cut));
 }
 
 void handle_remove_pauses(engine::Engine& engine, const cmd::RemovePauses& c, bool linkage, WorkerContext& ctx) {
@@ -120,17 +177,19 @@ void handle_remove_pauses(engine::Engine& engine, const cmd::RemovePauses& c, bo
   const auto count =
       static_cast<std::int64_t>(engine::tidy_spans(std::move(every), INT64_MIN, INT64_MAX).size());
   std::int64_t removed = 0;
+  const std::vector<CutClip> cut = before_cut(engine.project(), asked);
   if (!cuts.empty()) {
-    auto cut = cut_spans(engine, std::move(cuts), linkage);
-    if (!cut) {
-      refuse_edit(engine, ctx.sink, "remove the pauses", cut.error());
+    auto done = cut_spans(engine, std::move(cuts), linkage);
+    if (!done) {
+      refuse_edit(engine, ctx.sink, "remove the pauses", done.error());
       return;
     }
-    removed = *cut;
+    removed = *done;
   }
   const double seconds = seconds_of(removed, engine.project().timeline.frame_rate);
   wlog()->info("removed pauses count={} seconds={:.3f}", count, seconds);
   publish_projection(engine, ctx.sink);
+  if (removed > 0) select_pieces(ctx.sink, pieces_of(engine.project(), cut));
   publish_session_notice(
       ctx.sink, "Remove pauses",
       count == 0 && several

@@ -140,13 +140,21 @@ struct SessionGeneration {
 struct ClipsCopied {
   std::string document;
 };
+// TimelineState's selection: the pieces a cut left of the clips that were
+// selected (Remove pauses, a cut of words), so that what was selected stays
+// selected whole; `clips` in timeline order, each on its track of `tracks`.
+struct SelectPieces {
+  std::vector<models::ClipId> clips;
+  std::vector<models::TrackId> tracks;
+};
 }  // namespace post
 
-using UiPost = std::variant<post::PreviewFrame, post::Projection, post::RecentProjects,
-                            post::SaveFinished, post::SaveChangedOnDisk, post::ExportState,
-                            post::SessionError, post::SessionNotice, post::EditRefused,
-                            post::ImportFailed, post::AutosaveNotice, post::KeyframeCommitEpoch,
-                            post::MainTrackMagnet, post::SessionGeneration, post::ClipsCopied>;
+using UiPost =
+    std::variant<post::PreviewFrame, post::Projection, post::RecentProjects, post::SaveFinished,
+                 post::SaveChangedOnDisk, post::ExportState, post::SessionError,
+                 post::SessionNotice, post::EditRefused, post::ImportFailed, post::AutosaveNotice,
+                 post::KeyframeCommitEpoch, post::MainTrackMagnet, post::SessionGeneration,
+                 post::ClipsCopied, post::SelectPieces>;
 
 // Hands posts to the user interface thread. Called from worker threads; an
 // implementation must be safe to call from several of them. It never waits

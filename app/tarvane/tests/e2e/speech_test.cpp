@@ -176,6 +176,50 @@ TEST(Speech, CaptionsStayWithTheirWordsWhenTheClipIsTrimmed) {
   EXPECT_TRUE(wait_until([&] { return captions() == made; })) << captions() << " for " << made;
 }
 
+// A recording on a sound track, its clip selected: "Remove pauses" from the
+// clip menu leaves it in pieces, all selected, so "Captions from speech" from
+// the menu right after captions all of them (only the piece before the first
+// pause stayed selected, and it alone was captioned), and one Ctrl+Z takes
+// the captions back with the pieces still selected.
+TEST(Speech, AClipsPiecesStaySelectedAfterItsPausesAreRemoved) {
+  TempHome home("speech-pieces");
+  testing::SpeechServer server({"alpha.", "bravo.", "charlie."});
+  use_speech_server(home, server);
+  const auto talk = testing::make_spoken_words(
+      home.path() / "talk.wav", {"alpha.", "bravo.", "charlie."}, {0.3, 1.8, 3.3}, 4.5);
+  ASSERT_TRUE(talk) << talk.error();
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(talk->path));
+  ASSERT_TRUE(transcribe_from_tile(editor));
+  const QString sound = QStringLiteral("EditorState.project.timeline.tracks.get(0)");
+  const QString clip = editor.eval(sound + QStringLiteral(".clips.get(0).id")).toString();
+  editor.click(clip_item(editor, clip), QPointF(20, 20), Qt::NoModifier, Qt::RightButton);
+  editor.click(editor.await_item(QStringLiteral("clip_menu_remove_pauses")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.notice_title === 'Remove pauses'")));
+  editor.click(editor.await_item(QStringLiteral("ok_button")));
+  ASSERT_TRUE(editor.wait_for(sound + QStringLiteral(".clips.count === 3")));
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clips.length === 3")));
+  EXPECT_EQ(editor.eval(QStringLiteral("TimelineState.selected_clip")).toString(), clip);
+
+  const QString last = editor.eval(sound + QStringLiteral(".clips.get(2).id")).toString();
+  editor.click(clip_item(editor, last), QPointF(10, 20), Qt::NoModifier, Qt::RightButton);
+  editor.click(editor.await_item(QStringLiteral("clip_menu_captions_from_speech")));
+  ASSERT_TRUE(
+      editor.wait_for(QStringLiteral("EditorState.notice_title === 'Captions from speech'")));
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.error_message")).toString(),
+            QStringLiteral("Made 3 captions."));
+  editor.click(editor.await_item(QStringLiteral("ok_button")));
+  const QString top = QStringLiteral("EditorState.project.timeline.tracks.get(0)");
+  ASSERT_TRUE(editor.wait_for(top + QStringLiteral(".kind === 2 && ") + top +
+                              QStringLiteral(".clips.count === 3")));
+
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(wait_until([&] { return editor.eval(top + QStringLiteral(".kind")).toInt() != 2; }));
+  EXPECT_EQ(editor.eval(QStringLiteral("TimelineState.selected_clips.length")).toInt(), 3);
+}
+
 // The quiet runs of at least 0.1 s in `file`: {start, length} in seconds
 // (ffmpeg's silencedetect), and the file's length.
 struct Quiet {

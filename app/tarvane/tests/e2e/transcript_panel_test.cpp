@@ -213,12 +213,14 @@ TEST(TranscriptPanel, TheWordsOnBothSidesOfACutStayInThePanel) {
     editor.key(Qt::Key_Delete);
   };
 
-  // "bravo charlie" out of the middle: the recording is two pieces, the
-  // first still selected, and the panel shows the words of both.
+  // "bravo charlie" out of the middle: the recording is two pieces, both
+  // selected (the first the one the inspector shows), and the panel shows
+  // the words of both.
   cut(1, 2);
   ASSERT_TRUE(editor.wait_for(track + QStringLiteral(".clips.count === 2")));
   EXPECT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 3"))) << shown();
   EXPECT_EQ(shown(), "alpha delta echo");
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clips.length === 2")));
   EXPECT_EQ(editor.eval(QStringLiteral("TimelineState.selected_clip")).toString(), clip);
 
   // "delta", heard in the second piece, goes the same way.
