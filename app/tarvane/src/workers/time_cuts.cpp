@@ -66,29 +66,37 @@ std::vector<CutClip> before_cut(const models::Project& project, const std::vecto
   return out;
 }
 
+// The part of its file a clip plays, in seconds: a cut may keep its pieces
+// at another rate than the clip's.
+std::pair<double, double> source_seconds(const models::TimeRange& source) {
+  return {models::ticks_to_seconds(source.start.value, source.start.rate),
+          models::ticks_to_seconds(source.end_value(), source.start.rate)};
+}
+
 // What is left of `cut` after it: the clips of each one's track that play
 // its file within what it played, where it lay, in timeline order.
 post::SelectPieces pieces_of(const models::Project& project, const std::vector<CutClip>& cut) {
+  constexpr double kTick = 1e-6;
   post::SelectPieces out;
-  for (const CutClip& c : cut) {
-    const models::Track* track = project.timeline.track(c.track);
+  std::set<models::TrackId> walked;
+  for (const CutClip& first : cut) {
+    // Each track once, its clips sorted once, against the cut clips on it.
+    if (!walked.insert(first.track).second) continue;
+    const models::Track* track = project.timeline.track(first.track);
     if (track == nullptr) continue;
-    // The part of the file in seconds, which a cut may keep at another rate.
-    const auto seconds = [](const models::TimeRange& r) {
-      return std::pair{models::ticks_to_seconds(r.start.value, r.start.rate),
-                       models::ticks_to_seconds(r.end_value(), r.start.rate)};
-    };
-    const auto [from, to] = seconds(c.source);
-    constexpr double kTick = 1e-6;
     for (const models::Clip* clip : track->clips_sorted()) {
       const auto* media = clip->content.media();
-      if (media == nullptr || media->media != c.media) continue;
-      const auto [start, end] = seconds(media->source);
+      if (media == nullptr) continue;
+      const auto [start, end] = source_seconds(media->source);
       const std::int64_t at = clip->timeline.start.value;
-      if (at >= c.start && at < c.end && start >= from - kTick && end <= to + kTick &&
-          std::ranges::find(out.clips, clip->id) == out.clips.end()) {
+      const bool piece = std::ranges::any_of(cut, [&](const CutClip& c) {
+        const auto [from, to] = source_seconds(c.source);
+        return c.track == first.track && c.media == media->media && at >= c.start && at < c.end &&
+               start >= from - kTick && end <= to + kTick;
+      });
+      if (piece) {
         out.clips.push_back(clip->id);
-        out.tracks.push_back(c.track);
+        out.tracks.push_back(first.track);
       }
     }
   }

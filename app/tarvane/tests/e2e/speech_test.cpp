@@ -42,6 +42,16 @@ std::expected<testing::SpokenWordsFile, std::string> three_words(const fs::path&
        "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
 }
 
+// "Captions from speech" from the menu of clip `id`, pressed at `at` on it:
+// the notice it gave, or empty when none came.
+QString captions_from_clip_menu(Editor& editor, const QString& id, QPointF at) {
+  editor.click(clip_item(editor, id), at, Qt::NoModifier, Qt::RightButton);
+  editor.click(editor.await_item(QStringLiteral("clip_menu_captions_from_speech")));
+  if (!editor.wait_for(QStringLiteral("EditorState.notice_title === 'Captions from speech'")))
+    return {};
+  return editor.eval(QStringLiteral("EditorState.error_message")).toString();
+}
+
 TEST(Speech, TranscribeFromTheTileThenRemoveThePausesFromTheClipMenu) {
   TempHome home("speech");
   testing::SpeechServer server({"alpha", "bravo", "charlie"});
@@ -104,10 +114,8 @@ TEST(Speech, TranscribeFromTheTileThenRemoveThePausesFromTheClipMenu) {
   seek(editor, 0);
   editor.key(Qt::Key_A);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clips.length === EditorState.project.timeline.tracks.get(0).clips.count")));
-  editor.click(clip_item(editor, clip), QPointF(10, 20), Qt::NoModifier, Qt::RightButton);
-  editor.click(editor.await_item(QStringLiteral("clip_menu_captions_from_speech")));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.notice_title === 'Captions from speech'")));
-  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.error_message")).toString(), QStringLiteral("Made 1 caption."));
+  EXPECT_EQ(captions_from_clip_menu(editor, clip, QPointF(10, 20)),
+            QStringLiteral("Made 1 caption."));
   const QString top = QStringLiteral("EditorState.project.timeline.tracks.get(0)");
   ASSERT_TRUE(editor.wait_for(top + QStringLiteral(".kind === 2 && ") + top + QStringLiteral(".clips.count === 1")));
   const QString caption = top + QStringLiteral(".clips.get(0)");
@@ -144,11 +152,7 @@ TEST(Speech, CaptionsStayWithTheirWordsWhenTheClipIsTrimmed) {
   const QString clip =
       editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).id"))
           .toString();
-  editor.click(clip_item(editor, clip), QPointF(20, 20), Qt::NoModifier, Qt::RightButton);
-  editor.click(editor.await_item(QStringLiteral("clip_menu_captions_from_speech")));
-  ASSERT_TRUE(
-      editor.wait_for(QStringLiteral("EditorState.notice_title === 'Captions from speech'")));
-  ASSERT_EQ(editor.eval(QStringLiteral("EditorState.error_message")).toString(),
+  ASSERT_EQ(captions_from_clip_menu(editor, clip, QPointF(20, 20)),
             QStringLiteral("Made 3 captions."));
   editor.key(Qt::Key_Escape);
   const QString top = QStringLiteral("EditorState.project.timeline.tracks.get(0)");
@@ -204,11 +208,7 @@ TEST(Speech, AClipsPiecesStaySelectedAfterItsPausesAreRemoved) {
   EXPECT_EQ(editor.eval(QStringLiteral("TimelineState.selected_clip")).toString(), clip);
 
   const QString last = editor.eval(sound + QStringLiteral(".clips.get(2).id")).toString();
-  editor.click(clip_item(editor, last), QPointF(10, 20), Qt::NoModifier, Qt::RightButton);
-  editor.click(editor.await_item(QStringLiteral("clip_menu_captions_from_speech")));
-  ASSERT_TRUE(
-      editor.wait_for(QStringLiteral("EditorState.notice_title === 'Captions from speech'")));
-  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.error_message")).toString(),
+  EXPECT_EQ(captions_from_clip_menu(editor, last, QPointF(10, 20)),
             QStringLiteral("Made 3 captions."));
   editor.click(editor.await_item(QStringLiteral("ok_button")));
   const QString top = QStringLiteral("EditorState.project.timeline.tracks.get(0)");
