@@ -160,6 +160,11 @@ Rectangle {
     // Whether this element's press armed a roll, slip or slide
     // (TimelineTools), which its release commits.
     property bool cut_pressed: false
+    // Whether the pointer of an edge's press (a trim or a roll) or of a
+    // slip or a slide has travelled past the drag threshold since the press:
+    // until then the press is a click, which edits nothing (the edge would
+    // otherwise snap to a neighbour or the playhead where it was clicked).
+    property bool edit_dragged: false
 
     x: root.clip_x
     y: root.clip_y
@@ -239,7 +244,8 @@ Rectangle {
 
     function body_moved(mouse) {
         if (root.cut_pressed) {
-            TimelineTools.edit_dx = mouse.x - body_area.press_x
+            if (root.edit_travelled(mouse.x - body_area.press_x))
+                TimelineTools.edit_dx = mouse.x - body_area.press_x
             root.set_pointer(body_area, mouse.x, mouse.y)
             return
         }
@@ -254,6 +260,18 @@ Rectangle {
         TimelineInteraction.drag_dx = dx
         TimelineInteraction.drag_dy = dy
         root.set_pointer(body_area, mouse.x, mouse.y)
+    }
+
+    // Whether an edit's pointer, `dx` from its press, is past the drag
+    // threshold, as it stays once it has been.
+    function edit_travelled(dx) {
+        // qmllint disable type
+        const threshold = Qt.styleHints.startDragDistance
+        // qmllint enable type
+        if (!root.edit_dragged && Math.abs(dx) < threshold)
+            return false
+        root.edit_dragged = true
+        return true
     }
 
     // An edge press always replaces the selection with this clip (or its
@@ -274,6 +292,7 @@ Rectangle {
         view.trim_color = root.track_color
         view.trim_delta = 0
         view.trimming = true
+        root.edit_dragged = false
     }
 
     // Shift or Alt held on the press trims this clip alone, its linked
@@ -300,8 +319,17 @@ Rectangle {
     function edge_pressed_changed(edge) {
         if (!edge.pressed && root.cut_pressed)
             root.commit_cut_edit()
-        if (!edge.pressed && root.trimming)
-            TimelineInteraction.trimming = false
+        if (!edge.pressed && root.trimming) {
+            const view = TimelineInteraction
+            if (!root.edit_dragged) {
+                // A click: the panel finds no trim to commit.
+                view.trim_track = ""
+                view.trim_clip = ""
+                view.trim_delta = 0
+                view.trim_alone = false
+            }
+            view.trimming = false
+        }
     }
 
     // ----- the tools -----
@@ -358,6 +386,7 @@ Rectangle {
         tools.edit_alone = alone
         tools.edit_kind = kind
         root.cut_pressed = true
+        root.edit_dragged = false
     }
 
     // The release: the edit the pointer's travel asks for, if it moves
@@ -365,7 +394,7 @@ Rectangle {
     function commit_cut_edit() {
         root.cut_pressed = false
         const tools = TimelineTools
-        const frames = tools.edit_frames
+        const frames = root.edit_dragged ? tools.edit_frames : 0
         if (frames !== 0) {
             if (tools.edit_kind === "roll")
                 EditorState.roll_edit(tools.edit_clip, tools.edit_other, tools.edit_cut + frames,
@@ -418,13 +447,15 @@ Rectangle {
 
     function edge_moved(edge, mouse) {
         if (root.cut_pressed) {
-            TimelineTools.edit_dx = mouse.x - edge.press_x
+            if (root.edit_travelled(mouse.x - edge.press_x))
+                TimelineTools.edit_dx = mouse.x - edge.press_x
             root.set_pointer(edge, mouse.x, mouse.y)
             return
         }
         if (!root.trimming)
             return
-        TimelineInteraction.trim_delta = mouse.x - edge.press_x
+        if (root.edit_travelled(mouse.x - edge.press_x))
+            TimelineInteraction.trim_delta = mouse.x - edge.press_x
         root.set_pointer(edge, mouse.x, mouse.y)
     }
 

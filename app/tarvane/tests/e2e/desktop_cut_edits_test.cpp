@@ -279,6 +279,65 @@ TEST_F(DesktopCutEdits, EachToolsReleaseBringsThePlayheadsPictureBack) {
   }
 }
 
+// A click edits nothing, wherever it lands and whichever tool is chosen:
+// with snapping on and the playhead two frames from the edge, the cut or
+// the clip clicked, a click on c's end edge (select tool), on the cut
+// between a and b (roll) and inside b (slide, slip), each press nudged by a
+// pixel as a hand does, leaves every clip where it was, where the edge or
+// the clip would snap to the playhead as soon as it is dragged. A drag of
+// a's end edge then trims it to the playhead.
+TEST_F(DesktopCutEdits, AClickOnAnEdgeOrInsideAClipEditsNothing) {
+  ASSERT_NO_FATAL_FAILURE(lay_out_a_then_b());
+  ASSERT_NO_FATAL_FAILURE(import_and_drop(third_, 80));
+  const std::string laid_out = "0+30@0 30+50@0 80+50@0";
+  ASSERT_TRUE(shows(laid_out));
+  ASSERT_TRUE(editor_.eval(QStringLiteral("TimelineState.snapping")).toBool());
+
+  struct Click {
+    char key;
+    QString tool;
+    double at;  // the frame clicked
+    int playhead;
+  };
+  const Click clicks[] = {
+      {'v', QStringLiteral("select"), 129.7, 128},
+      {'r', QStringLiteral("roll"), 30.3, 32},
+      {'u', QStringLiteral("slide"), 55, 32},
+      {'y', QStringLiteral("slip"), 55, 32},
+  };
+  const QString markers = QStringLiteral("EditorState.project.timeline.markers.length");
+  for (const Click& c : clicks) {
+    SCOPED_TRACE(c.tool.toStdString());
+    // The ruler snaps a click this near an edge to it: set with snapping off.
+    (void)editor_.eval(QStringLiteral("TimelineState.snapping = false"));
+    seek(editor_, c.playhead);
+    (void)editor_.eval(QStringLiteral("TimelineState.snapping = true"));
+    ASSERT_NO_FATAL_FAILURE(choose_tool(c.key, c.tool));
+    editor_.settle();
+    const QPointF at = lane_point(0, c.at);
+    x11::move_to(at);
+    x11::press();
+    x11::move_to(at + QPointF(1, 0));
+    x11::release();
+    editor_.settle();
+    // What the release sent is served before the marker added after it.
+    const int before = editor_.eval(markers).toInt();
+    (void)editor_.eval(QStringLiteral("EditorCommands.add_marker()"));
+    ASSERT_TRUE(editor_.wait_for(markers + QStringLiteral(" === %1").arg(before + 1)));
+    EXPECT_EQ(timeline(), laid_out);
+    if (timeline() !=
+        laid_out) {  // the next click starts from the same place: the marker and the edit undone
+      editor_.key(Qt::Key_Z, Qt::ControlModifier);
+      editor_.key(Qt::Key_Z, Qt::ControlModifier);
+      ASSERT_TRUE(shows(laid_out));
+    }
+  }
+
+  ASSERT_NO_FATAL_FAILURE(choose_tool('v', QStringLiteral("select")));
+  drag_frames(0, 29.7, 4);
+  EXPECT_TRUE(shows("0+32@0 32+50@0 82+50@0"));
+}
+
 // A picture with its sound detached and split at 25: with the roll tool and
 // Shift held, one drag of the picture's cut to 35 leaves the sound's cut at
 // 25 (the J-cut). Then A selects every clip from the playhead on and Shift+A
