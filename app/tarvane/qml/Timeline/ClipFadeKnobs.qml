@@ -6,11 +6,15 @@ import Tarvane.Editor
 // The fade handles of a selected audio clip: two knobs on its top edge at
 // the ends of the fade ramps. Dragging one changes that fade live (the clip
 // keeps the drag, so the overlays follow); the release commits both fade
-// lengths in seconds.
+// lengths in seconds. A knob's drag starts once the pointer has passed the
+// drag threshold: a click on it sends nothing, which would be an undo step
+// that changes nothing.
 Item {
     id: root
 
     required property var host
+    // Whether the pressed knob's pointer has gone past the drag threshold.
+    property bool travelled: false
     readonly property real fade_out_handle_x: root.host.clip_width - root.host.fade_out_x - 7
 
     width: root.host.clip_width
@@ -23,19 +27,25 @@ Item {
         area.press_x = area.mapToItem(root, mouse.x, 0).x
         root.host.fade_drag = which
         root.host.fade_drag_dx = 0
+        root.travelled = false
     }
 
     function moved(which, area, mouse) {
         if (root.host.fade_drag !== which)
             return
-        root.host.fade_drag_dx = area.mapToItem(root, mouse.x, 0).x - area.press_x
+        const dx = area.mapToItem(root, mouse.x, 0).x - area.press_x
+        const threshold = Qt.styleHints.startDragDistance
+        if (!root.travelled && Math.abs(dx) < threshold)
+            return
+        root.travelled = true
+        root.host.fade_drag_dx = dx
     }
 
     function released(which) {
         const host = root.host
         if (host.fade_drag !== which)
             return
-        if (host.clip_width > 0) {
+        if (root.travelled && host.clip_width > 0) {
             const seconds = (which === 1 ? host.fade_in_x : host.fade_out_x) / host.clip_width
                             * host.duration_seconds
             InspectorState.set_clip_fades(host.clip_id, which === 1 ? seconds : host.fade_in,

@@ -5,7 +5,9 @@ import Tarvane.Editor
 
 // One keyframe mark. A right press removes the keyframes at its frame; a left
 // drag moves them, frame by frame and inside the clip, to where the target
-// mark shows, and the release sends the move when the frame changed. While
+// mark shows, and the release sends the move when the frame changed. The
+// drag starts once the pointer has passed the drag threshold, so a click
+// moves nothing however many frames a pixel holds. While
 // pressed, the diamond hides but the hit area keeps the pointer. The hit
 // area gives way to the clip's trim edges, so that a key on the clip's
 // first or last picture leaves the edge under it to the trim; it keeps 7 px
@@ -52,6 +54,8 @@ Item {
         objectName: "hit_area"
 
         property real press_x: 0
+        // Whether the pointer has gone past the drag threshold since the press.
+        property bool travelled: false
 
         x: root.hit_span[0] - root.mark_x
         width: root.hit_span[1] - root.hit_span[0]
@@ -68,12 +72,16 @@ Item {
                 return
             }
             press_x = mouse.x
+            travelled = false
             root.host.pressed_keyframe = root.frame
             root.host.keyframe_drag_dx = 0
         }
         onPositionChanged: mouse => {
-            if (root.active)
-                root.host.keyframe_drag_dx = mouse.x - press_x
+            const threshold = Qt.styleHints.startDragDistance
+            if (!root.active || (!travelled && Math.abs(mouse.x - press_x) < threshold))
+                return
+            travelled = true
+            root.host.keyframe_drag_dx = mouse.x - press_x
         }
         onReleased: mouse => {
             if (mouse.button !== Qt.LeftButton || !root.active)

@@ -458,7 +458,10 @@ TestCase {
             {tag: "fade-out 20 px right", at: 160, by: 20, sent: ["10", 1, 1]},
             {tag: "fade-in past the end", at: 20, by: 400, sent: ["10", 10, 2]},
             {tag: "fade-out past its end", at: 160, by: 100, sent: ["10", 1, 0]},
-            {tag: "pressed and released in place", at: 20, by: 0, sent: ["10", 1, 2]}
+            // A click, nudged or not, sends nothing: it would be an undo
+            // step that changes nothing.
+            {tag: "pressed and released in place", at: 20, by: 0, sent: null},
+            {tag: "nudged by a pixel", at: 20, by: 1, sent: null}
         ]
     }
 
@@ -475,7 +478,11 @@ TestCase {
         mouseMove(element, data.at + data.by, 8)
         mouseRelease(element, data.at + data.by, 8)
         const sent = calls(inspectorSpy, "set_clip_fades")
-        compare(sent.length, 1)
+        compare(sent.length, data.sent === null ? 0 : 1)
+        if (data.sent === null) {
+            compare([element.fade_drag, element.fade_drag_dx], [0, 0])
+            return
+        }
         compare(sent[0][0], data.sent[0])
         fuzzyCompare(sent[0][1], data.sent[1], 1e-4)
         fuzzyCompare(sent[0][2], data.sent[2], 1e-4)
@@ -552,10 +559,13 @@ TestCase {
 
     function test_a_left_drag_retimes_the_keyframes_data() {
         return [
-            {tag: "one and a half frames right", by: 3, target: 32, sent: [["10", 30, 32]]},
+            // Out past the drag threshold and back.
+            {tag: "one and a half frames right", via: 12, by: 3, target: 32, sent: [["10", 30, 32]]},
             {tag: "past the last frame", by: 400, target: 99, sent: [["10", 30, 99]]},
             {tag: "before the start", by: -400, target: 0, sent: [["10", 30, 0]]},
-            {tag: "in place", by: 0, target: 30, sent: []}
+            {tag: "in place", by: 0, target: 30, sent: []},
+            // A click's pixel of jitter moves nothing, however many frames it holds.
+            {tag: "nudged by a pixel", by: 1, target: 30, sent: []}
         ]
     }
 
@@ -566,7 +576,7 @@ TestCase {
         verify(!findChild(marks(element)[1], "diamond").visible)
         const target = part(element, "ClipKeyframeLanding")
         compare([target.x, target.y], [55.5, 23])
-        mouseMove(element, 60 + data.by / 2, 27)
+        mouseMove(element, 60 + (data.via !== undefined ? data.via : data.by / 2), 27)
         mouseMove(element, 60 + data.by, 27)
         compare(element.keyframe_target_frame, data.target)
         compare(target.x, data.target * 2 - 4.5)
