@@ -93,6 +93,11 @@ Rectangle {
     property string drag_clip_id: ""
     property var drag_result: UiRecords.make_transform_edit({})
     property bool drag_active: false
+    // Whether the pointer has gone past the drag threshold since the press:
+    // until then the press is a click, which moves, scales and turns nothing
+    // (a pixel of a hand's jitter would, and a snap would pull the element to
+    // a line near where it was clicked).
+    property bool drag_travelled: false
 
     color: "#1A2030"
     radius: 6
@@ -152,6 +157,7 @@ Rectangle {
     function press_canvas(x, y) {
         root.press_x = x
         root.press_y = y
+        root.drag_travelled = false
         root.pressed_handle = handle_at(x, y)
         if (root.pressed_handle !== 0) {
             // A handle press keeps the selection as it is.
@@ -188,6 +194,13 @@ Rectangle {
     function drag_canvas(x, y) {
         if (root.drag_mode === 0)
             return
+        // qmllint disable type
+        const threshold = Qt.styleHints.startDragDistance
+        // qmllint enable type
+        if (!root.drag_travelled && Math.abs(x - root.press_x) < threshold
+                && Math.abs(y - root.press_y) < threshold)
+            return
+        root.drag_travelled = true
         const args = [root.timeline, root.drag_clip_id, TimelineState.playhead, root.press_x,
                       root.press_y, x, y, root.viewport_width, root.viewport_height,
                       PreviewState.viewer_zoom, PreviewState.viewer_pan_x, PreviewState.viewer_pan_y]

@@ -688,6 +688,33 @@ TestCase {
         verify(!PreviewState.override_active)
     }
 
+    // A click nudged by a pixel, as a hand does, on the element (placed 4
+    // view pixels off the centre line, where a drag snaps it), on a corner,
+    // on the knob or on the pivot, moves, scales and turns nothing.
+    function test_a_click_on_the_element_or_a_handle_changes_nothing_data() {
+        return [
+            { tag: "element beside the centre line", at: [424, 250] },
+            { tag: "corner", at: [604, 337.5] },
+            { tag: "knob", at: [484, 363.5] },
+            { tag: "pivot", at: [484, 270] },
+        ]
+    }
+
+    function test_a_click_on_the_element_or_a_handle_changes_nothing(data) {
+        TestGlobals.set(EditorState, "project", make_project({ rect: { position_x: 8 / 1920 } }))
+        select("rect")
+        const player = open_player()
+        const area = part(player, "canvas_area")
+        mousePress(area, data.at[0], data.at[1])
+        verify(player.drag_mode !== 0)
+        mouseMove(area, data.at[0] + 1, data.at[1] + 1)
+        mouseRelease(area, data.at[0] + 1, data.at[1] + 1)
+        compare(calls("set_transform"), [])
+        compare(calls("preview_override"), [])
+        verify(!PreviewState.override_active)
+        compare(player.drag_mode, 0)
+    }
+
     function test_rotate_shows_the_angle_badge_data() {
         // The press is on the knob, straight below the pivot (480, 270); the
         // pointer then turns r degrees about the pivot, 300 px out so that
