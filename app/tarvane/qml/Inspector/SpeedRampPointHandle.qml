@@ -6,6 +6,8 @@ import Tarvane.Editor
 // sets that point's speed (0.1× to 4×); the edit leaves once, when the
 // pointer is released, so a drag is one undoable step. The handle falls
 // back to the record's speed at once and moves when the record arrives.
+// It moves by the pointer's travel from the press, once that passes the
+// drag threshold: a click, anywhere on the circle, changes nothing.
 Rectangle {
     id: root
 
@@ -16,6 +18,9 @@ Rectangle {
     property real graph_width: 0
     property bool dragging: false
     property real drag_speed: 0
+    // The pointer's and the circle's centre's heights in the graph at the press.
+    property real press_y: 0
+    property real start_y: 0
     readonly property real shown_speed: root.dragging ? root.drag_speed : root.modelData.value
 
     x: Math.fround(root.graph_width * root.modelData.tick / 1000 - 6)
@@ -35,10 +40,18 @@ Rectangle {
         // The handle moves vertically, as the inspector's scroll view does:
         // the view must not take the drag over.
         preventStealing: true
+        onPressed: mouse => {
+            root.press_y = root.y + mouse.y
+            root.start_y = root.y + 6
+        }
         onPositionChanged: mouse => {
             if (!pressed)
                 return
-            const speed = Math.fround(4 * (1 - (root.y + mouse.y) / 104))
+            const travel = root.y + mouse.y - root.press_y
+            const threshold = Qt.styleHints.startDragDistance
+            if (!root.dragging && Math.abs(travel) < threshold)
+                return
+            const speed = Math.fround(4 * (1 - (root.start_y + travel) / 104))
             root.drag_speed = Math.max(Math.min(speed, 4), 0.1)
             root.dragging = true
         }

@@ -165,4 +165,24 @@ TestCase {
         compare(inspectorCalls.count, 0)
         compare(AppState.interaction_count, counter)
     }
+
+    // A click below the circle's centre, nudged a pixel as a hand does,
+    // sends nothing; a drag from there moves the circle by the pointer's
+    // travel: 26 px up from 2x at 52 is 3x.
+    function test_a_handle_follows_the_travel_from_where_it_was_pressed() {
+        const section = make(ramped({}))
+        const graph = findChild(section, "graph")
+        const target = handle(section, 1)
+        mousePress(target, 6, 9)
+        mouseMove(target, 6, 10)
+        mouseRelease(target, 6, 10)
+        compare(inspectorCalls.count, 0)
+        mousePress(target, 6, 9)
+        const from = target.mapToItem(graph, 6, 9)
+        mouseMove(graph, 240, from.y - 13)
+        mouseMove(graph, 240, from.y - 26)
+        mouseRelease(graph, 240, from.y - 26)
+        compare(calls("set_speed_curve_point").length, 1)
+        fuzzyCompare(calls("set_speed_curve_point")[0][2], 3, 0.01)
+    }
 }
