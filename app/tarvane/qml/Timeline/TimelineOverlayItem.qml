@@ -6,8 +6,10 @@ import Tarvane.Editor
 // A transition's box centred on the junction of its two clips, as wide as
 // the transition at the current zoom (at least 18, so short ones stay
 // clickable). Dragging its right edge proposes a new length, sent once on
-// release; its round "×" removes the transition. Both only ask the
-// application; the box shows the published row.
+// release; the drag starts once the pointer has passed the drag threshold,
+// so a click on the edge changes nothing however many frames a pixel holds.
+// Its round "×" removes the transition. Both only ask the application; the
+// box shows the published row.
 Rectangle {
     id: root
 
@@ -18,6 +20,8 @@ Rectangle {
     property int drag_start_duration: 0
     property int live_duration: 0
     property real drag_anchor_x: 0
+    // Whether the pointer has gone past the drag threshold since the press.
+    property bool travelled: false
     readonly property int shown_duration: dragging ? live_duration : (row ? row.duration : 0)
     readonly property real half_width: shown_duration / 2 * TimelineState.zoom
     readonly property real junction_x: (row ? row.cut_tick : 0) * TimelineState.zoom
@@ -38,11 +42,18 @@ Rectangle {
         root.drag_start_duration = root.row.duration
         root.live_duration = root.row.duration
         root.drag_anchor_x = window_x
+        root.travelled = false
     }
 
     function follow_drag(window_x) {
         if (!root.dragging)
             return
+        // qmllint disable type
+        const threshold = Qt.styleHints.startDragDistance
+        // qmllint enable type
+        if (!root.travelled && Math.abs(window_x - root.drag_anchor_x) < threshold)
+            return
+        root.travelled = true
         root.live_duration = TimelineGeometry.transition_drag_length(
             root.drag_start_duration, window_x - root.drag_anchor_x, TimelineState.zoom)
     }

@@ -124,6 +124,19 @@ TestCase {
         compare(item.width, 60)
     }
 
+    // At 0.1 px a frame a pixel is 20 frames of the box's length: a click
+    // on the handle nudged by one, as a hand does, sends nothing.
+    function test_a_click_on_the_handle_sends_nothing() {
+        TimelineState.zoom = 0.1
+        const item = makeItem({duration: 300})
+        const at = findChild(item, "duration_handle").mapToItem(testCase, 3, 20)
+        mousePress(testCase, at.x, at.y)
+        mouseMove(testCase, at.x + 1, at.y, -1, Qt.LeftButton)
+        compare(item.live_duration, 300)
+        mouseRelease(testCase, at.x + 1, at.y)
+        compare(effectsSpy.count, 0)
+    }
+
     function test_a_right_press_on_the_handle_starts_nothing() {
         const item = makeItem()
         const handle = findChild(item, "duration_handle")
