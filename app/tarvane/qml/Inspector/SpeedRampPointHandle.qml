@@ -48,8 +48,7 @@ Rectangle {
             if (!pressed)
                 return
             const travel = root.y + mouse.y - root.press_y
-            const threshold = Qt.styleHints.startDragDistance
-            if (!root.dragging && Math.abs(travel) < threshold)
+            if (!root.dragging && !PointerTravel.past_drag_distance(0, travel))
                 return
             const speed = Math.fround(4 * (1 - (root.start_y + travel) / 104))
             root.drag_speed = Math.max(Math.min(speed, 4), 0.1)

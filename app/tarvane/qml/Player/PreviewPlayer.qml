@@ -194,11 +194,7 @@ Rectangle {
     function drag_canvas(x, y) {
         if (root.drag_mode === 0)
             return
-        // qmllint disable type
-        const threshold = Qt.styleHints.startDragDistance
-        // qmllint enable type
-        if (!root.drag_travelled && Math.abs(x - root.press_x) < threshold
-                && Math.abs(y - root.press_y) < threshold)
+        if (!root.drag_travelled && !PointerTravel.past_drag_distance(x - root.press_x, y - root.press_y))
             return
         root.drag_travelled = true
         const args = [root.timeline, root.drag_clip_id, TimelineState.playhead, root.press_x,

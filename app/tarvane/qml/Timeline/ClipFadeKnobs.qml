@@ -34,8 +34,7 @@ Item {
         if (root.host.fade_drag !== which)
             return
         const dx = area.mapToItem(root, mouse.x, 0).x - area.press_x
-        const threshold = Qt.styleHints.startDragDistance
-        if (!root.travelled && Math.abs(dx) < threshold)
+        if (!root.travelled && !PointerTravel.past_drag_distance(dx, 0))
             return
         root.travelled = true
         root.host.fade_drag_dx = dx

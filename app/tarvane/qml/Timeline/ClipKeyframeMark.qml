@@ -77,8 +77,7 @@ Item {
             root.host.keyframe_drag_dx = 0
         }
         onPositionChanged: mouse => {
-            const threshold = Qt.styleHints.startDragDistance
-            if (!root.active || (!travelled && Math.abs(mouse.x - press_x) < threshold))
+            if (!root.active || (!travelled && !PointerTravel.past_drag_distance(mouse.x - press_x, 0)))
                 return
             travelled = true
             root.host.keyframe_drag_dx = mouse.x - press_x

@@ -253,8 +253,7 @@ Rectangle {
             return
         const dx = mouse.x - body_area.press_x
         const dy = mouse.y - body_area.press_y
-        const threshold = Qt.styleHints.startDragDistance
-        if (!root.body_dragged && Math.abs(dx) < threshold && Math.abs(dy) < threshold)
+        if (!root.body_dragged && !PointerTravel.past_drag_distance(dx, dy))
             return
         root.body_dragged = true
         TimelineInteraction.drag_dx = dx
@@ -265,10 +264,7 @@ Rectangle {
     // Whether an edit's pointer, `dx` from its press, is past the drag
     // threshold, as it stays once it has been.
     function edit_travelled(dx) {
-        // qmllint disable type
-        const threshold = Qt.styleHints.startDragDistance
-        // qmllint enable type
-        if (!root.edit_dragged && Math.abs(dx) < threshold)
+        if (!root.edit_dragged && !PointerTravel.past_drag_distance(dx, 0))
             return false
         root.edit_dragged = true
         return true

@@ -48,10 +48,7 @@ Rectangle {
     function follow_drag(window_x) {
         if (!root.dragging)
             return
-        // qmllint disable type
-        const threshold = Qt.styleHints.startDragDistance
-        // qmllint enable type
-        if (!root.travelled && Math.abs(window_x - root.drag_anchor_x) < threshold)
+        if (!root.travelled && !PointerTravel.past_drag_distance(window_x - root.drag_anchor_x, 0))
             return
         root.travelled = true
         root.live_duration = TimelineGeometry.transition_drag_length(

@@ -20,6 +20,7 @@
 #include "globals/lane_clip_boxes.hpp"
 #include "globals/library_navigation.hpp"
 #include "globals/playback_state.hpp"
+#include "globals/pointer_travel.hpp"
 #include "globals/prompt_logic.hpp"
 #include "globals/records/clip_records.hpp"
 #include "globals/records/edit_records.hpp"
@@ -92,6 +93,7 @@ TV_QML_SINGLETON(UiFormat)
 
 // Singletons without state, which QML makes itself.
 TV_QML_MADE_SINGLETON(CropMath)
+TV_QML_MADE_SINGLETON(PointerTravel)
 TV_QML_MADE_SINGLETON(SpeedChoices)
 TV_QML_MADE_SINGLETON(TextStyleEdits)
 
