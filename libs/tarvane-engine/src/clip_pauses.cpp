@@ -145,6 +145,7 @@ EngineResult<PauseCuts> pause_cuts(const models::Project& project,
     paused = paused || !own.empty();
     if (!together && !own.empty()) result.cuts.push_back({h.clip, std::move(own)});
   }
+  result.own_pause = paused;
   if (!together || !paused) return result;
   std::vector<TickSpan> played;
   std::vector<TickSpan> sound;

@@ -177,7 +177,8 @@ void handle_remove_pauses(engine::Engine& engine, const cmd::RemovePauses& c, bo
     refuse_edit(engine, ctx.sink, "remove the pauses", found.error().message());
     return;
   }
-  const bool several = linkage && found->listened > 1;
+  // Clips that each pause, but never together: what to select says why.
+  const bool several = linkage && found->listened > 1 && found->own_pause;
   std::vector<engine::act::ClipSpans> cuts = std::move(found->cuts);
   std::vector<models::TickSpan> every;
   for (const engine::act::ClipSpans& c : cuts)

@@ -264,6 +264,13 @@ TEST_F(AnalysisAndCutsTest, PausesOfTheSoundAreCutLeavingTheMarginAndSaidInANoti
   ASSERT_EQ(poster->count<post::SessionNotice>(), 1u);
   EXPECT_EQ(poster->all<post::SessionNotice>()[0].title, "Remove pauses");
   EXPECT_EQ(poster->all<post::SessionNotice>()[0].message, "Removed 3 pauses, 3.0 s in all.");
+  // Pressed again on its two pieces, which play one after the other: no
+  // pause is left, and the notice says so, not that music lies under them.
+  const std::vector<std::string> both{id(pieces[0]->id), id(pieces[1]->id)};
+  run(cmd::RemovePauses{both, 0.6, 0.1, {}});
+  EXPECT_EQ(poster->all<post::SessionNotice>().back().message,
+            "No pause longer than 0.6 s was found.");
+  EXPECT_EQ(undo_depth(), depth + 1);
   run(cmd::Undo{});
   EXPECT_EQ(clip(c).timeline.duration.value, before);
   // A second clip of speech without a long pause: nothing to cut.

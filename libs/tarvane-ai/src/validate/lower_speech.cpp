@@ -128,7 +128,7 @@ Result edit(const wire::RemovePauses& e, const Project& p) {
   if (!found)
     return std::unexpected(
         fmt::format("the sound of the clips could not be read: {}", found.error().message()));
-  if (found->cuts.empty() && found->listened > 1)
+  if (found->cuts.empty() && found->listened > 1 && found->own_pause)
     return std::unexpected(fmt::format(
         "no pause longer than {}s was found in which all the clips are quiet, so nothing was cut; "
         "music or a steady hum under the speech leaves none: name only the clips of speech in "

@@ -262,6 +262,18 @@ TEST_F(SpeechToolsTest, PausesHeardInTheSoundAreCutLeavingTheMargins) {
   EXPECT_NEAR(static_cast<double>(pieces[0]->timeline.duration.value), 33, 1);
   EXPECT_EQ(pieces[1]->timeline.start.value, pieces[0]->timeline.duration.value);
   EXPECT_NEAR(static_cast<double>(pieces[0]->timeline.duration.value + pieces[1]->timeline.duration.value), 144 - 39, 1);
+
+  // Asked again of the two pieces, which play one after the other: none is
+  // left, said as such, not as music under them.
+  const std::uint64_t first = pieces[0]->id.value;
+  const std::uint64_t second = pieces[1]->id.value;
+  provider_.turns.push_back([&](const auto&) {
+    return calls({{"b", "remove_pauses", {{"clip_ids", {first, second}}}}});
+  });
+  ASSERT_FALSE(go("remove the pauses again").failed());
+  EXPECT_EQ(answer(provider_.requests.back()),
+            "rejected: no pause longer than 0.6s was found, so nothing was cut");
+  EXPECT_EQ(applied_.size(), 1U);
 }
 
 // Over the whole timeline a pause is a time when every clip is quiet: the

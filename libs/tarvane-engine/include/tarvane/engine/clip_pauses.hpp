@@ -20,6 +20,10 @@ struct PauseCut {
 struct PauseCuts {
   std::vector<act::ClipSpans> cuts;  // the spans of timeline ticks, each with a clip it lies on
   std::size_t listened = 0;          // the clips whose sound was listened to
+  // Whether some clip has a pause of its own: with `together`, clips that
+  // each pause but never all at once (a voice over music, one speaker while
+  // the other talks), rather than clips without any pause.
+  bool own_pause = false;
 };
 
 // What "Remove pauses" cuts from `clips` (media clips with sound, as
