@@ -46,7 +46,17 @@ std::vector<TimelineWord> clip_words(const Clip& clip, const Transcript& transcr
   const Rational rate = clip.timeline.start.rate;
   const double start = ticks_to_seconds(clip.timeline.start.value, rate);
   const double end = ticks_to_seconds(clip.timeline.end_value(), rate);
+  // Under a ramp the mapping holds a source time outside the clip's range at
+  // its nearest end, so a word the clip does not play would be said there
+  // in no time (every word of the file, at the ends of a piece of it): the
+  // word's middle must lie in the range the clip plays.
+  const TimeRange& src = media->source;
+  const double source_from = ticks_to_seconds(src.start.value, src.start.rate);
+  const double source_to = source_from + ticks_to_seconds(src.duration.value, src.start.rate);
   for (const TranscriptWord& word : transcript.words) {
+    const double source_middle = static_cast<double>(word.start_us + word.end_us) / 2e6;
+    if (!clip.has_no_ramp() && (source_middle < source_from || source_middle >= source_to))
+      continue;
     double a = timeline_second(clip, *media, static_cast<double>(word.start_us) / 1e6);
     double b = timeline_second(clip, *media, static_cast<double>(word.end_us) / 1e6);
     if (b < a) std::swap(a, b);

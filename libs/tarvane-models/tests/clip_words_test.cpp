@@ -64,6 +64,16 @@ TEST(ClipWords, ARampPlaysEachWordAtTheTimeItsSoundIsHeard) {
     const int n = std::stoi(w.text.substr(1));
     EXPECT_NEAR(static_cast<double>((*frame)->value) / 1000.0, n, 0.1) << w.text;
   }
+  // A ramped piece of the file (source 2-6 s, as Remove pauses leaves) says
+  // its own words, each over a time of its own, and none of the others.
+  Clip piece = f.clip(f.add(f.video, 24 * 2, 24 * 4, 24 * 12));
+  piece.speed_curve = *speed_curve_preset("montage");
+  std::vector<std::string> said;
+  for (const TimelineWord& w : clip_words(piece, nine_words())) {
+    said.push_back(w.text);
+    EXPECT_GT(w.end - w.start, 0.05) << w.text;
+  }
+  EXPECT_EQ(said, (std::vector<std::string>{"w2", "w3", "w4", "w5"}));
 }
 
 TEST(ClipWords, APictureAndItsSoundSayEachWordOnce) {
