@@ -11,7 +11,7 @@ import Tarvane.Editor
 // reads "Describe footage…" and says how to set one up), and "Remove from project". Media no clip uses goes at
 // once; media that clips still use goes through the remove-media dialog,
 // which names the clips that would go with it. The popup is modal without
-// dimming, so a press outside only closes it.
+// dimming, so a press outside only closes it; Escape closes it too.
 Popup {
     id: root
 
@@ -64,7 +64,9 @@ Popup {
     padding: 0
     modal: true
     dim: false
-    closePolicy: Popup.CloseOnPressOutside
+    // It takes the keyboard while open, so Escape closes it alone.
+    focus: true
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     onClosed: root.destroy()
     Component.onCompleted: AnalysisJobs.look_for_vision_model()
 

@@ -367,6 +367,22 @@ TestCase {
         compare(names(editorSpy), [])
     }
 
+    // As every other menu of the window: Escape closes it, and the next press
+    // on a tile starts its drag instead of only closing the menu.
+    function test_escape_closes_the_menu() {
+        set_media(2)
+        const body = open_body()
+        const first = tile(body, 0)
+        mouseClick(first, 50, 40, Qt.RightButton)
+        tryCompare(first.open_menu, "opened", true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(first, "open_menu", null)
+        mousePress(tile(body, 1), 50, 50)
+        compare(AppState.drag_active, true)
+        mouseRelease(tile(body, 1), 50, 50)
+        compare(names(editorSpy), [])
+    }
+
     function test_import_row() {
         const body = open_body()
         const button = findChild(body, "import_button")
