@@ -2,6 +2,7 @@
 
 #include "handlers.hpp"
 #include "tarvane/models/id_counters.hpp"
+#include "tarvane/models/multicam.hpp"
 #include "undo_steps.hpp"
 
 namespace tarvane::engine::action {
@@ -37,8 +38,10 @@ EngineResult<Handled<ClipId>> detach_audio(EditContext& ctx, ClipId clip) {
   if (holder == nullptr || holder->kind != models::TrackKind::Video) {
     return std::unexpected(refused("only a clip on a video track has a sound to detach"));
   }
-  const auto* source = video->content.media();
-  const models::MediaSource* media = source != nullptr ? ctx.project.media(source->media) : nullptr;
+  // A piece of a multicam clip sounds its audio angle's file, whichever
+  // angle it shows: the detached sound is the one it played.
+  const auto heard = models::heard_source(ctx.project, *video);
+  const models::MediaSource* media = heard ? ctx.project.media(heard->media) : nullptr;
   if (media == nullptr || !media->has_audio) return std::unexpected(refused("the clip's media has no sound"));
   if (video->audio_detached) return std::unexpected(refused("the clip's sound is already detached"));
 
@@ -46,7 +49,7 @@ EngineResult<Handled<ClipId>> detach_audio(EditContext& ctx, ClipId clip) {
   // settings (transform, crop, flips, effects) stay with the picture.
   models::Clip sound;
   sound.id = models::next_clip_id();
-  sound.content = video->content;
+  sound.content = *heard;
   sound.timeline = video->timeline;
   sound.link = video->link ? *video->link : models::next_link_group();
   sound.speed = video->speed;

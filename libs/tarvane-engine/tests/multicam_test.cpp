@@ -1,6 +1,8 @@
 // Multicam edits through the engine: each one undo step, and an export that
 // shows the cut angles at their frames with the chosen angle's sound.
 
+#include "tarvane/models/multicam.hpp"
+
 #include <gtest/gtest.h>
 
 #include "engine_fixture.hpp"
@@ -75,4 +77,28 @@ TEST_F(MulticamTest, CutAnglesExportAtTheirFramesWithTheChosenSound) {
   for (int i = 0; i < 6; ++i) ASSERT_TRUE(engine->undo());
   EXPECT_EQ(project.timeline.track(upper)->clips.size(), 1U);
   EXPECT_EQ(project.clip(a)->content.media()->media, red);
+}
+
+TEST_F(MulticamTest, APieceShowingAnotherAngleDetachesTheSoundItPlays) {
+  // The red camera with a tone is heard; the blue one, silent, is shown from
+  // tick 20 on.
+  const auto red = import(make_clip(dir_, "red.mp4", "red", 2));
+  const auto blue = import(make_clip(dir_, "blue.mp4", "blue", 2, "volume=0"));
+  const auto lane = add_track(TrackKind::Video);
+  const auto a = add_clip(lane, red, 0, 48);
+  const auto b = add_clip(add_track(TrackKind::Video), blue, 0, 48);
+  auto made = engine->apply(act::MakeMulticam{{a, b}});
+  ASSERT_TRUE(made) << made.error().message();
+  auto cut = engine->apply(act::CutToAngle{models::ClipId{made->change()->id}, t(20), 1});
+  ASSERT_TRUE(cut) << cut.error().message();
+  const models::ClipId shown_blue{cut->change()->id};
+
+  auto detached = engine->apply(act::DetachAudio{shown_blue});
+  ASSERT_TRUE(detached) << detached.error().message();
+  const models::Clip& sound = clip(models::ClipId{detached->change()->id});
+  EXPECT_EQ(sound.content.media()->media, red);
+  EXPECT_EQ(sound.content.media()->source,
+            models::heard_source(engine->project(), clip(shown_blue))->source);
+  // Still the red camera's tone over the blue picture.
+  EXPECT_GT(test_support::astats_rms_db(exported("detached.mp4"), 1.0, 1.8), -30.0);
 }

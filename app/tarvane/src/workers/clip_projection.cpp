@@ -448,7 +448,7 @@ ui::ClipInfo clip_info(const Clip& clip, const models::Project& project,
         info.name = fmt::format("Angle {} · {}", info.angle, info.name);
         const auto heard = models::heard_source(project, clip);
         const models::MediaSource* sound = heard ? project.media(heard->media) : nullptr;
-        info.has_audio = sound != nullptr && sound->has_audio;
+        info.has_audio = sound != nullptr && sound->has_audio && !clip.audio_detached;
         info.heard_media = heard ? std::to_string(heard->media.value) : std::string();
       }
       // A sound file has no pictures to show once each (its rate counts its length).

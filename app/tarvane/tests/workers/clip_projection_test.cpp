@@ -76,6 +76,20 @@ TEST(ClipInfo, NamesAndTrimRoomOfMediaClips) {
   EXPECT_FALSE(gone.has_audio);
 }
 
+// A picture whose sound went to a clip of its own shows no waveform and
+// offers no second detach, a piece of a multicam clip as a plain clip.
+TEST(ClipInfo, APictureWhoseSoundWasDetachedHasNoneOfItsOwn) {
+  const auto p = project_with(media("/x/a.mp4", {30, 1}, 300));
+  for (const bool multicam : {false, true}) {
+    auto c = media_clip(models::MediaId{5}, {30, 1}, 0, 100, {30, 1}, 0, 100);
+    if (multicam) c.multicam = models::Multicam{1, {{models::MediaId{5}, {0, {30, 1}}}}, 0, 0};
+    SCOPED_TRACE(multicam ? "a piece of a multicam clip" : "a plain clip");
+    EXPECT_TRUE(clip_info(c, p, {}).has_audio);
+    c.audio_detached = true;
+    EXPECT_FALSE(clip_info(c, p, {}).has_audio);
+  }
+}
+
 TEST(ClipInfo, TheTrimRoomOfARampIsWhatItsEdgeSpeedsReach) {
   // 100 pictures from picture 45 of 300 under "Ramp up" (mean 1.1 over 91
   // ticks): the head plays at 0.4 and the tail at 2.5 a tick; reversed, the
