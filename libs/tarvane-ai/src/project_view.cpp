@@ -74,13 +74,15 @@ void shot_views(const models::Project& project, const models::Clip& clip, ClipVi
   if (shots == nullptr) return;
   v.shots_found = true;
   const models::Rational rate = project.timeline.frame_rate;
-  const models::Rational source_rate = source->source.start.rate;
-  std::vector<std::int64_t> edges = models::shot_change_ticks(clip, models::shot_changes(*shots));
+  // The shots count the footage's own frames, whatever rate the clip's range counts in.
+  const models::Rational source_rate = media->frame_rate;
+  std::vector<std::int64_t> edges =
+      models::shot_change_ticks(clip, source_rate, models::shot_changes(*shots));
   edges.insert(edges.begin(), clip.timeline.start.value);
   edges.push_back(clip.timeline.end_value());
   const auto frame_at = [&](std::int64_t tick) {
-    auto frame = clip.source_time_at(models::RationalTime{tick, rate});
-    return frame && *frame ? (*frame)->value : source->source.start.value;
+    auto frame = clip.source_time_at(models::RationalTime{tick, rate}, source_rate);
+    return frame && *frame ? (*frame)->value : source->source.start.rescale(source_rate).value;
   };
   for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
     const std::int64_t first = frame_at(edges[i]);

@@ -227,5 +227,35 @@ TEST(ProjectView, ShotsAreDescribedWithinTheirBudget) {
             R"("source_start":1.0,"start":1.0,"start_frames":30,"steadiness":0.5})");
 }
 
+// A clip whose range counts at a finer rate than its footage's (as a cut on a
+// timeline of another rate leaves it) names its shots where they play.
+TEST(ProjectView, ShotsOfAClipCountedAtAFinerRateAreWhereTheFootageChanges) {
+  using namespace models;
+  const Rational rate{30, 1};
+  const Rational fine{120, 1};
+  Project p = Project::new_("Shots", rate);
+  MediaSource m{MediaId{3}, "/m/broll.mp4", 1920, 1080, rate, {180, rate}, false, false};
+  std::vector<Shot> shots = {Shot{0, 60, 0.5f, 0.25f, ""}, Shot{60, 180, 0.5f, 0.25f, "a red mug"}};
+  m.analysis = with_shots({}, {}, shots);
+  p.insert_media(m);
+  Track v;
+  v.id = TrackId{1};
+  v.kind = TrackKind::Video;
+  v.name = "V1";
+  p.timeline.add_track(v);
+  Clip clip;
+  clip.id = ClipId{10};
+  clip.content = ClipSource::Media{MediaId{3}, TimeRange{{120, fine}, {480, fine}}};
+  clip.timeline = TimeRange{{0, rate}, {120, rate}};
+  ASSERT_TRUE(p.timeline.place_clip(TrackId{1}, clip));
+  const ProjectView view = project_view(p);
+  const auto& seen = view.tracks[0].clips[0].shots;
+  ASSERT_EQ(seen.size(), 2U);
+  EXPECT_EQ(seen[1].start_frames, 30);
+  EXPECT_EQ(seen[1].description, "a red mug");
+  EXPECT_DOUBLE_EQ(seen[1].source_start_seconds, 2.0);
+  EXPECT_DOUBLE_EQ(seen[0].source_end_seconds, 2.0);
+}
+
 }  // namespace
 }  // namespace tarvane::ai::validate

@@ -4,7 +4,7 @@
 
 namespace tarvane::models {
 
-std::vector<std::int64_t> shot_change_ticks(const Clip& clip,
+std::vector<std::int64_t> shot_change_ticks(const Clip& clip, Rational frame_rate,
                                             std::span<const std::int64_t> change_frames) {
   std::vector<std::int64_t> out;
   if (clip.content.media() == nullptr || clip.timeline.duration.value < 2) return out;
@@ -12,7 +12,7 @@ std::vector<std::int64_t> shot_change_ticks(const Clip& clip,
   const std::int64_t start = clip.timeline.start.value;
   const std::int64_t end = clip.timeline.end_value();
   const auto frame_at = [&](std::int64_t tick) -> std::int64_t {
-    auto frame = clip.source_time_at(RationalTime{tick, rate});
+    auto frame = clip.source_time_at(RationalTime{tick, rate}, frame_rate);
     return frame && *frame ? (*frame)->value : 0;
   };
   // Whether the picture at `tick` is of the shot starting at `change` or

@@ -526,7 +526,8 @@ ui::ClipInfo clip_info(const Clip& clip, const models::Project& project,
   if (const auto* source = clip.content.media()) {
     if (const models::MediaSource* media = project.media(source->media)) {
       if (const auto* shots = media->analysis.shots()) {
-        for (std::int64_t t : models::shot_change_ticks(clip, models::shot_changes(*shots))) {
+        for (std::int64_t t :
+             models::shot_change_ticks(clip, media->frame_rate, models::shot_changes(*shots))) {
           info.shot_changes.push_back(saturate_i32(t));
         }
       }

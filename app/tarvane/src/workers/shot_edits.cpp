@@ -24,7 +24,7 @@ std::vector<std::int64_t> change_ticks(const models::Project& p, ClipId clip) {
   const models::MediaSource* media = p.media(c->content.media()->media);
   const auto* shots = media != nullptr ? media->analysis.shots() : nullptr;
   if (shots == nullptr) return {};
-  return models::shot_change_ticks(*c, models::shot_changes(*shots));
+  return models::shot_change_ticks(*c, media->frame_rate, models::shot_changes(*shots));
 }
 
 }  // namespace

@@ -98,6 +98,32 @@ TEST_F(ShotEditsTest, ASoundThatStartsAfterAChangeStaysWithThePieceItPlaysUnder)
   EXPECT_NE(v[0]->link, a[0]->link);
 }
 
+// A clip whose range counts at a finer rate than its footage's own (as 24 fps
+// footage cut on a 30 fps timeline is left, at 120 a second): its shots
+// still change where the footage's pictures do.
+TEST_F(ShotEditsTest, AClipCountedAtAFinerRateSplitsWhereItsFootagesShotsChange) {
+  const auto video = add_track();
+  const models::Rational r30{30, 1};
+  const models::Rational r120{120, 1};
+  const auto media = add_media(3000, true);
+  auto& p = const_cast<models::Project&>(engine->project());
+  p.media_mut(media)->frame_rate = r30;
+  p.media_mut(media)->duration = {180, r30};
+  // Three shots of two seconds each; the clip shows seconds 1 to 6 from 1 s on.
+  std::vector<models::Shot> shots = {
+      {0, 60, 0.9f, 0.8f, ""}, {60, 120, 0.9f, 0.8f, ""}, {120, 180, 0.9f, 0.8f, ""}};
+  ASSERT_TRUE(engine->set_media_analysis(media, models::with_shots({}, {}, std::move(shots))));
+  auto placed = engine->apply(
+      engine::act::AddClip{video, media, {{120, r120}, {600, r120}}, t(rate().num / rate().den)});
+  ASSERT_TRUE(placed) << placed.error().message();
+  ASSERT_EQ(rate(), r30);
+
+  run(cmd::SplitAtShots{{std::to_string(placed->change()->id)}});
+  EXPECT_TRUE(poster->all<post::EditRefused>().empty());
+  EXPECT_EQ(spans(video),
+            (std::vector<std::pair<std::int64_t, std::int64_t>>{{30, 60}, {60, 120}, {120, 180}}));
+}
+
 TEST_F(ShotEditsTest, ClipsWithoutShotsAreRefusedInWords) {
   const auto video = add_track();
   const auto media = add_media(3000, true);
