@@ -54,9 +54,20 @@ std::vector<PlayedWord> words_played(const models::Clip& clip, const models::Tra
   auto it = std::partition_point(words.begin(), words.end(),
                                  [&](const models::TranscriptWord& w) { return w.end_us <= low; });
   for (; it != words.end() && it->start_us <= high; ++it) {
-    const auto span = models::ticks_showing(clip, it->start_us, std::max(it->end_us, it->start_us + 1));
+    const std::int64_t end_us = std::max(it->end_us, it->start_us + 1);
+    const auto span = models::ticks_showing(clip, it->start_us, end_us);
     if (!span) continue;
-    out.push_back({QString::fromStdString(it->text), span->start, span->end});
+    // The frame before the first that shows the word plays the word's first
+    // sound when the word begins inside it (backwards, its last): the word is
+    // heard from that frame on, so that a cut of it leaves none of its sound.
+    // The source times are to the microsecond; one apart is the same instant.
+    std::int64_t from = span->start;
+    if (from > first) {
+      const std::int64_t at = models::source_us_at(clip, from).value_or(it->start_us);
+      const std::int64_t inside = clip.reversed ? end_us - at : at - it->start_us;
+      if (inside > 1) --from;
+    }
+    out.push_back({QString::fromStdString(it->text), from, span->end});
   }
   if (clip.reversed) std::reverse(out.begin(), out.end());
   return out;

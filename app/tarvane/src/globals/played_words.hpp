@@ -23,7 +23,9 @@ namespace tarvane::globals {
 
 struct PlayedWord {
   QString text;
-  std::int64_t start = 0;  // timeline frames [start, end)
+  // Timeline frames [start, end): from the frame its first sound is heard
+  // in (one it begins inside too) to the last showing it.
+  std::int64_t start = 0;
   std::int64_t end = 0;
 };
 

@@ -2,7 +2,8 @@
 // sends the clip's sound to a speech server on loopback, the panel lists
 // the words, a click on a word moves the playhead to it, two words selected
 // by a drag (and again by Shift+click) and Delete ripple-cut their span, as
-// the saved project and an export checked with ffprobe show, and one
+// the saved project and an export checked with ffprobe show (none of their
+// sound is left at the cut), and one
 // Ctrl+Z in the window puts them back.
 
 #include <gtest/gtest.h>
@@ -152,6 +153,14 @@ TEST(TranscriptPanel, WordsDeletedInThePanelAreCutFromPictureAndSoundAsOneStep) 
   const double sound = std::stod(output_of("ffprobe -v error -select_streams a:0 -show_entries stream=duration "
                                            "-of csv=p=0 '" + out.string() + "'"));
   EXPECT_NEAR(sound, (before - (to - from)) / 24.0, 0.05);
+  // None of the cut words is heard: "bravo" begins inside a picture (at 1.8 s,
+  // frame 43.2), and the picture before the cut holds only the pause before it.
+  const std::string loudest = output_of(
+      "ffmpeg -v info -nostdin -ss " + std::to_string((from - 1) / 24.0) + " -t " +
+      std::to_string(1.0 / 24) + " -i '" + out.string() +
+      "' -af volumedetect -f null - 2>&1 | sed -n 's/.*max_volume: \\([-0-9.inf]*\\) dB.*/\\1/p'");
+  ASSERT_FALSE(loudest.empty());
+  EXPECT_LT(std::stod(loudest), -50.0) << "the picture before the cut, " << from - 1;
 
   // One Ctrl+Z in the window puts the words back.
   editor.key(Qt::Key_Z, Qt::ControlModifier);

@@ -81,6 +81,18 @@ TEST(PlayedWords, SpeedAndReverseMoveTheWords) {
   EXPECT_EQ(flat(words_played(back, words(2))), (Flat{{"w1", 12, 24}, {"w0", 36, 48}}));
 }
 
+// A word that begins inside a frame is heard from that frame on, forwards and
+// backwards (where its end lies inside one), so a cut of its frames leaves
+// none of its sound.
+TEST(PlayedWords, AWordIsHeardFromTheFrameItBeginsIn) {
+  models::Transcript inside;
+  inside.words.push_back({"w", 1'020'000, 1'480'000});
+  EXPECT_EQ(flat(words_played(clip_of(0, 48, 0), inside)), (Flat{{"w", 24, 36}}));
+  models::Clip back = clip_of(0, 48, 0);
+  back.reversed = true;
+  EXPECT_EQ(flat(words_played(back, inside)), (Flat{{"w", 12, 24}}));
+}
+
 // Two tracks of a transcribed file: an edit of one reads that one again and
 // keeps the other's words as they were; a new transcript reads both again.
 TEST(PlayedWords, AProjectionReadsAgainOnlyTheTracksThatChanged) {

@@ -120,6 +120,22 @@ TestCase {
         Screenshots.save(body, "Library/transcript_selected")
     }
 
+    // Words spoken without a pause share the frame where one ends and the
+    // next begins: a cut of the middle one keeps both of those frames for
+    // the words that stay.
+    function test_delete_keeps_the_frames_a_kept_word_shares() {
+        TranscriptPanel.tv_set_played({
+            "1": { media: "7", words: [["alpha", 0, 13], ["bravo", 12, 24], ["charlie", 23, 36]] },
+        }, ["1"], {}, 24, 1)
+        const body = open_body()
+        mouseClick(word(body, 1))
+        keyClick(Qt.Key_Delete)
+        compare(editorSpy.count, 1)
+        const spans = editorSpy.signalArguments[0][1][0]
+        compare(spans.length, 1)
+        compare([spans[0].clip_id, spans[0].start, spans[0].end], ["1", 13, 23])
+    }
+
     // Delete cuts one span a clip, from its first selected word's start to
     // its last's end; other keys go on to the window.
     function test_delete_cuts_the_selected_words_of_each_clip() {
