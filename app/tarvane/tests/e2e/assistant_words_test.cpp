@@ -151,8 +151,10 @@ TEST(AssistantWords, TheSentenceAboutTheLaunchDateIsCutFromTheWordsTheAssistantR
   std::lock_guard lock(chosen);
   EXPECT_NEAR(cut.first, talk->words[2].start, 0.05) << rows();
   EXPECT_NEAR(cut.second, talk->words[6].end, 0.05) << rows();
-  const int from = static_cast<int>(std::lround(cut.first * 24));
-  const int to = static_cast<int>(std::lround(cut.second * 24));
+  // Every frame the span's sound is heard in goes: from the one it starts
+  // inside to the one it ends inside.
+  const int from = static_cast<int>(std::floor(cut.first * 24 + 1e-6));
+  const int to = static_cast<int>(std::ceil(cut.second * 24 - 1e-6));
 
   editor.click(editor.item(QStringLiteral("apply_button"), card));
   ASSERT_TRUE(wait_until([&] { return total() == before - (to - from); })) << total() << "\n" << rows();

@@ -23,6 +23,14 @@ namespace {
 
 std::string seconds(double s) { return plain_number(s) + "s"; }
 
+// The frame `at` seconds lies in (`up`: the first frame starting at or after
+// it), a millionth of a frame either way taken as on it: a span cut by the
+// times of its words takes every frame their sound is heard in.
+std::int64_t frame_of(double at, models::Rational rate, bool up) {
+  const double x = at * static_cast<double>(rate.num) / static_cast<double>(rate.den);
+  return static_cast<std::int64_t>(up ? std::ceil(x - 1e-6) : std::floor(x + 1e-6));
+}
+
 // The clips named, each checked; none named is none at all.
 Checked<std::vector<ClipId>> named_clips(const Project& p, const std::optional<std::vector<std::uint64_t>>& ids) {
   std::vector<ClipId> out;
@@ -58,15 +66,17 @@ Result edit(const wire::RemoveRanges& e, const Project& p) {
   const double last = models::ticks_to_seconds(clip->timeline.end_value(), rate);
   act::ClipSpans cut{ClipId{e.clip}, {}};
   for (const wire::TimeSpan& range : e.ranges) {
-    auto start = TARVANE_TRY(seconds_to_time("start", range.start, rate));
-    auto end = TARVANE_TRY(seconds_to_time("end", range.end, rate));
-    if (end.value <= start.value)
+    TARVANE_TRY(seconds_to_time("start", range.start, rate));
+    TARVANE_TRY(seconds_to_time("end", range.end, rate));
+    const std::int64_t start = frame_of(range.start, rate, false);
+    const std::int64_t end = frame_of(range.end, rate, true);
+    if (range.end <= range.start || end <= start)
       return std::unexpected(fmt::format("the range {} to {} is empty: end must come after start",
                                          seconds(range.start), seconds(range.end)));
-    if (end.value <= clip->timeline.start.value || start.value >= clip->timeline.end_value())
+    if (end <= clip->timeline.start.value || start >= clip->timeline.end_value())
       return std::unexpected(fmt::format("the range {} to {} is not inside clip {} ({} to {})", seconds(range.start),
                                          seconds(range.end), e.clip, seconds(first), seconds(last)));
-    cut.spans.push_back({start.value, end.value});
+    cut.spans.push_back({start, end});
   }
   return act::CutSpans{{std::move(cut)}, true};
 }

@@ -286,6 +286,9 @@ const std::vector<Case>& cases() {
       // what the footage says
       {"remove_ranges", R"({"clip_id":100,"ranges":[{"start":2,"end":2.5},{"start":0.5,"end":1}]})",
        "CutSpans 100:[60-75,15-30] linkage=true"},
+      // Word times inside frames: every frame their sound is heard in goes.
+      {"remove_ranges", R"({"clip_id":100,"ranges":[{"start":2.02,"end":2.48}]})",
+       "CutSpans 100:[60-75] linkage=true"},
       {"remove_ranges", R"({"clip_id":103,"ranges":[{"start":0,"end":1}]})",
        "rejected: clip 103 is a generated clip; remove_ranges only works on media clips (footage "
        "with a source file)"},
