@@ -187,15 +187,13 @@ TEST(ProjectView, SelectionWritesInAndOutOnlyWhenSet) {
 namespace tarvane::ai::validate {
 namespace {
 
-// Two 30-shot clips of one file: the description carries 24 shots of the first and
-// the rest of the budget of the second, each saying how many more get_shots has.
-TEST(ProjectView, ShotsAreDescribedWithinTheirBudget) {
+// A 30 fps project with track V1 and media 3, a 1080p file of `frames`
+// frames at 30 fps whose shots are `shots`.
+models::Project broll_project(std::int64_t frames, const std::vector<models::Shot>& shots) {
   using namespace models;
   const Rational rate{30, 1};
   Project p = Project::new_("Shots", rate);
-  MediaSource m{MediaId{3}, "/m/broll.mp4", 1920, 1080, rate, {900, rate}, false, false};
-  std::vector<Shot> shots;
-  for (int i = 0; i < 30; ++i) shots.push_back(Shot{30 * i, 30 * (i + 1), 0.5f, 0.25f, i == 1 ? "a red mug" : ""});
+  MediaSource m{MediaId{3}, "/m/broll.mp4", 1920, 1080, rate, {frames, rate}, false, false};
   m.analysis = with_shots({}, {}, shots);
   p.insert_media(m);
   Track v;
@@ -203,6 +201,18 @@ TEST(ProjectView, ShotsAreDescribedWithinTheirBudget) {
   v.kind = TrackKind::Video;
   v.name = "V1";
   p.timeline.add_track(v);
+  return p;
+}
+
+// Two 30-shot clips of one file: the description carries 24 shots of the first and
+// the rest of the budget of the second, each saying how many more get_shots has.
+TEST(ProjectView, ShotsAreDescribedWithinTheirBudget) {
+  using namespace models;
+  const Rational rate{30, 1};
+  std::vector<Shot> shots;
+  for (int i = 0; i < 30; ++i)
+    shots.push_back(Shot{30 * i, 30 * (i + 1), 0.5f, 0.25f, i == 1 ? "a red mug" : ""});
+  Project p = broll_project(900, shots);
   for (std::uint64_t c = 0; c < 6; ++c) {
     Clip clip;
     clip.id = ClipId{10 + c};
@@ -233,16 +243,8 @@ TEST(ProjectView, ShotsOfAClipCountedAtAFinerRateAreWhereTheFootageChanges) {
   using namespace models;
   const Rational rate{30, 1};
   const Rational fine{120, 1};
-  Project p = Project::new_("Shots", rate);
-  MediaSource m{MediaId{3}, "/m/broll.mp4", 1920, 1080, rate, {180, rate}, false, false};
-  std::vector<Shot> shots = {Shot{0, 60, 0.5f, 0.25f, ""}, Shot{60, 180, 0.5f, 0.25f, "a red mug"}};
-  m.analysis = with_shots({}, {}, shots);
-  p.insert_media(m);
-  Track v;
-  v.id = TrackId{1};
-  v.kind = TrackKind::Video;
-  v.name = "V1";
-  p.timeline.add_track(v);
+  Project p =
+      broll_project(180, {Shot{0, 60, 0.5f, 0.25f, ""}, Shot{60, 180, 0.5f, 0.25f, "a red mug"}});
   Clip clip;
   clip.id = ClipId{10};
   clip.content = ClipSource::Media{MediaId{3}, TimeRange{{120, fine}, {480, fine}}};

@@ -3,7 +3,6 @@
 #include "globals/transcript_panel.hpp"
 
 #include <algorithm>
-#include <optional>
 
 #include "globals/editor_state.hpp"
 #include "globals/timeline_state.hpp"
@@ -243,16 +242,10 @@ bool TranscriptPanel::delete_selection() {
   }
   // A word that stays keeps a frame it shares with a cut one (words spoken
   // without a pause between them): the cut takes none of what is kept.
-  const auto last_frame_of = [](const Word& w) -> std::pair<const QString*, std::int64_t> {
-    return {w.rest_clip.isEmpty() ? &w.clip : &w.rest_clip, w.end};
-  };
-  std::optional<std::pair<const QString*, std::int64_t>> kept_before;
-  if (first > 0) kept_before = last_frame_of(words_[static_cast<std::size_t>(first - 1)]);
-  std::optional<std::pair<const QString*, std::int64_t>> kept_after;
-  if (last + 1 < static_cast<int>(words_.size())) {
-    const Word& after = words_[static_cast<std::size_t>(last + 1)];
-    kept_after = std::make_pair(&after.clip, after.start);
-  }
+  const Word* before = first > 0 ? &words_[static_cast<std::size_t>(first - 1)] : nullptr;
+  const Word* after = last + 1 < static_cast<int>(words_.size())
+                          ? &words_[static_cast<std::size_t>(last + 1)]
+                          : nullptr;
   QVariantList spans;
   for (std::size_t i = 0; i < parts.size();) {
     const QString& clip = *parts[i].clip;
@@ -262,8 +255,11 @@ bool TranscriptPanel::delete_selection() {
       start = std::min(start, parts[i].start);
       end = std::max(end, parts[i].end);
     }
-    if (kept_before && *kept_before->first == clip) start = std::max(start, kept_before->second);
-    if (kept_after && *kept_after->first == clip) end = std::min(end, kept_after->second);
+    // The word before ends in its rest clip when a cut runs through it.
+    if (before != nullptr &&
+        (before->rest_clip.isEmpty() ? before->clip : before->rest_clip) == clip)
+      start = std::max(start, before->end);
+    if (after != nullptr && after->clip == clip) end = std::min(end, after->start);
     if (end <= start) continue;
     spans.push_back(QVariantMap{{QStringLiteral("clip_id"), clip},
                                 {QStringLiteral("start"), static_cast<int>(start)},
