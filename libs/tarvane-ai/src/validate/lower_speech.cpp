@@ -44,6 +44,36 @@ Checked<std::vector<ClipId>> named_clips(const Project& p, const std::optional<s
   return out;
 }
 
+// The clips of a clip's track that join it end to end, itself among them, in
+// order (the pieces cuts left of a take, over which a span given in timeline
+// seconds runs on), and the clips across the gaps on either side of them.
+struct JoinedClips {
+  std::vector<const models::Clip*> clips;
+  const models::Clip* before = nullptr;
+  const models::Clip* after = nullptr;
+};
+
+JoinedClips joined_clips(const Project& p, const models::Clip& clip) {
+  const auto track = p.timeline.contains_clip(clip.id);
+  const models::Track* t = track ? p.timeline.track(*track) : nullptr;
+  if (t == nullptr) return {{&clip}};
+  const std::vector<const models::Clip*> sorted = t->clips_sorted();
+  const auto at =
+      std::ranges::find_if(sorted, [&](const models::Clip* c) { return c->id == clip.id; });
+  if (at == sorted.end()) return {{&clip}};
+  auto first = at;
+  while (first != sorted.begin() &&
+         (*(first - 1))->timeline.end_value() == (*first)->timeline.start.value)
+    --first;
+  auto last = at + 1;
+  while (last != sorted.end() &&
+         (*(last - 1))->timeline.end_value() == (*last)->timeline.start.value)
+    ++last;
+  return {{first, last},
+          first == sorted.begin() ? nullptr : *(first - 1),
+          last == sorted.end() ? nullptr : *last};
+}
+
 std::vector<ClipId> every_clip(const Project& p) {
   std::vector<ClipId> out;
   for (models::TrackId id : p.timeline.order) {
@@ -64,7 +94,10 @@ Result edit(const wire::RemoveRanges& e, const Project& p) {
   const models::Rational rate = p.timeline.frame_rate;
   const double first = models::ticks_to_seconds(clip->timeline.start.value, rate);
   const double last = models::ticks_to_seconds(clip->timeline.end_value(), rate);
-  act::ClipSpans cut{ClipId{e.clip}, {}};
+  // A span that runs on past the clip (a sentence over a cut an earlier edit
+  // made) goes out of the pieces beside it too, where they join it.
+  const JoinedClips joined = joined_clips(p, *clip);
+  std::vector<act::ClipSpans> cuts;
   for (const wire::TimeSpan& range : e.ranges) {
     TARVANE_TRY(seconds_to_time("start", range.start, rate));
     TARVANE_TRY(seconds_to_time("end", range.end, rate));
@@ -76,9 +109,27 @@ Result edit(const wire::RemoveRanges& e, const Project& p) {
     if (end <= clip->timeline.start.value || start >= clip->timeline.end_value())
       return std::unexpected(fmt::format("the range {} to {} is not inside clip {} ({} to {})", seconds(range.start),
                                          seconds(range.end), e.clip, seconds(first), seconds(last)));
-    cut.spans.push_back({start, end});
+    // Past the pieces it runs into empty time, which has nothing to cut; on
+    // across it into another clip, it asks for what one cut cannot do.
+    const models::Clip* across = nullptr;
+    if (joined.before != nullptr && start < joined.before->timeline.end_value())
+      across = joined.before;
+    if (joined.after != nullptr && end > joined.after->timeline.start.value) across = joined.after;
+    if (across != nullptr)
+      return std::unexpected(fmt::format(
+          "the range {} to {} runs across empty time on the track into clip {}: give clip {} a "
+          "range of its own",
+          seconds(range.start), seconds(range.end), across->id.value, across->id.value));
+    for (const models::Clip* piece : joined.clips) {
+      const std::int64_t from = std::max(start, piece->timeline.start.value);
+      const std::int64_t to = std::min(end, piece->timeline.end_value());
+      if (to <= from) continue;
+      auto entry = std::ranges::find(cuts, piece->id, &act::ClipSpans::clip);
+      if (entry == cuts.end()) entry = cuts.insert(cuts.end(), act::ClipSpans{piece->id, {}});
+      entry->spans.push_back({from, to});
+    }
   }
-  return act::CutSpans{{std::move(cut)}, true};
+  return act::CutSpans{std::move(cuts), true};
 }
 
 Result edit(const wire::AddCaptions& e, const Project& p) {

@@ -196,7 +196,8 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     "span goes out of every track that is not locked and everything after it moves left, so "
     "pictures, their sounds and other recordings stay in step. Give the spans in timeline "
     "seconds, as get_transcript gives the words' times: to cut a sentence, take the start of "
-    "its first word and the end of its last.",
+    "its first word and the end of its last. A span may run on into the clips that join the "
+    "clip end to end on its track (the pieces of an earlier cut), and goes out of them too.",
     // 48. add_captions
     "Make caption text clips from the words the clips say (get_transcript), on a text track, "
     "timed as the words are heard on the timeline: at most two lines of 42 characters, a new "

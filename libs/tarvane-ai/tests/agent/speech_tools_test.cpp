@@ -156,6 +156,44 @@ TEST_F(SpeechToolsTest, TheSentenceAboutTheLaunchDateIsFoundInTheWordsAndCutAsOn
             json({{"clip_id", pieces[1]->id.value}, {"words", {{{"word", "Thanks."}, {"start", 4.4}, {"end", 4.8}}}}}).dump());
 }
 
+TEST_F(SpeechToolsTest, ASentenceOverACutBetweenTwoPiecesGoesWhole) {
+  transcribe();
+  // The interview was split between "launch" and "is" (frame 113); the model reads the words
+  // of each piece and cuts the sentence from its first word to its last, naming the first piece.
+  ASSERT_TRUE(engine_->apply(engine::act::SplitClip{interview_, {113, kRate}}));
+  const models::ClipId second = clips()[1]->id;
+  provider_.turns.push_back([&](const auto&) {
+    return calls({{"a", "get_transcript", {{"clip_id", interview_.value}}},
+                  {"b", "get_transcript", {{"clip_id", second.value}}}});
+  });
+  provider_.turns.push_back([&](const std::vector<ConversationMessage>& messages) {
+    const json before = json::parse(answer(messages, 2))["words"];
+    const json after = json::parse(answer(messages))["words"];
+    const json& first = before[before.size() - 2];
+    EXPECT_EQ(first["word"], "The");
+    EXPECT_EQ(after[2]["word"], "May.");
+    return calls({{"c",
+                   "remove_ranges",
+                   {{"clip_id", interview_.value},
+                    {"ranges", {{{"start", first["start"]}, {"end", after[2]["end"]}}}}}}});
+  });
+  provider_.turns.push_back([](const auto&) {
+    return ChatTurn{"Cut it.", {}, FinishReason::Stop};
+  });
+
+  const auto result = go("cut the sentence about the launch date");
+  ASSERT_FALSE(result.failed()) << std::get<status::Failed>(result.status).reason;
+  ASSERT_EQ(applied_.size(), 1U);
+  // 3.0 s to 4.6 s (frames 90 to 138) are gone from both pieces: the B-roll moved up 1.6 s.
+  const auto pieces = clips();
+  ASSERT_EQ(pieces.size(), 3U);
+  EXPECT_EQ(pieces[0]->timeline.duration.value, 90);
+  EXPECT_EQ(pieces[1]->timeline.start.value, 90);
+  EXPECT_EQ(pieces[1]->content.media()->source.start.value, 138);
+  EXPECT_EQ(pieces[2]->id, broll_);
+  EXPECT_EQ(pieces[2]->timeline.start.value, 600 - 48);
+}
+
 TEST_F(SpeechToolsTest, CaptionsAreOnePlanStepOnANewTextTrack) {
   transcribe();
   provider_.turns.push_back([&](const auto&) { return calls({{"a", "add_captions", json::object()}}); });

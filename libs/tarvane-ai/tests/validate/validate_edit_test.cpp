@@ -289,6 +289,15 @@ const std::vector<Case>& cases() {
       // Word times inside frames: every frame their sound is heard in goes.
       {"remove_ranges", R"({"clip_id":100,"ranges":[{"start":2.02,"end":2.48}]})",
        "CutSpans 100:[60-75] linkage=true"},
+      // A span over the cut to the next piece takes both parts; one that runs on into
+      // empty time takes what there is, one across it into a clip is refused.
+      {"remove_ranges", R"({"clip_id":100,"ranges":[{"start":2.5,"end":3.5}]})",
+       "CutSpans 100:[75-90] 101:[90-105] linkage=true"},
+      {"remove_ranges", R"({"clip_id":101,"ranges":[{"start":4.5,"end":6}]})",
+       "CutSpans 101:[135-150] linkage=true"},
+      {"remove_ranges", R"({"clip_id":101,"ranges":[{"start":4.5,"end":7}]})",
+       "rejected: the range 4.5s to 7s runs across empty time on the track into clip 105: give "
+       "clip 105 a range of its own"},
       {"remove_ranges", R"({"clip_id":103,"ranges":[{"start":0,"end":1}]})",
        "rejected: clip 103 is a generated clip; remove_ranges only works on media clips (footage "
        "with a source file)"},
