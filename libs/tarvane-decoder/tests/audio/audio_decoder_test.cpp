@@ -283,6 +283,49 @@ TEST_F(AudioDecoderTest, AFileIsReadFromItsFirstSampleAsTheFfmpegToolDecodesIt) 
   }
 }
 
+// A recording whose sound has a hole in its timestamps (a recorder that dropped
+// packets, a file joined from pieces: here 10 packets of 1024 samples gone
+// after 0.85 s) plays the sound after the hole at its timestamps, as the ffmpeg
+// tool and a seek place it: a burst stamped 2.0 s is heard at 2.0 s reading
+// through, not 0.21 s early, at the playback rate as at the transcription one.
+TEST_F(AudioDecoderTest, SoundAfterAHoleInItsTimestampsIsHeardAtThem) {
+  const std::vector<std::string> burst_with_hole = {
+      "-f",  "lavfi",
+      "-i",  "aevalsrc='if(between(t,2,2.05),0.5*sin(2*PI*1000*t),0)':s=48000:d=3",
+      "-af", "asetnsamples=n=1024,aselect='not(between(n,40,49))'"};
+  const auto made = [&](const std::string& name, const std::vector<std::string>& codec) {
+    std::vector<std::string> args = burst_with_hole;
+    args.insert(args.end(), codec.begin(), codec.end());
+    testing::make_with_ffmpeg(args, dir_->file(name));
+    return dir_->file(name);
+  };
+  const std::filesystem::path files[] = {made("hole.m4a", {"-c:a", "aac"}),
+                                         made("hole.mkv", {"-c:a", "pcm_s16le"})};
+  for (const auto& file : files) {
+    for (const std::uint32_t rate : {48000U, 16000U}) {
+      SCOPED_TRACE(file.filename().string() + " at " + std::to_string(rate));
+      // The time of the first loud sample of `frames`, read from `from` on.
+      const auto burst_at = [rate](const std::vector<float>& frames, std::size_t from) {
+        for (std::size_t i = 0; i < frames.size() / 2; ++i) {
+          if (std::fabs(frames[2 * i]) > 0.1f) return static_cast<double>(from + i) / rate;
+        }
+        return -1.0;
+      };
+      const auto all = testing::decode_all(file, rate);
+      EXPECT_NEAR(burst_at(all, 0), 2.0, 0.001);
+      EXPECT_NEAR(static_cast<double>(all.size() / 2) / rate, 3.0, 0.03);
+      // A seek to just before the burst finds it there too.
+      auto decoder = AudioDecoder::open(file, rate);
+      ASSERT_TRUE(decoder);
+      const std::size_t target = rate * 199 / 100;
+      ASSERT_TRUE(decoder->seek(static_cast<std::int64_t>(target)));
+      std::vector<float> got(rate / 20 * 2);
+      ASSERT_TRUE(decoder->read(got));
+      EXPECT_NEAR(burst_at(got, target), 2.0, 0.001);
+    }
+  }
+}
+
 TEST_F(AudioDecoderTest, ADecoderOpenedAfterAnotherReadsWhatOneJustOpenedReads) {
   // Through the demuxer of a decoder left in the middle of the same file, or
   // after one of another file, the frames read at every target are those of

@@ -58,9 +58,9 @@ TEST_F(DamagedAudio, BadPacketsAreSkippedWithOneWarning) {
     if (*got == 0) break;
     frames += *got;
   }
-  // Two seconds less a packet or two (1024 samples at 44.1 kHz each).
-  EXPECT_GT(frames, 96'000U - 2 * 2 * 1115);
-  EXPECT_LT(frames, 96'000U);
+  // The packets that fail are heard as silence, so the sound after them stays
+  // at its time: the file reads as long as the undamaged one.
+  EXPECT_EQ(frames, decode_all(dir.file("tone.m4a"), 48'000).size() / 2);
   std::size_t warnings = 0;
   for (const auto& r : capture.records())
     warnings += r.message.starts_with("skipping audio packets that fail to decode");
