@@ -20,11 +20,6 @@ constexpr const char* kLogTarget = "tarvane_decoder::audio::playback";
 constexpr std::int64_t kShortSkipFrames = 48'001;
 // Room for what the resampler still holds at the end of the stream.
 constexpr int kFlushFrames = 4096;
-// A hole in the sound's timestamps is filled with silence when it is longer
-// than a hundredth of a second (timestamps counted in milliseconds, as
-// Matroska's, are off by half of one at most) and at most this long; a longer
-// jump is a broken clock, not missing sound.
-constexpr std::int64_t kLongestFilledGapSeconds = 10;
 
 // The stream timestamp of output frame 0, in the audio stream's time base.
 // Timeline ticks count from the first picture of a file's video (its video
@@ -72,9 +67,7 @@ struct AudioDecoder::State {
   // The stream timestamp of the next decoded frame when its own is not to be
   // trusted (after a byte seek, or a frame dropped whole before the grid).
   std::optional<std::int64_t> next_timestamp;
-  // Where the sound decoded so far ends, in the stream's samples from its
-  // timestamp 0: where the next frame's timestamp should put it.
-  std::optional<__int128> decoded_end;
+  TimestampHoles holes;
 
   bool input_ended = false;
   bool resampler_flushed = false;
@@ -127,17 +120,8 @@ struct AudioDecoder::State {
   // before that sample. A timestamp before 0 (codec priming that the
   // demuxer no longer marks for skipping after a seek) stays negative, so
   // skipping forward drops it instead of counting it as frame 0.
-  // The index of the sample at stream timestamp `ts`, to the nearest.
-  __int128 sample_at(std::int64_t ts) const {
-    const __int128 scale =
-        std::max<__int128>(static_cast<__int128>(time_base.num) * decoder->sample_rate, 1);
-    const __int128 den = std::max(time_base.den, 1);
-    return (static_cast<__int128>(ts) * scale * 2 + (ts < 0 ? -den : den)) / (2 * den);
-  }
-
   bool start_on_grid() {
-    std::int64_t ts = next_timestamp.value_or(frame->best_effort_timestamp);
-    if (ts == AV_NOPTS_VALUE) ts = frame->pts;
+    std::int64_t ts = next_timestamp.value_or(frame_timestamp(*frame));
     if (ts == AV_NOPTS_VALUE) ts = 0;
     next_timestamp.reset();
     const std::int64_t rate = decoder->sample_rate;
@@ -145,7 +129,7 @@ struct AudioDecoder::State {
     // The first sample's index, to the nearest, and the first on the grid.
     const __int128 scale = std::max<__int128>(static_cast<__int128>(time_base.num) * rate, 1);
     const __int128 den = std::max(time_base.den, 1);
-    const __int128 first = sample_at(ts);
+    const __int128 first = holes.sample_at(ts);
     __int128 aligned = first / step * step;
     if (aligned < first) aligned += step;
     const __int128 drop = aligned - first;
@@ -168,28 +152,21 @@ struct AudioDecoder::State {
       frame->nb_samples -= static_cast<int>(drop);
     }
     position = saturate(aligned * output_rate / rate);
-    decoded_end = aligned;
+    holes.ends_at(aligned + frame->nb_samples);
     return true;
   }
 
-  // A frame whose timestamp lies past the end of the sound before it (a
-  // recorder that dropped packets, a file joined from pieces) follows as
-  // much silence as the hole is long, so that its sound is heard at its
-  // timestamp, where a seek to it finds it and where the pictures beside it
-  // are. Raw MP3 is left as it reads: its timestamps are counted from its
-  // frames, and after a seek by bytes they are guesses.
-  std::expected<void, DecoderError> fill_gap_before_frame() {
-    std::int64_t ts = frame->best_effort_timestamp;
-    if (ts == AV_NOPTS_VALUE) ts = frame->pts;
-    if (ts == AV_NOPTS_VALUE || !decoded_end || is_mp3) return {};
-    const std::int64_t rate = decoder->sample_rate;
-    const __int128 gap = sample_at(ts) - *decoded_end;
-    if (gap <= rate / 100 || gap > rate * kLongestFilledGapSeconds) return {};
+  // Silence for the hole before the frame in the sound's timestamps
+  // (TimestampHoles). Raw MP3 is read as it comes: its timestamps are
+  // counted from its frames, and after a seek by bytes they are guesses.
+  std::expected<void, DecoderError> fill_hole_before_frame() {
+    const std::int64_t hole = is_mp3 ? 0 : holes.before(*frame);
+    if (hole == 0) return {};
     FramePtr silence(av_frame_alloc());
     if (!silence) return std::unexpected(decode_error(AVERROR(ENOMEM)));
     silence->format = frame->format;
     silence->sample_rate = frame->sample_rate;
-    silence->nb_samples = static_cast<int>(gap);
+    silence->nb_samples = static_cast<int>(hole);
     if (int r = av_channel_layout_copy(&silence->ch_layout, &frame->ch_layout); r < 0)
       return std::unexpected(decode_error(r));
     if (int r = av_frame_get_buffer(silence.get(), 0); r < 0)
@@ -197,9 +174,7 @@ struct AudioDecoder::State {
     av_samples_set_silence(silence->extended_data, 0, silence->nb_samples,
                            silence->ch_layout.nb_channels,
                            static_cast<AVSampleFormat>(silence->format));
-    if (auto r = append_converted(silence.get(), 0); !r) return r;
-    *decoded_end += gap;
-    return {};
+    return append_converted(silence.get(), 0);
   }
 
   std::expected<Fill, DecoderError> fill() {
@@ -217,11 +192,10 @@ struct AudioDecoder::State {
             av_frame_unref(frame.get());
             continue;
           }
-        } else if (auto filled = fill_gap_before_frame(); !filled) {
+        } else if (auto filled = fill_hole_before_frame(); !filled) {
           av_frame_unref(frame.get());
           return std::unexpected(filled.error());
         }
-        if (decoded_end) *decoded_end += frame->nb_samples;
         auto appended = append_converted(frame.get(), 0);
         av_frame_unref(frame.get());
         if (!appended) return std::unexpected(appended.error());
@@ -275,7 +249,7 @@ struct AudioDecoder::State {
     read_offset = 0;
     position.reset();
     next_timestamp.reset();
-    decoded_end.reset();
+    holes.forget();
     return {};
   }
 
@@ -403,6 +377,7 @@ std::expected<AudioDecoder, DecoderError> AudioDecoder::open_stream(
   auto decoder = open_audio_decoder(*state->input.stream);
   if (!decoder) return std::unexpected(decoder.error());
   state->decoder = std::move(*decoder);
+  state->holes = TimestampHoles(state->time_base, state->decoder->sample_rate);
 
   av_channel_layout_from_mask(&state->stereo, AV_CH_LAYOUT_STEREO);
   state->output_rate = output_rate;

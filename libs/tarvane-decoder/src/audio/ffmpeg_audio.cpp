@@ -141,6 +141,29 @@ std::int64_t scale_clamped(std::int64_t value, std::int64_t mul, std::int64_t di
   return static_cast<std::int64_t>(v);
 }
 
+__int128 TimestampHoles::sample_at(std::int64_t ts) const {
+  const __int128 scale = std::max<__int128>(static_cast<__int128>(time_base_.num) * rate_, 1);
+  const __int128 den = std::max(time_base_.den, 1);
+  return (static_cast<__int128>(ts) * scale * 2 + (ts < 0 ? -den : den)) / (2 * den);
+}
+
+std::int64_t TimestampHoles::before(const AVFrame& frame) {
+  constexpr std::int64_t kLongestSeconds = 10;
+  if (!end_) return 0;
+  const std::int64_t ts = frame_timestamp(frame);
+  const __int128 hole = ts == AV_NOPTS_VALUE ? 0 : sample_at(ts) - *end_;
+  const std::int64_t filled =
+      hole > rate_ / 100 && hole <= static_cast<__int128>(rate_) * kLongestSeconds
+          ? static_cast<std::int64_t>(hole)
+          : 0;
+  *end_ += filled + frame.nb_samples;
+  return filled;
+}
+
+std::int64_t frame_timestamp(const AVFrame& frame) {
+  return frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
+}
+
 bool DamagedPackets::skip(int av_error) {
   if (av_error == AVERROR(ENOMEM)) return false;
   if (first_error_ == 0) {

@@ -81,6 +81,38 @@ void normalise_frame_layout(AVFrame& frame, const AVCodecContext& decoder);
 // saturated to the signed 64-bit range (negative results are kept).
 [[nodiscard]] std::int64_t scale_clamped(std::int64_t value, std::int64_t mul, std::int64_t div);
 
+// The holes in a stream's sound that its frames' timestamps show: a frame
+// stamped past the end of the sound before it (a recorder that dropped
+// packets, a file joined from pieces, a packet that failed to decode) follows
+// a hole, heard as silence so that the sound after it plays at its
+// timestamps, where a seek finds it and where the pictures beside it are.
+// A hole of a hundredth of a second or less (timestamps counted in
+// milliseconds are off by half of one) or of more than ten seconds (a broken
+// clock, not missing sound) is none.
+class TimestampHoles {
+ public:
+  TimestampHoles() = default;
+  TimestampHoles(AVRational time_base, int sample_rate)
+      : time_base_(time_base), rate_(sample_rate) {}
+
+  // The stream's sample at timestamp `ts`, to the nearest.
+  [[nodiscard]] __int128 sample_at(std::int64_t ts) const;
+  // The sound counted so far ends at sample `end`: the place of the first frame kept.
+  void ends_at(__int128 end) { end_ = end; }
+  void forget() { end_.reset(); }
+  // The samples of silence that go before `frame`; the frame is counted after
+  // them. None before the first place is known or for a frame without a time.
+  [[nodiscard]] std::int64_t before(const AVFrame& frame);
+
+ private:
+  AVRational time_base_{0, 1};
+  int rate_ = 0;
+  std::optional<__int128> end_;
+};
+
+// A decoded frame's timestamp, its best guess first; AV_NOPTS_VALUE for none.
+[[nodiscard]] std::int64_t frame_timestamp(const AVFrame& frame);
+
 // Packets that fail to decode, as one damaged packet in a long file gives:
 // each is skipped and decoding goes on, as players do; the first one of a
 // decoder is logged as a warning. A file fails only when nothing decodes.

@@ -1,9 +1,10 @@
 #include "tarvane/decoder/audio/waveform.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
+#include <vector>
 
 #include "ffmpeg_audio.hpp"
 
@@ -98,12 +99,33 @@ std::expected<PeakTrack, DecoderError> stream_peaks(const std::filesystem::path&
   if (!frame || !out || !packet) return std::unexpected(decode_error(AVERROR(ENOMEM)));
 
   DamagedPackets damaged("tarvane_decoder::audio::waveform", path);
+  // The holes in the sound's timestamps are drawn as the silence they are
+  // heard as (raw MP3's are counted from its frames: it has none).
+  const bool follows_timestamps = input->stream->codecpar->codec_id != AV_CODEC_ID_MP3;
+  TimestampHoles holes(input->stream->time_base, dec.sample_rate);
+  bool first_frame = true;
+  const std::vector<float> silence(4096, 0.0f);
   bool input_ended = false;
   for (;;) {
     const int r = avcodec_receive_frame(&dec, frame.get());
     if (r >= 0) {
       damaged.frame_decoded();
       normalise_frame_layout(*frame, dec);
+      if (first_frame) {
+        const std::int64_t ts = frame_timestamp(*frame);
+        holes.ends_at(holes.sample_at(ts == AV_NOPTS_VALUE ? 0 : ts) + frame->nb_samples);
+        first_frame = false;
+      } else if (follows_timestamps) {
+        for (std::int64_t hole = holes.before(*frame); hole > 0;) {
+          const auto n =
+              static_cast<std::size_t>(std::min<std::int64_t>(hole, std::ssize(silence)));
+          if (!acc.feed(silence.data(), n)) {
+            return std::unexpected(unsupported(
+                fmt::format("waveform too dense: more than {} peaks", kMaxWaveformPeaks)));
+          }
+          hole -= static_cast<std::int64_t>(n);
+        }
+      }
       auto converted = convert_into(swr->get(), out.get(), frame.get(), mono, dec.sample_rate, 0, acc, nullptr);
       av_frame_unref(frame.get());
       if (!converted) return std::unexpected(converted.error());

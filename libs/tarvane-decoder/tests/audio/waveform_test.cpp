@@ -66,6 +66,24 @@ TEST(Waveform, ACamerasMicrophonesEachShowWhereTheySpeak) {
   EXPECT_FLOAT_EQ(track->peaks[7], 0.25f);
 }
 
+// After a hole in the sound's timestamps (10 packets of 1024 samples gone after
+// 0.85 s), a burst stamped 2.0 s is drawn at 2.0 s, where it is heard.
+TEST(Waveform, SoundAfterAHoleInItsTimestampsIsDrawnAtThem) {
+  TempDir dir;
+  testing::make_with_ffmpeg(
+      {"-f", "lavfi", "-i", "aevalsrc='if(between(t,2,2.05),0.5*sin(2*PI*1000*t),0)':s=48000:d=3",
+       "-af", "asetnsamples=n=1024,aselect='not(between(n,40,49))'", "-c:a", "aac"},
+      dir.file("hole.m4a"));
+  auto track = decode_peaks(dir.file("hole.m4a"), [](std::uint32_t) { return std::uint64_t{480}; });
+  ASSERT_TRUE(track);
+  std::size_t first_loud = track->peaks.size();
+  for (std::size_t i = 0; i < track->peaks.size() && first_loud == track->peaks.size(); ++i) {
+    if (track->peaks[i] > 0.1f) first_loud = i;
+  }
+  EXPECT_NEAR(static_cast<double>(first_loud) / 100.0, 2.0, 0.011);
+  EXPECT_NEAR(static_cast<double>(track->peaks.size()) / 100.0, 3.0, 0.03);
+}
+
 TEST(Waveform, AStopRequestEndsTheDecode) {
   TempDir dir;
   testing::make_with_ffmpeg({"-f", "lavfi", "-i", "sine=frequency=200:sample_rate=48000:duration=2"},
