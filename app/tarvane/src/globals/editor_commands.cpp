@@ -17,6 +17,8 @@ namespace tarvane::globals {
 EditorCommands::EditorCommands(Globals& globals, QObject* parent) : QObject(parent), g_(globals) {
   started_.start();
   clock_ = [this] { return static_cast<std::uint64_t>(started_.elapsed()); };
+  connect(g_.transcript_panel.get(), &TranscriptPanel::went_to_word, this,
+          &EditorCommands::reveal_playhead);
 }
 
 int EditorCommands::now_ms() const { return shell::clock_ms(clock_()); }

@@ -72,9 +72,9 @@ struct Globals {
   std::unique_ptr<LibraryNavigation> library_navigation = std::make_unique<LibraryNavigation>();
   std::unique_ptr<StylePalette> style_palette = std::make_unique<StylePalette>();
   std::unique_ptr<UiState> ui_state = std::make_unique<UiState>(*timeline_state);
-  std::unique_ptr<EditorCommands> editor_commands = std::make_unique<EditorCommands>(*this);
   // The transcript panel's words, selection and search.
   std::unique_ptr<TranscriptPanel> transcript_panel = std::make_unique<TranscriptPanel>(*timeline_state, *editor_state);
+  std::unique_ptr<EditorCommands> editor_commands = std::make_unique<EditorCommands>(*this);
   // Factories of the records, which QML cannot build itself.
   std::unique_ptr<UiRecords> ui_records = std::make_unique<UiRecords>();
   // Number text helpers shared by every field.

@@ -206,6 +206,7 @@ void TranscriptPanel::press(int index, bool extend) {
   anchor_ = index;
   select(index, index);
   timeline_.set_playhead(start_of(index));
+  emit went_to_word();
 }
 
 void TranscriptPanel::drag_to(int index) {
@@ -320,6 +321,7 @@ void TranscriptPanel::go_to_match(int match) {
   anchor_ = first;
   select(first, first + match_length_ - 1);
   timeline_.set_playhead(start_of(first));
+  emit went_to_word();
 }
 
 void TranscriptPanel::find_next() {

@@ -103,6 +103,11 @@ class TranscriptPanel final : public tarvane::globals::GlobalBase {
   Q_INVOKABLE void tv_set_played(const QVariantMap& clips, const QStringList& main_lane,
                                  const QVariantMap& untranscribed, int fps_num, int fps_den);
 
+ signals:
+  // The playhead went to a word (a press, a match gone to): the lanes
+  // scroll to show it (EditorCommands).
+  void went_to_word();
+
  private:
   struct Word {
     QString text;

@@ -245,5 +245,63 @@ TEST(TranscriptPanel, TheWordsOnBothSidesOfACutStayInThePanel) {
   EXPECT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 5"))) << shown();
 }
 
+// On lanes zoomed in on the start of a recording, a word found with the
+// panel's search and one clicked in the panel are each brought into view,
+// as a step of the playhead with the arrow keys is: the lanes stayed where
+// they were, the playhead off past their edge.
+TEST(TranscriptPanel, AWordFoundOrClickedIsShownOnTheLanes) {
+  TempHome home("transcript-reveal");
+  const std::vector<std::string> spoken{"alpha", "bravo", "charlie"};
+  testing::SpeechServer server(spoken);
+  fs::create_directories(home.path() / ".tarvane");
+  std::ofstream(home.path() / ".tarvane" / "config.toml")
+      << "[transcription]\nbase_url = \"" << server.base_url() << "\"\nmodel = \"whisper-1\"\n";
+  const auto talk =
+      testing::make_spoken_words(home.path() / "talk.wav", spoken, {0.3, 1.8, 9.0}, 10.0);
+  ASSERT_TRUE(talk) << talk.error();
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(talk->path));
+  const QString track = QStringLiteral("EditorState.project.timeline.tracks.get(0)");
+  ASSERT_TRUE(editor.wait_for(track + QStringLiteral(".clips.count === 1")));
+  select_on_timeline(editor, editor.eval(track + QStringLiteral(".clips.get(0).id")).toString(),
+                     QPointF(20, 20));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.source === 'clip'")));
+  open_category(editor, QStringLiteral("Transcript"));
+  QQuickItem* transcribe = editor.await_item(QStringLiteral("transcribe_button"));
+  ASSERT_NE(transcribe, nullptr);
+  editor.click(transcribe);
+  ASSERT_TRUE(
+      editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 3"), std::chrono::seconds(60)))
+      << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString() << " "
+      << editor.eval(QStringLiteral("TranscriptPanel.word_count")).toInt();
+  (void)editor.eval(QStringLiteral("EditorCommands.zoom_to(20)"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.zoom === 20")));
+  (void)editor.eval(QStringLiteral("TimelineInteraction.scroll_x = 0"));
+  const QString playhead_shown = QStringLiteral(
+      "(function() { const x = TimelineInteraction.scroll_x + TimelineState.playhead * "
+      "TimelineState.zoom;"
+      " return x >= 0 && x <= TimelineInteraction.viewport_width })()");
+
+  // "charlie", 9 s in (4,320 px at 20 px a frame), found by typing it and Enter.
+  QQuickItem* search = editor.await_item(QStringLiteral("search_input"));
+  ASSERT_NE(search, nullptr);
+  editor.click(search);
+  editor.type(QStringLiteral("charlie"));
+  editor.key(Qt::Key_Return);
+  ASSERT_TRUE(
+      editor.wait_for(QStringLiteral("TimelineState.playhead === TranscriptPanel.start_of(2)")));
+  EXPECT_TRUE(editor.wait_for(playhead_shown))
+      << editor.eval(QStringLiteral("TimelineInteraction.scroll_x")).toDouble();
+
+  // "alpha" clicked in the panel: back at the start.
+  editor.click(editor.await_item(QStringLiteral("word_0")));
+  ASSERT_TRUE(
+      editor.wait_for(QStringLiteral("TimelineState.playhead === TranscriptPanel.start_of(0)")));
+  EXPECT_TRUE(editor.wait_for(playhead_shown))
+      << editor.eval(QStringLiteral("TimelineInteraction.scroll_x")).toDouble();
+}
+
 }  // namespace
 }  // namespace tarvane::e2e
