@@ -154,10 +154,13 @@ Item {
         }
     }
 
+    // After the field: in a panel too narrow for both (a large scale on a
+    // small screen) the buttons run past its edge rather than over the words
+    // typed, which Enter and Shift+Enter still go through.
     Row {
         id: navRow
 
-        x: root.width - 10 - navRow.width
+        x: searchBox.x + searchBox.width + 8
         y: 10
         height: 26
         spacing: 4

@@ -221,6 +221,20 @@ TestCase {
         compare(findChild(body, "match_count").text, "None")
     }
 
+    // In a panel narrower than the field and its buttons (200 % on a small
+    // screen) the buttons lie after the field, never over what is typed.
+    function test_a_narrow_panel_keeps_the_search_field_clear() {
+        const body = open_body()
+        body.width = 100
+        const field = findChild(body, "transcript_search")
+        const previous = findChild(body, "find_previous")
+        const left = previous.mapToItem(body, 0, 0).x
+        verify(left >= field.x + field.width, "previous button at " + left + ", field ends at " + (field.x + field.width))
+        verify(field.width >= 40)
+        body.width = 340
+        compare(findChild(body, "find_next").mapToItem(body, 0, 0).x + 28, body.width - 10)
+    }
+
     function test_without_words_the_panel_says_how_to_get_them_data() {
         return [
             { tag: "untranscribed lane", lane: ["3"], untranscribed: { "3": "9" }, server: true, button: true, setup: false,
