@@ -131,6 +131,9 @@ Item {
             }
             Accessible.role: Accessible.EditableText
             Accessible.name: "Find words"
+            // The search outlives the panel's body (another library tab and
+            // back): the field shows what its matches were found from.
+            Component.onCompleted: searchInput.text = TranscriptPanel.query
             onTextChanged: TranscriptPanel.find(searchInput.text)
             Keys.onReturnPressed: event => {
                 if (event.modifiers & Qt.ShiftModifier)

@@ -221,6 +221,21 @@ TestCase {
         compare(findChild(body, "match_count").text, "None")
     }
 
+    // The body made again (another library tab and back) shows the search
+    // its matches come from.
+    function test_the_search_stays_in_the_field_when_the_body_is_made_again() {
+        let body = open_body()
+        mouseClick(findChild(body, "search_input"))
+        keyClick(Qt.Key_B)
+        keyClick(Qt.Key_R)
+        compare(TranscriptPanel.match_count, 1)
+        body.destroy()
+        wait(0)
+        body = open_body()
+        compare(findChild(body, "search_input").text, "br")
+        compare(findChild(body, "match_count").text, "1")
+    }
+
     // In a panel narrower than the field and its buttons (200 % on a small
     // screen) the buttons lie after the field, never over what is typed.
     function test_a_narrow_panel_keeps_the_search_field_clear() {
