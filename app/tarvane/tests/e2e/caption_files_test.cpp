@@ -57,9 +57,7 @@ TEST(CaptionFiles, CaptionsSavedAsSrtComeBackAlikeWhenDroppedOnANewProject) {
   TempHome home("caption-files");
   const std::vector<std::string> spoken{"alpha", "bravo.", "charlie", "delta."};
   testing::SpeechServer server(spoken);
-  fs::create_directories(home.path() / ".tarvane");
-  std::ofstream(home.path() / ".tarvane" / "config.toml")
-      << "[transcription]\nbase_url = \"" << server.base_url() << "\"\nmodel = \"whisper-1\"\n";
+  use_speech_server(home, server.base_url());
   // Two sentences: the words of each 0.25 s apart (heard apart, one
   // caption), the sentences 1 s apart. The words' lengths are espeak-ng's,
   // learnt from a first take.

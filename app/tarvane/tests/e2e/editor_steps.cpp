@@ -6,11 +6,18 @@
 #include <QCoreApplication>
 #include <QUrl>
 #include <QWheelEvent>
+#include <fstream>
 
 #include "dialog_steps.hpp"
 #include "shell/image_provider.hpp"
 
 namespace tarvane::e2e {
+
+void use_speech_server(const TempHome& home, const std::string& base_url) {
+  std::filesystem::create_directories(home.path() / ".tarvane");
+  std::ofstream(home.path() / ".tarvane" / "config.toml")
+      << "[transcription]\nbase_url = \"" << base_url << "\"\nmodel = \"whisper-1\"\n";
+}
 
 void save_project_of_clip(const std::filesystem::path& media,
                           const std::filesystem::path& project) {

@@ -21,6 +21,10 @@
 
 namespace tarvane::e2e {
 
+// Points the editors of `home` at the speech server of `base_url` for
+// transcription.
+void use_speech_server(const TempHome& home, const std::string& base_url);
+
 // In an editor of its own: a new project of one clip of `media`, saved to
 // `project`; the test fails when it cannot.
 void save_project_of_clip(const std::filesystem::path& media, const std::filesystem::path& project);

@@ -25,13 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Points the editors of `home` at `server` for transcription.
-void use_speech_server(const TempHome& home, const testing::SpeechServer& server) {
-  fs::create_directories(home.path() / ".tarvane");
-  std::ofstream(home.path() / ".tarvane" / "config.toml")
-      << "[transcription]\nbase_url = \"" << server.base_url() << "\"\nmodel = \"whisper-1\"\n";
-}
-
 // "alpha", "bravo" and "charlie" spoken 0.3 s, 1.8 s and 3.3 s in, in
 // `seconds` of a 24 fps picture.
 std::expected<testing::SpokenWordsFile, std::string> three_words(const fs::path& path,
@@ -56,7 +49,7 @@ TEST(Speech, TranscribeFromTheTileThenRemoveThePausesFromTheClipMenu) {
   TempHome home("speech");
   testing::SpeechServer server({"alpha", "bravo", "charlie"});
   server.delay(std::chrono::milliseconds(400));
-  use_speech_server(home, server);
+  use_speech_server(home, server.base_url());
   const auto talk = three_words(home.path() / "talk.mp4", 4.5);
   ASSERT_TRUE(talk) << talk.error();
 
@@ -140,7 +133,7 @@ TEST(Speech, TranscribeFromTheTileThenRemoveThePausesFromTheClipMenu) {
 TEST(Speech, CaptionsStayWithTheirWordsWhenTheClipIsTrimmed) {
   TempHome home("speech-trim");
   testing::SpeechServer server({"alpha", "bravo", "charlie"});
-  use_speech_server(home, server);
+  use_speech_server(home, server.base_url());
   const auto talk = three_words(home.path() / "talk.mp4", 4.5);
   ASSERT_TRUE(talk) << talk.error();
 
@@ -188,7 +181,7 @@ TEST(Speech, CaptionsStayWithTheirWordsWhenTheClipIsTrimmed) {
 TEST(Speech, AClipsPiecesStaySelectedAfterItsPausesAreRemoved) {
   TempHome home("speech-pieces");
   testing::SpeechServer server({"alpha.", "bravo.", "charlie."});
-  use_speech_server(home, server);
+  use_speech_server(home, server.base_url());
   const auto talk = testing::make_spoken_words(
       home.path() / "talk.wav", {"alpha.", "bravo.", "charlie."}, {0.3, 1.8, 3.3}, 4.5);
   ASSERT_TRUE(talk) << talk.error();

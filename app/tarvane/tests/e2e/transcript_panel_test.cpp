@@ -25,13 +25,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The one clip of the first track (a recording alone on a sound track)
+// selected, so the panel shows its words, and transcribed with the panel's
+// Transcribe into `words` words; its id into `clip`.
+void transcribe_the_recording(Editor& editor, int words, QString& clip) {
+  const QString track = QStringLiteral("EditorState.project.timeline.tracks.get(0)");
+  ASSERT_TRUE(editor.wait_for(track + QStringLiteral(".clips.count === 1")));
+  clip = editor.eval(track + QStringLiteral(".clips.get(0).id")).toString();
+  select_on_timeline(editor, clip, QPointF(20, 20));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.source === 'clip'")));
+  open_category(editor, QStringLiteral("Transcript"));
+  QQuickItem* transcribe = editor.await_item(QStringLiteral("transcribe_button"));
+  ASSERT_NE(transcribe, nullptr);
+  editor.click(transcribe);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.word_count === %1").arg(words),
+                              std::chrono::seconds(60)))
+      << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString() << ", "
+      << editor.eval(QStringLiteral("TranscriptPanel.word_count")).toInt() << " words";
+}
+
 TEST(TranscriptPanel, WordsDeletedInThePanelAreCutFromPictureAndSoundAsOneStep) {
   TempHome home("transcript-panel");
   const std::vector<std::string> spoken{"alpha", "bravo", "charlie", "delta"};
   testing::SpeechServer server(spoken);
-  fs::create_directories(home.path() / ".tarvane");
-  std::ofstream(home.path() / ".tarvane" / "config.toml")
-      << "[transcription]\nbase_url = \"" << server.base_url() << "\"\nmodel = \"whisper-1\"\n";
+  use_speech_server(home, server.base_url());
   // Four words in 6.5 s of a 24 fps picture: 156 frames.
   const auto talk = testing::make_spoken_words(
       home.path() / "talk.mp4", spoken, {0.3, 1.8, 3.3, 4.8}, 6.5,
@@ -177,9 +194,7 @@ TEST(TranscriptPanel, TheWordsOnBothSidesOfACutStayInThePanel) {
   TempHome home("transcript-take");
   const std::vector<std::string> spoken{"alpha", "bravo", "charlie", "delta", "echo"};
   testing::SpeechServer server(spoken);
-  fs::create_directories(home.path() / ".tarvane");
-  std::ofstream(home.path() / ".tarvane" / "config.toml")
-      << "[transcription]\nbase_url = \"" << server.base_url() << "\"\nmodel = \"whisper-1\"\n";
+  use_speech_server(home, server.base_url());
   const auto talk =
       testing::make_spoken_words(home.path() / "talk.wav", spoken, {0.3, 1.8, 3.3, 4.8, 6.3}, 8.0);
   ASSERT_TRUE(talk) << talk.error();
@@ -188,17 +203,8 @@ TEST(TranscriptPanel, TheWordsOnBothSidesOfACutStayInThePanel) {
   ASSERT_TRUE(editor.started());
   ASSERT_TRUE(editor.new_project_with_clip(talk->path));
   const QString track = QStringLiteral("EditorState.project.timeline.tracks.get(0)");
-  ASSERT_TRUE(editor.wait_for(track + QStringLiteral(".clips.count === 1")));
-  const QString clip = editor.eval(track + QStringLiteral(".clips.get(0).id")).toString();
-  select_on_timeline(editor, clip, QPointF(20, 20));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.source === 'clip'")));
-  open_category(editor, QStringLiteral("Transcript"));
-  QQuickItem* transcribe = editor.await_item(QStringLiteral("transcribe_button"));
-  ASSERT_NE(transcribe, nullptr);
-  editor.click(transcribe);
-  ASSERT_TRUE(
-      editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 5"), std::chrono::seconds(60)))
-      << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+  QString clip;
+  ASSERT_NO_FATAL_FAILURE(transcribe_the_recording(editor, 5, clip));
   const auto shown = [&] {
     std::string out;
     for (int i = 0; i < editor.eval(QStringLiteral("TranscriptPanel.word_count")).toInt(); ++i) {
@@ -253,9 +259,7 @@ TEST(TranscriptPanel, AWordFoundOrClickedIsShownOnTheLanes) {
   TempHome home("transcript-reveal");
   const std::vector<std::string> spoken{"alpha", "bravo", "charlie"};
   testing::SpeechServer server(spoken);
-  fs::create_directories(home.path() / ".tarvane");
-  std::ofstream(home.path() / ".tarvane" / "config.toml")
-      << "[transcription]\nbase_url = \"" << server.base_url() << "\"\nmodel = \"whisper-1\"\n";
+  use_speech_server(home, server.base_url());
   const auto talk =
       testing::make_spoken_words(home.path() / "talk.wav", spoken, {0.3, 1.8, 9.0}, 10.0);
   ASSERT_TRUE(talk) << talk.error();
@@ -263,19 +267,8 @@ TEST(TranscriptPanel, AWordFoundOrClickedIsShownOnTheLanes) {
   Editor editor;
   ASSERT_TRUE(editor.started());
   ASSERT_TRUE(editor.new_project_with_clip(talk->path));
-  const QString track = QStringLiteral("EditorState.project.timeline.tracks.get(0)");
-  ASSERT_TRUE(editor.wait_for(track + QStringLiteral(".clips.count === 1")));
-  select_on_timeline(editor, editor.eval(track + QStringLiteral(".clips.get(0).id")).toString(),
-                     QPointF(20, 20));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.source === 'clip'")));
-  open_category(editor, QStringLiteral("Transcript"));
-  QQuickItem* transcribe = editor.await_item(QStringLiteral("transcribe_button"));
-  ASSERT_NE(transcribe, nullptr);
-  editor.click(transcribe);
-  ASSERT_TRUE(
-      editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 3"), std::chrono::seconds(60)))
-      << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString() << " "
-      << editor.eval(QStringLiteral("TranscriptPanel.word_count")).toInt();
+  QString clip;
+  ASSERT_NO_FATAL_FAILURE(transcribe_the_recording(editor, 3, clip));
   (void)editor.eval(QStringLiteral("EditorCommands.zoom_to(20)"));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.zoom === 20")));
   (void)editor.eval(QStringLiteral("TimelineInteraction.scroll_x = 0"));
