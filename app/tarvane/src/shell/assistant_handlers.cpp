@@ -156,6 +156,10 @@ void AssistantPoster::insert_row_above_prompt(ai::agent::ChatEntry entry) {
   });
 }
 
+void AssistantPoster::clear_rows() {
+  post("chat rows", [](globals::AssistantState& s) { s.messages()->assign({}); });
+}
+
 void AssistantPoster::relabel_row(std::string from, std::string to) {
   post("chat row", [from = q(from), to = q(to)](globals::AssistantState& s) {
     auto* model = s.messages();

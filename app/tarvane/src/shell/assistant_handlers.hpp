@@ -59,6 +59,7 @@ class AssistantPoster final : public ai::agent::AssistantSink {
   // plan_revision), for replace_plan_row.
   void append_row(ai::agent::ChatEntry entry) override;
   void insert_row_above_prompt(ai::agent::ChatEntry entry) override;
+  void clear_rows() override;
   void extend_text(std::string piece) override;
   void relabel_row(std::string from, std::string to) override;
   void set_running(bool running) override;

@@ -369,6 +369,36 @@ TEST_F(AssistantScenario, APlansRowsNameTheIdsItsApplyGave) {
   })) << action_rows().toStdString() << " (the user's marker is " << mine.toStdString() << ")";
 }
 
+// Another project starts the chat over: the rows of the last project's
+// conversation go with what the model was told of it, an answer still
+// coming among them (its prompt is stopped and says nothing afterwards).
+TEST_F(AssistantScenario, AnotherProjectStartsTheChatOver) {
+  const struct {
+    const char* name;
+    const char* prompt;
+    bool answered;
+  } cases[] = {{"an answer given", "tell me everything", true},
+               {"an answer still coming", "take your time", false}};
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(editor.new_project());
+    ASSERT_TRUE(send(editor, QString::fromUtf8(row.prompt))) << chat_rows(editor).toStdString();
+    if (row.answered) {
+      ASSERT_TRUE(editor.wait_for(QStringLiteral("!AssistantState.running")));
+    }
+    ASSERT_TRUE(editor.new_project());
+    EXPECT_TRUE(editor.wait_for(
+        QStringLiteral("AssistantState.messages.count === 0 && !AssistantState.running")))
+        << chat_rows(editor).toStdString();
+    editor.settle();
+    editor.settle();
+    EXPECT_EQ(editor.eval(QStringLiteral("AssistantState.messages.count")).toInt(), 0)
+        << chat_rows(editor).toStdString();
+  }
+}
+
 // Below a conversation taller than its area, the plan card takes its room
 // from the conversation, which still ends with the answer's last line.
 TEST_F(AssistantScenario, APlanCardLeavesTheAnswersEndInView) {

@@ -251,8 +251,11 @@ class Dispatcher {
           } else if constexpr (std::is_same_v<T, request::UndoPlan>) {
             undo_plan();
           } else {
+            // The chat's rows go with what the model was told: they would speak
+            // of a project no longer open, and of answers it no longer knows.
             conversation_.clear();
             reset_run_state();
+            sink_->clear_rows();
           }
         },
         request);

@@ -134,6 +134,9 @@ class RecordingSink final : public AssistantSink {
   void insert_row_above_prompt(ChatEntry entry) override {
     update([&] { chat.insert_above_prompt(std::move(entry)); });
   }
+  void clear_rows() override {
+    update([&] { chat.clear(); });
+  }
   void extend_text(std::string piece) override {
     update([&] { chat.extend(piece); });
   }

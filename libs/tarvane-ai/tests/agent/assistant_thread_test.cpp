@@ -776,7 +776,8 @@ TEST_F(AssistantThreadTest, StopTakesEffectWhileAReadWaits) {
 }
 
 // Discard and a reset reach the thread while a request hangs: they stop it and are
-// served, and the conversation starts over.
+// served, and the conversation starts over, its rows gone with it (the stopped
+// prompt's last row among them).
 TEST_F(AssistantThreadTest, DiscardAndResetAreServedDuringAStuckRequest) {
   options_.client.stall_timeout = 60s;
   model_.then_stall(text_chunk("Thinking"));
@@ -788,12 +789,14 @@ TEST_F(AssistantThreadTest, DiscardAndResetAreServedDuringAStuckRequest) {
   send(request::Discard{});
   send(request::ResetConversation{});
   ASSERT_TRUE(sink_->wait_prompts(1));
-  EXPECT_EQ(sink_->last_row(), (ChatEntry{"error", "Stopped \xe2\x80\x94 nothing was applied."}));
+  ASSERT_TRUE(sink_->wait([&] { return sink_->chat.rows().empty(); }));
 
-  // The thread still serves prompts afterwards.
+  // The thread still serves prompts afterwards, and the model hears nothing
+  // of the forgotten one.
   model_.then_stream(answer("Hello."));
   prompt_and_wait("hi");
-  EXPECT_EQ(sink_->last_row(), (ChatEntry{"assistant", "Hello."}));
+  EXPECT_EQ(sink_->rows(), (std::vector<ChatEntry>{{"user", "hi"}, {"assistant", "Hello."}}));
+  EXPECT_EQ(model_.bodies().back().find("long job"), std::string::npos);
 }
 
 // A worker that never answers the snapshot request does not hold up a Stop.

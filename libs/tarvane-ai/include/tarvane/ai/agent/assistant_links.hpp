@@ -39,6 +39,8 @@ class AssistantSink {
   virtual void append_row(ChatEntry entry) = 0;
   // A new row just above the newest "user" row (ChatLog::insert_above_prompt).
   virtual void insert_row_above_prompt(ChatEntry entry) = 0;
+  // Every row goes: the conversation they showed was forgotten.
+  virtual void clear_rows() = 0;
   // Streamed answer text: extends the last row when it is an "assistant" row, else
   // starts one (ChatLog::extend).
   virtual void extend_text(std::string piece) = 0;
@@ -150,6 +152,7 @@ class ChatLog {
     });
     if (row != rows_.rend()) row->text = std::move(to);
   }
+  void clear() { rows_.clear(); }
   [[nodiscard]] const std::vector<ChatEntry>& rows() const noexcept { return rows_; }
 
  private:

@@ -19,7 +19,8 @@
 // plan that a preview prompt's new plan replaces says so: nothing the user did not
 // get is left unsaid. A preview prompt that fails or plans nothing leaves the older
 // plan waiting. The sandbox names the items it creates as the live project will
-// (models::IdForecast), so the rows name what the project will hold.
+// (models::IdForecast), so the rows name what the project will hold. A reset of the
+// conversation (another project) empties the chat's rows with it.
 //
 // The configuration is read on a short-lived thread of its own ("tarvane-config"):
 // a file on a stalled disk, or a pipe, can keep a read waiting. The assistant thread
