@@ -228,7 +228,9 @@ struct Dispatcher {
     return flag(x.track, a::TrackFlag::DuckSource, x.duck_source);
   }
   EngineResult<Applied> operator()(act::RippleDelete& x) {
-    return structural(ctx, [&] { return edited(a::ripple_delete_with_partners(ctx, x.clip), &Change::removed); });
+    return structural(ctx, [&] {
+      return edited(a::ripple_delete_with_partners(ctx, x.clip, x.with_links), &Change::removed);
+    });
   }
   EngineResult<Applied> operator()(act::ShiftClips& x) {
     return structural(ctx, [&] {

@@ -163,8 +163,11 @@ struct Partners {
 [[nodiscard]] EngineResult<StepPtr> retime_following_text(EditContext& ctx,
                                                           const models::Clip& before,
                                                           const models::Clip& after);
-// RippleDelete: the ripple delete with the partners of the clips it moves.
-[[nodiscard]] EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, ClipId clip);
+// RippleDelete: the ripple delete with the partners of the clips it moves;
+// with `with_links` the clips linked to `clip` are removed first.
+[[nodiscard]] EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx,
+                                                                        ClipId clip,
+                                                                        bool with_links);
 // ShiftClips: the shift with the partners of the clips it moves, and with
 // `text_follows` on the main lane the text from `from` on (following_text),
 // but for those in `staying`.

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "handlers.hpp"
+#include "tarvane/engine/cut_spans.hpp"
 #include "tarvane/models/ripple_partners.hpp"
 #include "undo_steps.hpp"
 
@@ -189,7 +190,9 @@ EngineResult<StepPtr> move_partners(EditContext& ctx, const Partners& partners, 
 
 EngineResult<StepPtr> StartsStep::revert_self(EditContext& ctx) { return set_starts(ctx, starts, SetStarts::Checked); }
 
-EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, ClipId clip) {
+namespace {
+
+EngineResult<Handled<ClipId>> ripple_delete_following(EditContext& ctx, ClipId clip) {
   const auto track = ctx.project.timeline.track_of_clip(clip);
   const models::Clip* removed = ctx.project.clip(clip);
   if (!track || removed == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));
@@ -224,6 +227,37 @@ EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, Clip
   }
   if (*follow) steps.push_back(std::move(*follow));
   if (steps.size() == 1) return Handled<ClipId>{clip, std::move(steps.front())};
+  return Handled<ClipId>{clip, std::make_unique<CompoundStep>(std::move(steps))};
+}
+
+}  // namespace
+
+EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, ClipId clip,
+                                                          bool with_links) {
+  if (ctx.project.clip(clip) == nullptr)
+    return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));
+  std::vector<StepPtr> steps;
+  const auto undo_all = [&] {
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) (void)revert(std::move(*it), ctx);
+  };
+  if (with_links) {
+    for (const ClipId partner : link_group(ctx.project, clip)) {
+      if (partner == clip) continue;
+      auto removed = remove_added_clip(ctx, partner);
+      if (!removed) {
+        undo_all();
+        return std::unexpected(removed.error());
+      }
+      steps.push_back(std::move(*removed));
+    }
+  }
+  auto handled = ripple_delete_following(ctx, clip);
+  if (!handled) {
+    undo_all();
+    return handled;
+  }
+  if (steps.empty()) return handled;
+  steps.push_back(std::move(handled->step));
   return Handled<ClipId>{clip, std::make_unique<CompoundStep>(std::move(steps))};
 }
 

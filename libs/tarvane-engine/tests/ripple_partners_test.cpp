@@ -122,6 +122,31 @@ TEST_F(RipplePartnersTest, ARippleDeleteAndARetimeOnTheLaneMoveTheLaterSounds) {
   EXPECT_EQ(engine->project().timeline, before.timeline);
 }
 
+// Deleted with its links, an answer takes its sound along: the later sounds
+// come back along A1 and stay there, each with its picture. Alone, its sound
+// stays and the next one is put on another track beside it.
+TEST_F(RipplePartnersTest, ARippleDeleteWithItsLinksTakesTheClipsSoundAlong) {
+  const models::Project before = engine->project();
+  ASSERT_TRUE(engine->apply(act::RippleDelete{pictures[1], true}));
+  EXPECT_EQ(engine->project().clip(sounds[1]), nullptr);
+  EXPECT_EQ(place(pictures[2]).start, 48);
+  EXPECT_EQ(place(sounds[2]).track, place(sounds[0]).track);
+  EXPECT_EQ(place(sounds[2]).start, 48);
+  EXPECT_EQ(place(sounds[2]).source, place(pictures[2]).source);
+  EXPECT_EQ(place(music), (Place{music_track, 100, 120, 0}));
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(engine->project().timeline, before.timeline);
+  ASSERT_TRUE(engine->redo());
+  EXPECT_EQ(engine->project().clip(sounds[1]), nullptr);
+  EXPECT_EQ(place(sounds[2]).start, 48);
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(engine->project().timeline, before.timeline);
+
+  ASSERT_TRUE(engine->apply(act::RippleDelete{pictures[1]}));
+  EXPECT_EQ(place(sounds[1]).start, 48);
+  EXPECT_NE(place(sounds[2]).track, place(sounds[1]).track);
+}
+
 // Off the main lane a ripple moves its own track only, as before.
 TEST_F(RipplePartnersTest, ARippleOfAnotherTrackLeavesThePartnersAlone) {
   const auto upper = add_track(TrackKind::Video);

@@ -1,9 +1,10 @@
 // An assistant's plan that ripples the magnetic main lane, in the real
 // window: three answers on V1, each linked to its sound on A1; the model (a
-// script on loopback) shifts the main lane from the second answer on, the
-// plan is applied, and in the saved project every picture still starts with
-// its sound; one Ctrl+Z puts them all back. With A1 locked the same request
-// is refused in words the model reads, and nothing moves.
+// script on loopback) shifts the main lane from the second answer on, or
+// ripple-deletes the second answer, the plan is applied, and in the saved
+// project every picture left still starts with its sound; one Ctrl+Z puts
+// them all back. With A1 locked the shift is refused in words the model
+// reads, and nothing moves.
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,9 @@ using nlohmann::json;
 
 constexpr models::Rational kAnswerRate{24, 1};
 
-TEST(AssistantRipple,
-     AShiftOfTheMainLaneKeepsEveryLaterSoundWithItsPictureOrIsRefusedOnALockedTrack) {
-  TempHome home{"assistant-ripple"};
+// Three one-second answers on V1 one after another, each linked to its sound
+// beside it on A1 (link groups 1 to 3), saved at `file`.
+void save_three_answers(const TempHome& home, const fs::path& file) {
   models::Project p = models::Project::new_("interview", kAnswerRate);
   const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
   const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
@@ -49,8 +50,39 @@ TEST(AssistantRipple,
     p.clip_mut(*picture)->audio_detached = true;
     p.clip_mut(*sound)->link = static_cast<std::uint64_t>(i + 1);
   }
-  const fs::path file = home.path() / "interview.tarvane";
   ASSERT_TRUE(models::persist::write_project(p, file).has_value());
+}
+
+// Opens `file` in the editor as a user picks it in the file dialog.
+bool open_answers(Editor& editor, const fs::path& file) {
+  editor.file_answers.push_back(QString::fromStdString(file.string()));
+  (void)editor.eval(QStringLiteral("EditorState.open_project()"));
+  return editor.wait_for(
+      QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === 2"));
+}
+
+// Types `prompt` into the assistant's prompt box and sends it.
+void ask(Editor& editor, const QString& prompt) {
+  QQuickItem* input = editor.await_item(QStringLiteral("prompt_input"));
+  ASSERT_NE(input, nullptr);
+  editor.click(input);
+  editor.type(prompt);
+  editor.key(Qt::Key_Return);
+}
+
+// Saves the open project under its own name; true once it is saved.
+bool save(Editor& editor) {
+  editor.key(Qt::Key_S, Qt::ControlModifier);
+  return editor.wait_for(
+      QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty"));
+}
+
+TEST(AssistantRipple,
+     AShiftOfTheMainLaneKeepsEveryLaterSoundWithItsPictureOrIsRefusedOnALockedTrack) {
+  TempHome home{"assistant-ripple"};
+  const fs::path file = home.path() / "interview.tarvane";
+  save_three_answers(home, file);
+  if (::testing::Test::HasFatalFailure()) return;
 
   // The model shifts the main lane by half a second from the second answer
   // (at 1 s) on, then reads what came of it and says so.
@@ -79,10 +111,7 @@ TEST(AssistantRipple,
 
   Editor editor;
   ASSERT_TRUE(editor.started());
-  editor.file_answers.push_back(QString::fromStdString(file.string()));
-  (void)editor.eval(QStringLiteral("EditorState.open_project()"));
-  ASSERT_TRUE(editor.wait_for(
-      QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === 2")));
+  ASSERT_TRUE(open_answers(editor, file));
   main_lane =
       editor.eval(track_expr(QStringLiteral("V1")) + QStringLiteral(".id")).toString().toLongLong();
   ASSERT_NE(main_lane.load(), 0);
@@ -90,11 +119,6 @@ TEST(AssistantRipple,
       editor.eval(track_expr(QStringLiteral("A1")) + QStringLiteral(".id")).toString().toLongLong();
 
   const auto rows = [&] { return chat_rows(editor).toStdString(); };
-  const auto save = [&] {
-    editor.key(Qt::Key_S, Qt::ControlModifier);
-    return editor.wait_for(
-        QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty"));
-  };
   const auto expect_pairs = [&](std::int64_t moved) {
     const auto pairs = linked_starts_as_saved(file);
     ASSERT_EQ(pairs.size(), 3u);
@@ -104,27 +128,22 @@ TEST(AssistantRipple,
       EXPECT_EQ(pair.second, pair.first) << "sound of answer " << group;
     }
   };
-  const auto ask = [&] {
-    QQuickItem* input = editor.await_item(QStringLiteral("prompt_input"));
-    ASSERT_NE(input, nullptr);
-    editor.click(input);
-    editor.type(QStringLiteral("move everything after the first answer half a second right"));
-    editor.key(Qt::Key_Return);
-  };
+  const QString request =
+      QStringLiteral("move everything after the first answer half a second right");
 
-  ask();
+  ask(editor, request);
   QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
   ASSERT_NE(card, nullptr) << rows();
   editor.click(editor.item(QStringLiteral("apply_button"), card));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_dirty")));
-  ASSERT_TRUE(save());
+  ASSERT_TRUE(save(editor));
   expect_pairs(12);
 
   // One Ctrl+Z takes the plan back, pictures and sounds.
   editor.key(Qt::Key_Escape);
   editor.key(Qt::Key_Z, Qt::ControlModifier);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_dirty")));
-  ASSERT_TRUE(save());
+  ASSERT_TRUE(save(editor));
   expect_pairs(0);
 
   // A1 locked: the model is told why its shift cannot be made and what to
@@ -132,7 +151,7 @@ TEST(AssistantRipple,
   lock_track(editor, QStringLiteral("A1"));
   const std::string why = "a linked sound is on track " + std::to_string(sounds) +
                           ", which is locked; unlock it with set_track_locked first";
-  ask();
+  ask(editor, request);
   ASSERT_TRUE(wait_until([&] {
     std::lock_guard lock(seen);
     return tool_answers.size() == 2;
@@ -144,8 +163,61 @@ TEST(AssistantRipple,
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AssistantState.running")));
   EXPECT_NE(rows().find("error: Rejected shift_clips: " + why), std::string::npos) << rows();
   EXPECT_EQ(editor.item(QStringLiteral("AssistantPlanCard")), nullptr);
-  ASSERT_TRUE(save());
+  ASSERT_TRUE(save(editor));
   expect_pairs(0);
+}
+
+// "Cut the second answer": the model ripple-deletes its picture; the sound
+// goes with it, and the third answer comes back along both tracks to play
+// with its own sound alone (before, the second answer's sound stayed under
+// the third picture and the third sound was put on a new track beside it).
+TEST(AssistantRipple, ARippleDeleteOfAnAnswerTakesItsSoundAlong) {
+  TempHome home{"assistant-ripple-delete"};
+  const fs::path file = home.path() / "interview.tarvane";
+  save_three_answers(home, file);
+  if (::testing::Test::HasFatalFailure()) return;
+
+  std::atomic<long long> second_picture{0};
+  testing::LoopbackServer chat;
+  chat.answer([&](const httplib::Request& request, httplib::Response& response) {
+    const json last = last_message(request.body);
+    if (last.is_object() && last.value("role", "") == "tool") {
+      response.set_content(said("The second answer is gone."), "text/event-stream");
+      return;
+    }
+    response.set_content(tool_call("ripple_delete", {{"clip", second_picture.load()}}),
+                         "text/event-stream");
+  });
+  fs::create_directories(home.path() / ".tarvane");
+  std::ofstream(home.path() / ".tarvane" / "config.toml")
+      << "[ai]\nbase_url = \"" << chat.base_url() << "\"\nmodel = \"test-model\"\n";
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(open_answers(editor, file));
+  const QString pictures = track_expr(QStringLiteral("V1")) + QStringLiteral(".clips");
+  second_picture = editor.eval(pictures + QStringLiteral(".get(1).id")).toString().toLongLong();
+  ASSERT_NE(second_picture.load(), 0);
+
+  ask(editor, QStringLiteral("cut the second answer"));
+  QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
+  ASSERT_NE(card, nullptr) << chat_rows(editor).toStdString();
+  editor.click(editor.item(QStringLiteral("apply_button"), card));
+  ASSERT_TRUE(editor.wait_for(pictures + QStringLiteral(".count === 2")));
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.timeline.tracks.count")).toInt(), 2);
+  ASSERT_TRUE(save(editor));
+  const auto after = linked_starts_as_saved(file);
+  EXPECT_EQ(after, (std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>>{{1, {0, 0}},
+                                                                                   {3, {24, 24}}}));
+
+  // One Ctrl+Z brings the answer back with its sound.
+  editor.key(Qt::Key_Escape);
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(pictures + QStringLiteral(".count === 3")));
+  ASSERT_TRUE(save(editor));
+  EXPECT_EQ(linked_starts_as_saved(file),
+            (std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>>{
+                {1, {0, 0}}, {2, {24, 24}}, {3, {48, 48}}}));
 }
 
 }  // namespace

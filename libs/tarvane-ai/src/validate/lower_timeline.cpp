@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "tarvane/ai/validate/number_text.hpp"
 #include "tarvane/ai/validate/shared_checks.hpp"
+#include "tarvane/engine/cut_spans.hpp"
 #include "tarvane/models/cut_edits.hpp"
 #include "tarvane/models/ripple_partners.hpp"
 #include "tarvane/models/shift_from.hpp"
@@ -124,12 +127,15 @@ Result edit(const wire::SetTrackLocked& e, const Project& p) {
 
 Result edit(const wire::RippleDelete& e, const Project& p) {
   auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
-  // The clips linked to the one that goes stay where they are.
+  // The clips linked to the one that goes go with it (left behind, its sound
+  // would play under the next picture, and that picture's sound beside it);
+  // those linked to the later clips move.
   std::vector<ClipId> partners = models::ripple_partners(
       p.timeline, *p.timeline.track_of_clip(clip->id), clip->timeline.start.value);
-  std::erase_if(partners, [&](ClipId id) { return clip->link && p.clip(id)->link == clip->link; });
+  for (const ClipId id : engine::link_group(p, clip->id))
+    if (id != clip->id && std::ranges::find(partners, id) == partners.end()) partners.push_back(id);
   TARVANE_TRY(check_partners_unlocked(p, partners));
-  return act::RippleDelete{ClipId{e.clip}};
+  return act::RippleDelete{ClipId{e.clip}, true};
 }
 
 Result edit(const wire::ShiftClips& e, const Project& p) {

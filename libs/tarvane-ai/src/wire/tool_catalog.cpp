@@ -121,7 +121,8 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     // 30. set_track_locked
     "Lock or unlock a track's clips against editing.",
     // 31. ripple_delete
-    "Remove a clip and slide later clips on its track left to close the gap. On the main "
+    "Remove a clip, and the clips linked to it such as its detached sound, and slide later "
+    "clips on its track left to close the gap. On the main "
     "video track (the lowest one) the clips linked to those that move, such as their "
     "detached sounds, move with them, and the captions and titles of unlocked text "
     "tracks follow: those over the clip go with it, later ones move left too.",

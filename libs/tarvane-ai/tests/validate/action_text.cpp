@@ -172,7 +172,7 @@ struct Describe {
     return fmt::format("SetTrackDuckSource track={} {}", a.track.value, a.duck_source);
   }
   std::string operator()(const act::RippleDelete& a) const {
-    return fmt::format("RippleDelete clip={}", a.clip.value);
+    return fmt::format("RippleDelete clip={}{}", a.clip.value, a.with_links ? " with_links" : "");
   }
   std::string operator()(const act::ShiftClips& a) const {
     return fmt::format("ShiftClips track={} from={} delta={}", a.track.value, t(a.from),

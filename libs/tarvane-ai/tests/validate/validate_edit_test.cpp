@@ -345,7 +345,9 @@ const std::vector<Case>& cases() {
       {"set_track_locked", R"({"track":13,"locked":true})", "SetTrackLocked track=13 true"},
       {"set_track_locked", R"({"track":14,"locked":true})",
        "rejected: track 14 does not exist; " + kTracks},
-      {"ripple_delete", R"({"clip":101})", "RippleDelete clip=101"},
+      {"ripple_delete", R"({"clip":101})", "RippleDelete clip=101 with_links"},
+      // 105's sound 106 goes with it.
+      {"ripple_delete", R"({"clip":105})", "RippleDelete clip=105 with_links"},
       {"shift_clips", R"({"track":11,"from":1,"delta":0.02})",
        "ShiftClips track=11 from=30@30/1 delta=1@30/1"},
       {"shift_clips", R"({"track":11,"from":6,"delta":-0.5})",
@@ -493,6 +495,7 @@ TEST(ValidateEdit, EveryEditOfALockedTracksContentsIsRefused) {
       {"remove_track", R"({"track":12})", 12},
       {"ripple_delete", R"({"clip":101})", 11},
       {"ripple_delete", R"({"clip":101})", 10, sound_locked},
+      {"ripple_delete", R"({"clip":105})", 10, sound_locked},
       {"shift_clips", R"({"track":11,"from":1,"delta":0.5})", 11},
       {"shift_forward", R"({"from":6,"delta":1})", 11,
        "track 11 is locked and its clip 105 would move; unlock it with set_track_locked first"},
