@@ -164,7 +164,7 @@ struct Partners {
                                                           const models::Clip& before,
                                                           const models::Clip& after);
 // RippleDelete: the ripple delete with the partners of the clips it moves;
-// with `with_links` the clips linked to `clip` are removed first.
+// with `with_links` its link group goes as models::linked_deletion says.
 [[nodiscard]] EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx,
                                                                         ClipId clip,
                                                                         bool with_links);

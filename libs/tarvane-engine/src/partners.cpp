@@ -7,7 +7,6 @@
 #include <set>
 
 #include "handlers.hpp"
-#include "tarvane/engine/cut_spans.hpp"
 #include "tarvane/models/ripple_partners.hpp"
 #include "undo_steps.hpp"
 
@@ -240,24 +239,27 @@ EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, Clip
   const auto undo_all = [&] {
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) (void)revert(std::move(*it), ctx);
   };
-  if (with_links) {
-    for (const ClipId partner : link_group(ctx.project, clip)) {
-      if (partner == clip) continue;
-      auto removed = remove_added_clip(ctx, partner);
-      if (!removed) {
-        undo_all();
-        return std::unexpected(removed.error());
-      }
-      steps.push_back(std::move(*removed));
+  if (!with_links) return ripple_delete_following(ctx, clip);
+  // The partners that leave their gaps go first, so the later sounds the
+  // ripple brings along find their places free and stay on their tracks.
+  const models::LinkedDeletion deletion = models::linked_deletion(ctx.project.timeline, clip);
+  for (const ClipId partner : deletion.removed) {
+    auto removed = remove_added_clip(ctx, partner);
+    if (!removed) {
+      undo_all();
+      return std::unexpected(removed.error());
     }
+    steps.push_back(std::move(*removed));
   }
-  auto handled = ripple_delete_following(ctx, clip);
-  if (!handled) {
-    undo_all();
-    return handled;
+  for (const ClipId closing : deletion.rippled) {
+    auto handled = ripple_delete_following(ctx, closing);
+    if (!handled) {
+      undo_all();
+      return std::unexpected(handled.error());
+    }
+    steps.push_back(std::move(handled->step));
   }
-  if (steps.empty()) return handled;
-  steps.push_back(std::move(handled->step));
+  if (steps.size() == 1) return Handled<ClipId>{clip, std::move(steps.front())};
   return Handled<ClipId>{clip, std::make_unique<CompoundStep>(std::move(steps))};
 }
 

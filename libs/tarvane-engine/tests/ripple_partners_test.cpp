@@ -122,25 +122,27 @@ TEST_F(RipplePartnersTest, ARippleDeleteAndARetimeOnTheLaneMoveTheLaterSounds) {
   EXPECT_EQ(engine->project().timeline, before.timeline);
 }
 
-// Deleted with its links, an answer takes its sound along: the later sounds
-// come back along A1 and stay there, each with its picture. Alone, its sound
-// stays and the next one is put on another track beside it.
+// Deleted with its links, an answer goes picture and sound, whichever of the
+// two is named: the later answers come back along V1 and A1 and stay there,
+// each picture with its sound. Alone, a picture's sound stays and the next
+// one is put on another track beside it.
 TEST_F(RipplePartnersTest, ARippleDeleteWithItsLinksTakesTheClipsSoundAlong) {
   const models::Project before = engine->project();
-  ASSERT_TRUE(engine->apply(act::RippleDelete{pictures[1], true}));
-  EXPECT_EQ(engine->project().clip(sounds[1]), nullptr);
-  EXPECT_EQ(place(pictures[2]).start, 48);
-  EXPECT_EQ(place(sounds[2]).track, place(sounds[0]).track);
-  EXPECT_EQ(place(sounds[2]).start, 48);
-  EXPECT_EQ(place(sounds[2]).source, place(pictures[2]).source);
-  EXPECT_EQ(place(music), (Place{music_track, 100, 120, 0}));
-  ASSERT_TRUE(engine->undo());
-  EXPECT_EQ(engine->project().timeline, before.timeline);
-  ASSERT_TRUE(engine->redo());
-  EXPECT_EQ(engine->project().clip(sounds[1]), nullptr);
-  EXPECT_EQ(place(sounds[2]).start, 48);
-  ASSERT_TRUE(engine->undo());
-  EXPECT_EQ(engine->project().timeline, before.timeline);
+  for (const ClipId named : {pictures[1], sounds[1]}) {
+    SCOPED_TRACE(named == pictures[1] ? "the picture named" : "the sound named");
+    for (int pass = 0; pass < 2; ++pass) {
+      ASSERT_TRUE(pass == 0 ? engine->apply(act::RippleDelete{named, true}).has_value()
+                            : engine->redo());
+      EXPECT_EQ(engine->project().clip(pictures[1]), nullptr);
+      EXPECT_EQ(engine->project().clip(sounds[1]), nullptr);
+      EXPECT_EQ(place(pictures[2]).start, 48);
+      EXPECT_EQ(place(sounds[2]).track, place(sounds[0]).track);
+      expect_in_step(2);
+      EXPECT_EQ(place(music), (Place{music_track, 100, 120, 0}));
+      ASSERT_TRUE(engine->undo());
+      EXPECT_EQ(engine->project().timeline, before.timeline);
+    }
+  }
 
   ASSERT_TRUE(engine->apply(act::RippleDelete{pictures[1]}));
   EXPECT_EQ(place(sounds[1]).start, 48);

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <set>
 
 namespace tarvane::models {
@@ -44,6 +45,34 @@ std::vector<ClipId> ripple_partners(const Timeline& timeline, TrackId lane, std:
     if (clip.link && clip.timeline.start.value >= from) groups.insert(*clip.link);
   }
   return in_groups_elsewhere(timeline, lane, groups);
+}
+
+LinkedDeletion linked_deletion(const Timeline& timeline, ClipId clip) {
+  const Clip* named = timeline.clip(clip);
+  if (named == nullptr || !named->link) return {{clip}, {}};
+  const std::optional<TrackId> lane = timeline.main_lane();
+  std::vector<const Clip*> on_lane;
+  LinkedDeletion out;
+  for (const auto& [track_id, track] : timeline.tracks) {
+    for (const auto& [id, other] : track.clips) {
+      if (other.link != named->link) continue;
+      if (lane && track_id == *lane) {
+        on_lane.push_back(&other);
+      } else if (id != clip) {
+        out.removed.push_back(id);
+      }
+    }
+  }
+  if (on_lane.empty()) {
+    out.rippled.push_back(clip);
+    return out;
+  }
+  if (std::ranges::find(on_lane, named) == on_lane.end()) out.removed.push_back(clip);
+  std::ranges::sort(on_lane, [](const Clip* a, const Clip* b) {
+    return a->timeline.start.value > b->timeline.start.value;
+  });
+  for (const Clip* c : on_lane) out.rippled.push_back(c->id);
+  return out;
 }
 
 std::optional<LockedPartner> locked_partner(const Timeline& timeline, const std::vector<ClipId>& partners) {

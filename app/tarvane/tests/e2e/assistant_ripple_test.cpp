@@ -167,17 +167,18 @@ TEST(AssistantRipple,
   expect_pairs(0);
 }
 
-// "Cut the second answer": the model ripple-deletes its picture; the sound
-// goes with it, and the third answer comes back along both tracks to play
-// with its own sound alone (before, the second answer's sound stayed under
-// the third picture and the third sound was put on a new track beside it).
+// "Cut the second answer": the model ripple-deletes its picture, or its
+// sound; the two go together, and the third answer comes back along both
+// tracks to play with its own sound alone (before, the second answer's sound
+// stayed under the third picture and the third sound was put on a new track
+// beside it). One Ctrl+Z brings the answer back.
 TEST(AssistantRipple, ARippleDeleteOfAnAnswerTakesItsSoundAlong) {
   TempHome home{"assistant-ripple-delete"};
   const fs::path file = home.path() / "interview.tarvane";
   save_three_answers(home, file);
   if (::testing::Test::HasFatalFailure()) return;
 
-  std::atomic<long long> second_picture{0};
+  std::atomic<long long> named{0};
   testing::LoopbackServer chat;
   chat.answer([&](const httplib::Request& request, httplib::Response& response) {
     const json last = last_message(request.body);
@@ -185,8 +186,7 @@ TEST(AssistantRipple, ARippleDeleteOfAnAnswerTakesItsSoundAlong) {
       response.set_content(said("The second answer is gone."), "text/event-stream");
       return;
     }
-    response.set_content(tool_call("ripple_delete", {{"clip", second_picture.load()}}),
-                         "text/event-stream");
+    response.set_content(tool_call("ripple_delete", {{"clip", named.load()}}), "text/event-stream");
   });
   fs::create_directories(home.path() / ".tarvane");
   std::ofstream(home.path() / ".tarvane" / "config.toml")
@@ -195,29 +195,29 @@ TEST(AssistantRipple, ARippleDeleteOfAnAnswerTakesItsSoundAlong) {
   Editor editor;
   ASSERT_TRUE(editor.started());
   ASSERT_TRUE(open_answers(editor, file));
+  using Starts = std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>>;
   const QString pictures = track_expr(QStringLiteral("V1")) + QStringLiteral(".clips");
-  second_picture = editor.eval(pictures + QStringLiteral(".get(1).id")).toString().toLongLong();
-  ASSERT_NE(second_picture.load(), 0);
+  for (const QString& track : {QStringLiteral("V1"), QStringLiteral("A1")}) {
+    SCOPED_TRACE(track.toStdString());
+    named =
+        editor.eval(track_expr(track) + QStringLiteral(".clips.get(1).id")).toString().toLongLong();
+    ASSERT_NE(named.load(), 0);
 
-  ask(editor, QStringLiteral("cut the second answer"));
-  QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
-  ASSERT_NE(card, nullptr) << chat_rows(editor).toStdString();
-  editor.click(editor.item(QStringLiteral("apply_button"), card));
-  ASSERT_TRUE(editor.wait_for(pictures + QStringLiteral(".count === 2")));
-  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.timeline.tracks.count")).toInt(), 2);
-  ASSERT_TRUE(save(editor));
-  const auto after = linked_starts_as_saved(file);
-  EXPECT_EQ(after, (std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>>{{1, {0, 0}},
-                                                                                   {3, {24, 24}}}));
+    ask(editor, QStringLiteral("cut the second answer"));
+    QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
+    ASSERT_NE(card, nullptr) << chat_rows(editor).toStdString();
+    editor.click(editor.item(QStringLiteral("apply_button"), card));
+    ASSERT_TRUE(editor.wait_for(pictures + QStringLiteral(".count === 2")));
+    EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.timeline.tracks.count")).toInt(), 2);
+    ASSERT_TRUE(save(editor));
+    EXPECT_EQ(linked_starts_as_saved(file), (Starts{{1, {0, 0}}, {3, {24, 24}}}));
 
-  // One Ctrl+Z brings the answer back with its sound.
-  editor.key(Qt::Key_Escape);
-  editor.key(Qt::Key_Z, Qt::ControlModifier);
-  ASSERT_TRUE(editor.wait_for(pictures + QStringLiteral(".count === 3")));
-  ASSERT_TRUE(save(editor));
-  EXPECT_EQ(linked_starts_as_saved(file),
-            (std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>>{
-                {1, {0, 0}}, {2, {24, 24}}, {3, {48, 48}}}));
+    editor.key(Qt::Key_Escape);
+    editor.key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(editor.wait_for(pictures + QStringLiteral(".count === 3")));
+    ASSERT_TRUE(save(editor));
+    EXPECT_EQ(linked_starts_as_saved(file), (Starts{{1, {0, 0}}, {2, {24, 24}}, {3, {48, 48}}}));
+  }
 }
 
 }  // namespace

@@ -2,11 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-
 #include "tarvane/ai/validate/number_text.hpp"
 #include "tarvane/ai/validate/shared_checks.hpp"
-#include "tarvane/engine/cut_spans.hpp"
 #include "tarvane/models/cut_edits.hpp"
 #include "tarvane/models/ripple_partners.hpp"
 #include "tarvane/models/shift_from.hpp"
@@ -126,14 +123,20 @@ Result edit(const wire::SetTrackLocked& e, const Project& p) {
 }
 
 Result edit(const wire::RippleDelete& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
-  // The clips linked to the one that goes go with it (left behind, its sound
-  // would play under the next picture, and that picture's sound beside it);
-  // those linked to the later clips move.
-  std::vector<ClipId> partners = models::ripple_partners(
-      p.timeline, *p.timeline.track_of_clip(clip->id), clip->timeline.start.value);
-  for (const ClipId id : engine::link_group(p, clip->id))
-    if (id != clip->id && std::ranges::find(partners, id) == partners.end()) partners.push_back(id);
+  TARVANE_TRY(find_editable_clip(p, e.clip));
+  // The clips linked to the one named go with it (left behind, a picture's
+  // sound would play under the next picture, and that picture's sound beside
+  // it); those linked to the later clips of the main lane move.
+  const models::LinkedDeletion deletion = models::linked_deletion(p.timeline, ClipId{e.clip});
+  std::vector<ClipId> partners = deletion.removed;
+  for (const ClipId closing : deletion.rippled) {
+    if (closing != ClipId{e.clip}) partners.push_back(closing);
+    const models::Clip* c = p.clip(closing);
+    for (const ClipId later : models::ripple_partners(
+             p.timeline, *p.timeline.track_of_clip(closing), c->timeline.start.value)) {
+      if (!c->link || p.clip(later)->link != c->link) partners.push_back(later);
+    }
+  }
   TARVANE_TRY(check_partners_unlocked(p, partners));
   return act::RippleDelete{ClipId{e.clip}, true};
 }

@@ -346,8 +346,9 @@ const std::vector<Case>& cases() {
       {"set_track_locked", R"({"track":14,"locked":true})",
        "rejected: track 14 does not exist; " + kTracks},
       {"ripple_delete", R"({"clip":101})", "RippleDelete clip=101 with_links"},
-      // 105's sound 106 goes with it.
+      // 105's sound 106 goes with it, and 105 with its sound 106.
       {"ripple_delete", R"({"clip":105})", "RippleDelete clip=105 with_links"},
+      {"ripple_delete", R"({"clip":106})", "RippleDelete clip=106 with_links"},
       {"shift_clips", R"({"track":11,"from":1,"delta":0.02})",
        "ShiftClips track=11 from=30@30/1 delta=1@30/1"},
       {"shift_clips", R"({"track":11,"from":6,"delta":-0.5})",
@@ -496,6 +497,8 @@ TEST(ValidateEdit, EveryEditOfALockedTracksContentsIsRefused) {
       {"ripple_delete", R"({"clip":101})", 11},
       {"ripple_delete", R"({"clip":101})", 10, sound_locked},
       {"ripple_delete", R"({"clip":105})", 10, sound_locked},
+      {"ripple_delete", R"({"clip":106})", 11,
+       "a linked clip is on track 11, which is locked; unlock it with set_track_locked first"},
       {"shift_clips", R"({"track":11,"from":1,"delta":0.5})", 11},
       {"shift_forward", R"({"from":6,"delta":1})", 11,
        "track 11 is locked and its clip 105 would move; unlock it with set_track_locked first"},

@@ -100,9 +100,10 @@ struct SetTrackEnabled { TrackId track; bool enabled = true; };
 struct SetTrackMuted { TrackId track; bool muted = false; };
 struct SetTrackLocked { TrackId track; bool locked = false; };
 struct SetTrackDuckSource { TrackId track; bool duck_source = false; };
-// With `with_links`, the clips linked to `clip` (its detached sound) go first,
-// as deleting it with the links on does, so no later sound pushed back along
-// the main lane runs into a sound whose picture has gone.
+// With `with_links`, the clips linked to `clip` (its detached sound, or the
+// picture of a sound) go too, as deleting it with the links on does
+// (models::linked_deletion), so no later sound brought back along the main
+// lane runs into a sound whose picture has gone.
 struct RippleDelete { ClipId clip; bool with_links = false; };
 // The clips of `track` from `from` on move by `delta`; on the main lane the
 // clips linked to them on other tracks move with them, but for those in

@@ -25,6 +25,16 @@ namespace tarvane::models {
 // after tick `from`; none when `lane` is not the main lane.
 [[nodiscard]] std::vector<ClipId> ripple_partners(const Timeline& timeline, TrackId lane, std::int64_t from);
 
+// What a ripple delete of `clip` with its links takes, as deleting it with
+// the links on does: the clips of its link group on the main lane close
+// their gaps (`rippled`, latest first), the others leave theirs (`removed`);
+// when none of them lies on the main lane, `clip` closes its own gap.
+struct LinkedDeletion {
+  std::vector<ClipId> rippled;
+  std::vector<ClipId> removed;
+};
+[[nodiscard]] LinkedDeletion linked_deletion(const Timeline& timeline, ClipId clip);
+
 // The first of `partners` on a locked track, and that track.
 struct LockedPartner {
   ClipId clip;
