@@ -208,11 +208,15 @@ struct Dispatcher {
     });
   }
   EngineResult<Applied> operator()(act::SlipClip& x) {
-    return edited(a::slip_clip(ctx, x.clip, x.offset, x.text_follows), Change::updated(x.clip));
+    return edited(x.with_links ? a::slip_linked(ctx, x.clip, x.offset, x.text_follows)
+                               : a::slip_clip(ctx, x.clip, x.offset, x.text_follows),
+                  Change::updated(x.clip));
   }
   EngineResult<Applied> operator()(act::SlideClip& x) {
     return structural(ctx, [&] {
-      return edited(a::slide_clip(ctx, x.clip, x.start, x.text_follows), Change::updated(x.clip));
+      return edited(x.with_links ? a::slide_linked(ctx, x.clip, x.start, x.text_follows)
+                                 : a::slide_clip(ctx, x.clip, x.start, x.text_follows),
+                    Change::updated(x.clip));
     });
   }
   EngineResult<Applied> operator()(act::RemoveClip& x) {

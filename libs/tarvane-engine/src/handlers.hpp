@@ -90,6 +90,12 @@ enum class TrackFlag : std::uint8_t { Enabled, Muted, Locked, DuckSource };
                                               bool text_follows = false);
 [[nodiscard]] EngineResult<StepPtr> slide_clip(EditContext& ctx, ClipId clip, RationalTime start,
                                                bool text_follows = false);
+// The slip and the slide of `clip` with every clip linked to it: each slips
+// by `offset`, or moves by as much as `clip` moves to `start`; one step.
+[[nodiscard]] EngineResult<StepPtr> slip_linked(EditContext& ctx, ClipId clip, RationalTime offset,
+                                                bool text_follows);
+[[nodiscard]] EngineResult<StepPtr> slide_linked(EditContext& ctx, ClipId clip, RationalTime start,
+                                                 bool text_follows);
 // The text over the main lane through a roll, a slip or a slide of its
 // clips (cut_edit_text.cpp): `lost` the frames of a neighbour that went out
 // (at its head, or at its tail), [moved_from, moved_to) where the clip whose

@@ -149,6 +149,43 @@ TEST_F(RipplePartnersTest, ARippleDeleteWithItsLinksTakesTheClipsSoundAlong) {
   EXPECT_NE(place(sounds[2]).track, place(sounds[1]).track);
 }
 
+// Slipped or slid with its links, an answer's sound keeps saying what its
+// picture shows, and the neighbours of both trim alike; whichever of the two
+// is named. Alone, the picture leaves its sound behind.
+TEST_F(RipplePartnersTest, ASlipOrASlideWithItsLinksKeepsEverySoundInStep) {
+  const models::Project before = engine->project();
+  const models::Rational rate = engine->project().timeline.frame_rate;
+  const struct {
+    const char* name;
+    Action linked;
+    Action alone;
+  } cases[] = {
+      {"slip of the picture", act::SlipClip{pictures[1], {6, rate}, false, true},
+       act::SlipClip{pictures[1], {6, rate}}},
+      {"slip of the sound", act::SlipClip{sounds[1], {-6, rate}, false, true},
+       act::SlipClip{sounds[1], {-6, rate}}},
+      {"slide of the picture right", act::SlideClip{pictures[1], {54, rate}, false, true},
+       act::SlideClip{pictures[1], {54, rate}}},
+      {"slide of the sound left", act::SlideClip{sounds[1], {40, rate}, false, true},
+       act::SlideClip{sounds[1], {40, rate}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(engine->apply(c.linked));
+    EXPECT_NE(engine->project().timeline, before.timeline);
+    expect_in_step(0);
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+    ASSERT_TRUE(engine->redo());
+    expect_in_step(0);
+    ASSERT_TRUE(engine->undo());
+    ASSERT_TRUE(engine->apply(c.alone));
+    EXPECT_TRUE(place(pictures[1]).start != place(sounds[1]).start ||
+                place(pictures[1]).source != place(sounds[1]).source);
+    ASSERT_TRUE(engine->undo());
+  }
+}
+
 // Off the main lane a ripple moves its own track only, as before.
 TEST_F(RipplePartnersTest, ARippleOfAnotherTrackLeavesThePartnersAlone) {
   const auto upper = add_track(TrackKind::Video);

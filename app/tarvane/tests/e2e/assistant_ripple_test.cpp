@@ -6,6 +6,7 @@
 // them all back. With A1 locked the shift is refused in words the model
 // reads, and nothing moves.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -31,17 +32,21 @@ using nlohmann::json;
 constexpr models::Rational kAnswerRate{24, 1};
 
 // Three one-second answers on V1 one after another, each linked to its sound
-// beside it on A1 (link groups 1 to 3), saved at `file`.
-void save_three_answers(const TempHome& home, const fs::path& file) {
+// beside it on A1 (link groups 1 to 3), saved at `file`. With `handles` each
+// shows the middle second of a three-second take, so it can be slipped and
+// its neighbours can grow; else the whole of a one-second take.
+void save_three_answers(const TempHome& home, const fs::path& file, bool handles = false) {
   models::Project p = models::Project::new_("interview", kAnswerRate);
   const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
   const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
-  const auto talk =
-      add_one_second_file(p, home.path() / "talk.mp4",
-                          "-f lavfi -i color=c=white:size=160x90:rate=25:duration=1 -f lavfi -i "
-                          "sine=frequency=440:sample_rate=48000:duration=1 -c:a aac -ac 2",
-                          true);
-  const models::TimeRange answer{{0, {25, 1}}, {25, {25, 1}}};
+  const std::int64_t seconds = handles ? 3 : 1;
+  const auto talk = add_short_file(
+      p, home.path() / "talk.mp4",
+      fmt::format("-f lavfi -i testsrc2=size=160x90:rate=25:duration={0} -f lavfi -i "
+                  "sine=frequency=440:sample_rate=48000:duration={0} -c:a aac -ac 2",
+                  seconds),
+      seconds, true);
+  const models::TimeRange answer{{handles ? 25 : 0, {25, 1}}, {25, {25, 1}}};
   for (std::int64_t i = 0; i < 3; ++i) {
     const auto picture = p.add_clip(v1, talk, answer, {24 * i, kAnswerRate});
     const auto sound = p.add_clip(a1, talk, answer, {24 * i, kAnswerRate});
@@ -217,6 +222,82 @@ TEST(AssistantRipple, ARippleDeleteOfAnAnswerTakesItsSoundAlong) {
     ASSERT_TRUE(editor.wait_for(pictures + QStringLiteral(".count === 3")));
     ASSERT_TRUE(save(editor));
     EXPECT_EQ(linked_starts_as_saved(file), (Starts{{1, {0, 0}}, {2, {24, 24}}, {3, {48, 48}}}));
+  }
+}
+
+// "Show the second answer a quarter second earlier" or "move it a quarter
+// second later between its neighbours": the model slips or slides the
+// answer's picture, and its sound goes with it, so the saved project still
+// has every picture start with its sound on the same moment of the file
+// (before, the sound stayed where it was, a quarter second off its lips).
+TEST(AssistantRipple, ASlipOrASlideOfAnAnswerKeepsItsSoundInStep) {
+  TempHome home{"assistant-slip"};
+  const fs::path file = home.path() / "interview.tarvane";
+  save_three_answers(home, file, true);
+  if (::testing::Test::HasFatalFailure()) return;
+
+  std::mutex asked;  // the server's thread reads the call, the test sets it
+  std::string tool;
+  json arguments;
+  testing::LoopbackServer chat;
+  chat.answer([&](const httplib::Request& request, httplib::Response& response) {
+    const json last = last_message(request.body);
+    if (last.is_object() && last.value("role", "") == "tool") {
+      response.set_content(said("Done."), "text/event-stream");
+      return;
+    }
+    std::lock_guard lock(asked);
+    response.set_content(tool_call(tool, arguments), "text/event-stream");
+  });
+  fs::create_directories(home.path() / ".tarvane");
+  std::ofstream(home.path() / ".tarvane" / "config.toml")
+      << "[ai]\nbase_url = \"" << chat.base_url() << "\"\nmodel = \"test-model\"\n";
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(open_answers(editor, file));
+  const long long second =
+      editor.eval(track_expr(QStringLiteral("V1")) + QStringLiteral(".clips.get(1).id"))
+          .toString()
+          .toLongLong();
+  ASSERT_NE(second, 0);
+  using Pairs = std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>>;
+  const struct {
+    const char* tool;
+    json arguments;
+    Pairs starts;   // the pictures' and sounds' starts after it, in ticks of 24
+    Pairs sources;  // their in-points, in milliseconds of the take
+  } cases[] = {
+      {"slip_clip",
+       {{"clip", second}, {"offset", -0.25}},
+       {{1, {0, 0}}, {2, {24, 24}}, {3, {48, 48}}},
+       {{1, {1000, 1000}}, {2, {1250, 1250}}, {3, {1000, 1000}}}},
+      {"slide_clip",
+       {{"clip", second}, {"start", 1.25}},
+       {{1, {0, 0}}, {2, {30, 30}}, {3, {54, 54}}},
+       {{1, {1000, 1000}}, {2, {1000, 1000}}, {3, {1250, 1250}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tool);
+    {
+      std::lock_guard lock(asked);
+      tool = c.tool;
+      arguments = c.arguments;
+    }
+    ask(editor, QStringLiteral("move the second answer a quarter second"));
+    QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
+    ASSERT_NE(card, nullptr) << chat_rows(editor).toStdString();
+    editor.click(editor.item(QStringLiteral("apply_button"), card));
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_dirty")));
+    ASSERT_TRUE(save(editor));
+    EXPECT_EQ(linked_starts_as_saved(file), c.starts);
+    EXPECT_EQ(linked_sources_as_saved(file), c.sources);
+
+    editor.key(Qt::Key_Escape);
+    editor.key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_dirty")));
+    ASSERT_TRUE(save(editor));
+    EXPECT_EQ(linked_starts_as_saved(file), (Pairs{{1, {0, 0}}, {2, {24, 24}}, {3, {48, 48}}}));
   }
 }
 

@@ -14,5 +14,8 @@ namespace tarvane::e2e {
 // when the file cannot be read.
 [[nodiscard]] std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>> linked_starts_as_saved(
     const std::filesystem::path& file);
+// The same of the source in-points, in milliseconds of the file.
+[[nodiscard]] std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>> linked_sources_as_saved(
+    const std::filesystem::path& file);
 
 }  // namespace tarvane::e2e

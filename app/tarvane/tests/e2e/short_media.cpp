@@ -9,6 +9,11 @@ namespace tarvane::e2e {
 
 models::MediaId add_one_second_file(models::Project& p, const std::filesystem::path& file, const std::string& inputs,
                                     bool sound) {
+  return add_short_file(p, file, inputs, 1, sound);
+}
+
+models::MediaId add_short_file(models::Project& p, const std::filesystem::path& file, const std::string& inputs,
+                               std::int64_t seconds, bool sound) {
   EXPECT_TRUE(workers::testing::run_ffmpeg(inputs + " -pix_fmt yuv420p '" + file.string() + "'"));
   models::MediaSource m;
   m.id = models::next_media_id();
@@ -16,7 +21,7 @@ models::MediaId add_one_second_file(models::Project& p, const std::filesystem::p
   m.width = 160;
   m.height = 90;
   m.frame_rate = {25, 1};
-  m.duration = {25, {25, 1}};
+  m.duration = {25 * seconds, {25, 1}};
   m.has_audio = sound;
   return p.insert_media(m);
 }

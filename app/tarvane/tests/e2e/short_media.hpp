@@ -14,5 +14,8 @@ namespace tarvane::e2e {
 // when ffmpeg does.
 models::MediaId add_one_second_file(models::Project& p, const std::filesystem::path& file, const std::string& inputs,
                                     bool sound);
+// The same of `seconds` seconds.
+models::MediaId add_short_file(models::Project& p, const std::filesystem::path& file, const std::string& inputs,
+                               std::int64_t seconds, bool sound);
 
 }  // namespace tarvane::e2e

@@ -279,14 +279,18 @@ Result edit(const wire::SlipClip& e, const Project& p) {
     return std::unexpected(fmt::format("clip {} is a still image, which has no other pictures to slip to", e.clip));
   }
   auto offset = TARVANE_TRY(seconds_to_time("offset", e.offset, rate_of(p)));
-  return act::SlipClip{ClipId{e.clip}, offset};
+  // The clips linked to it slip with it, so a picture's detached sound keeps
+  // saying what the picture shows, and the captions over the main lane stay
+  // on their words.
+  TARVANE_TRY(find_editable_group(p, e.clip));
+  return act::SlipClip{ClipId{e.clip}, offset, true, true};
 }
 
 Result edit(const wire::SlideClip& e, const Project& p) {
-  TARVANE_TRY(find_editable_clip(p, e.clip));
+  TARVANE_TRY(find_editable_group(p, e.clip));
   auto start = TARVANE_TRY(seconds_to_time("start", e.start, rate_of(p)));
   TARVANE_TRY(check_not_negative("start", e.start));
-  return act::SlideClip{ClipId{e.clip}, start};
+  return act::SlideClip{ClipId{e.clip}, start, true, true};
 }
 
 }  // namespace tarvane::ai::validate::lower

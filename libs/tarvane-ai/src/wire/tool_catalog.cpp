@@ -180,12 +180,16 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     // 44. slip_clip
     "Slip a media clip: its place and length stay, its pictures move by a signed number "
     "of seconds (positive shows earlier pictures of the file, negative later ones), its "
-    "keyframes staying on their pictures. The file must have the pictures. Not valid for "
-    "generated clips or still images.",
+    "keyframes staying on their pictures. The clips linked to it, such as its detached "
+    "sound, slip with it, and the captions over the main video track follow its words. "
+    "The files must have the pictures and sound. Not valid for generated clips or still "
+    "images.",
     // 45. slide_clip
     "Slide a clip to a new start (seconds) between its neighbours: it keeps its content "
     "and the clips touching its two ends trim to keep touching it, so the track keeps its "
-    "length. A side with a gap keeps the gap, which the move must fit.",
+    "length. A side with a gap keeps the gap, which the move must fit. The clips linked to "
+    "it, such as its detached sound, slide with it by as much, and the captions over the "
+    "main video track stay on their words.",
     // 46. shift_forward
     "Shift everything from a timeline position on, on every track at once, by a signed "
     "number of seconds: each clip that starts at or after the position moves, and so do "

@@ -205,10 +205,12 @@ struct Describe {
     return fmt::format("RollEdit left={} right={} at={}", a.left.value, a.right.value, t(a.at));
   }
   std::string operator()(const act::SlipClip& a) const {
-    return fmt::format("SlipClip clip={} offset={}", a.clip.value, t(a.offset));
+    return fmt::format("SlipClip clip={} offset={}{}{}", a.clip.value, t(a.offset),
+                       a.text_follows ? " text_follows" : "", a.with_links ? " with_links" : "");
   }
   std::string operator()(const act::SlideClip& a) const {
-    return fmt::format("SlideClip clip={} start={}", a.clip.value, t(a.start));
+    return fmt::format("SlideClip clip={} start={}{}{}", a.clip.value, t(a.start),
+                       a.text_follows ? " text_follows" : "", a.with_links ? " with_links" : "");
   }
   std::string operator()(const act::MakeMulticam& a) const { return fmt::format("MakeMulticam {}", ids(a.clips)); }
   std::string operator()(const act::CutToAngle& a) const {

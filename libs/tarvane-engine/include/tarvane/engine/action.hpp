@@ -90,10 +90,12 @@ struct MoveClip { ClipId clip; TrackId to_track; RationalTime start; };
 // a clip's pictures move by `offset` under its fixed place; a clip moves to
 // `start` while the clips touching it trim to keep touching.
 // With `text_follows`, an edit of the main lane keeps the text over the
-// lane on the words and pictures it was placed on.
+// lane on the words and pictures it was placed on. With `with_links`, the
+// clips linked to the clip slip, or slide by as much, with it (its detached
+// sound stays in step), as the same edit with the links on does.
 struct RollEdit { ClipId left; ClipId right; RationalTime at; bool text_follows = false; };
-struct SlipClip { ClipId clip; RationalTime offset; bool text_follows = false; };
-struct SlideClip { ClipId clip; RationalTime start; bool text_follows = false; };
+struct SlipClip { ClipId clip; RationalTime offset; bool text_follows = false; bool with_links = false; };
+struct SlideClip { ClipId clip; RationalTime start; bool text_follows = false; bool with_links = false; };
 struct RemoveClip { ClipId clip; };
 struct RemoveTrack { TrackId track; };
 struct SetTrackEnabled { TrackId track; bool enabled = true; };
