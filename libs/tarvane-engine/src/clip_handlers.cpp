@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "handlers.hpp"
+#include "tarvane/engine/cut_spans.hpp"
 #include "tarvane/models/id_counters.hpp"
 #include "undo_steps.hpp"
 
@@ -155,6 +156,47 @@ EngineResult<Handled<ClipId>> split_clip(EditContext& ctx, ClipId clip, Rational
     right_part = *right_id;
   }
   return Handled<ClipId>{right_part, std::make_unique<SplitStep>(std::move(before), clip, right_part, at)};
+}
+
+EngineResult<Handled<ClipId>> split_linked(EditContext& ctx, ClipId clip, RationalTime at) {
+  const models::Clip* named = ctx.project.clip(clip);
+  if (named == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));
+  std::vector<ClipId> crossed;
+  std::vector<ClipId> after;
+  for (const ClipId member : link_group(ctx.project, clip)) {
+    const models::Clip* c = ctx.project.clip(member);
+    if (member == clip || c == nullptr) continue;
+    if (c->timeline.start.value >= at.value) {
+      after.push_back(member);
+    } else if (c->timeline.end_value() > at.value) {
+      crossed.push_back(member);
+    }
+  }
+  auto first = split_clip(ctx, clip, at);
+  if (!first || (crossed.empty() && after.empty())) return first;
+  std::vector<StepPtr> steps;
+  steps.push_back(std::move(first->step));
+  const auto undo_all = [&] {
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) (void)revert(std::move(*it), ctx);
+  };
+  std::vector<ClipId> tails{first->id};
+  for (const ClipId member : crossed) {
+    auto part = split_clip(ctx, member, at);
+    if (!part) {
+      undo_all();
+      return std::unexpected(part.error());
+    }
+    tails.push_back(part->id);
+    steps.push_back(std::move(part->step));
+  }
+  tails.insert(tails.end(), after.begin(), after.end());
+  auto linked = link_clips(ctx, tails);
+  if (!linked) {
+    undo_all();
+    return std::unexpected(linked.error());
+  }
+  steps.push_back(std::move(*linked));
+  return Handled<ClipId>{tails.front(), std::make_unique<CompoundStep>(std::move(steps))};
 }
 
 EngineResult<StepPtr> SplitStep::revert_self(EditContext& ctx) {

@@ -189,7 +189,11 @@ struct Dispatcher {
     return transition_edit(ctx, x.clip, [&] { return ctx.project.set_transition(x.clip, x.duration); });
   }
   EngineResult<Applied> operator()(act::SplitClip& x) {
-    return structural(ctx, [&] { return edited(a::split_clip(ctx, x.clip, x.at), &Change::created); });
+    return structural(ctx, [&] {
+      return edited(
+          x.with_links ? a::split_linked(ctx, x.clip, x.at) : a::split_clip(ctx, x.clip, x.at),
+          &Change::created);
+    });
   }
   EngineResult<Applied> operator()(act::TrimClip& x) {
     if (x.later == models::LaterClips::Follow) {

@@ -50,6 +50,12 @@ using models::TrackId;
 // With `right_id`, the right part takes that id (a redone split).
 [[nodiscard]] EngineResult<Handled<ClipId>> split_clip(EditContext& ctx, ClipId clip, RationalTime at,
                                                        std::optional<ClipId> right_id = std::nullopt);
+// The split of `clip` with the clips linked to it: those the cut crosses
+// split too, and the parts after it are linked to each other and to the
+// clips of the group wholly after it (a picture whose sound, leading it, is
+// cut before it begins); one step, whose id is `clip`'s part after the cut.
+[[nodiscard]] EngineResult<Handled<ClipId>> split_linked(EditContext& ctx, ClipId clip,
+                                                         RationalTime at);
 [[nodiscard]] EngineResult<Handled<ClipId>> move_clip(EditContext& ctx, ClipId clip, TrackId to_track,
                                                       RationalTime start);
 

@@ -186,6 +186,43 @@ TEST_F(RipplePartnersTest, ASlipOrASlideWithItsLinksKeepsEverySoundInStep) {
   }
 }
 
+// Split with its links, an answer splits picture and sound at the cut,
+// whichever is named, and the two parts after it are linked to each other:
+// a ripple delete of the later part then takes its own sound along.
+TEST_F(RipplePartnersTest, ASplitWithItsLinksSplitsTheSoundAndLinksTheParts) {
+  const models::Project before = engine->project();
+  const models::Rational rate = engine->project().timeline.frame_rate;
+  for (const ClipId named : {pictures[1], sounds[1]}) {
+    SCOPED_TRACE(named == pictures[1] ? "the picture named" : "the sound named");
+    auto split = engine->apply(act::SplitClip{named, {60, rate}, true});
+    ASSERT_TRUE(split.has_value()) << split.error().message();
+    const ClipId tail{split->change()->id};
+    EXPECT_EQ(*engine->project().timeline.track_of_clip(tail),
+              *engine->project().timeline.track_of_clip(named));
+    std::vector<const models::Clip*> tails;
+    for (const auto& [id, track] : engine->project().timeline.tracks)
+      for (const auto& [clip_id, c] : track.clips)
+        if (c.timeline.start.value == 60) tails.push_back(&c);
+    ASSERT_EQ(tails.size(), 2u);
+    EXPECT_TRUE(tails[0]->link.has_value());
+    EXPECT_EQ(tails[0]->link, tails[1]->link);
+    EXPECT_NE(tails[0]->link, clip(pictures[1]).link);
+    EXPECT_EQ(clip(pictures[1]).link, clip(sounds[1]).link);
+    EXPECT_EQ(clip(pictures[1]).timeline.end_value(), 60);
+    EXPECT_EQ(clip(sounds[1]).timeline.end_value(), 60);
+
+    ASSERT_TRUE(engine->apply(act::RippleDelete{tail, true}));
+    EXPECT_EQ(place(pictures[2]).start, 60);
+    expect_in_step(0);
+    ASSERT_TRUE(engine->undo());
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+    ASSERT_TRUE(engine->redo());
+    EXPECT_EQ(clip(sounds[1]).timeline.end_value(), 60);
+    ASSERT_TRUE(engine->undo());
+  }
+}
+
 // Off the main lane a ripple moves its own track only, as before.
 TEST_F(RipplePartnersTest, ARippleOfAnotherTrackLeavesThePartnersAlone) {
   const auto upper = add_track(TrackKind::Video);

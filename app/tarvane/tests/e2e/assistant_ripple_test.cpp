@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -225,12 +226,14 @@ TEST(AssistantRipple, ARippleDeleteOfAnAnswerTakesItsSoundAlong) {
   }
 }
 
-// "Show the second answer a quarter second earlier" or "move it a quarter
-// second later between its neighbours": the model slips or slides the
-// answer's picture, and its sound goes with it, so the saved project still
-// has every picture start with its sound on the same moment of the file
-// (before, the sound stayed where it was, a quarter second off its lips).
-TEST(AssistantRipple, ASlipOrASlideOfAnAnswerKeepsItsSoundInStep) {
+// "Show the second answer a quarter second earlier", "move it a quarter
+// second later between its neighbours" or "split it in the middle": the
+// model slips, slides or splits the answer's picture, and its sound goes
+// with it, so the saved project still has every picture start with its
+// sound on the same moment of the file (before, the sound stayed where it
+// was, a quarter second off its lips, or stayed whole while the picture's
+// second part lost its link).
+TEST(AssistantRipple, ASlipASlideOrASplitOfAnAnswerKeepsItsSoundInStep) {
   TempHome home{"assistant-slip"};
   const fs::path file = home.path() / "interview.tarvane";
   save_three_answers(home, file, true);
@@ -261,7 +264,16 @@ TEST(AssistantRipple, ASlipOrASlideOfAnAnswerKeepsItsSoundInStep) {
           .toString()
           .toLongLong();
   ASSERT_NE(second, 0);
-  using Pairs = std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>>;
+  // Each linked picture's and sound's place, in the order of the pictures'
+  // starts; the link groups' numbers do not matter.
+  using Pairs = std::vector<std::pair<std::int64_t, std::int64_t>>;
+  const auto in_order =
+      [](const std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>>& groups) {
+        Pairs pairs;
+        for (const auto& [group, pair] : groups) pairs.push_back(pair);
+        std::ranges::sort(pairs);
+        return pairs;
+      };
   const struct {
     const char* tool;
     json arguments;
@@ -270,12 +282,16 @@ TEST(AssistantRipple, ASlipOrASlideOfAnAnswerKeepsItsSoundInStep) {
   } cases[] = {
       {"slip_clip",
        {{"clip", second}, {"offset", -0.25}},
-       {{1, {0, 0}}, {2, {24, 24}}, {3, {48, 48}}},
-       {{1, {1000, 1000}}, {2, {1250, 1250}}, {3, {1000, 1000}}}},
+       {{0, 0}, {24, 24}, {48, 48}},
+       {{1000, 1000}, {1000, 1000}, {1250, 1250}}},
       {"slide_clip",
        {{"clip", second}, {"start", 1.25}},
-       {{1, {0, 0}}, {2, {30, 30}}, {3, {54, 54}}},
-       {{1, {1000, 1000}}, {2, {1000, 1000}}, {3, {1250, 1250}}}},
+       {{0, 0}, {30, 30}, {54, 54}},
+       {{1000, 1000}, {1000, 1000}, {1250, 1250}}},
+      {"split_clip",
+       {{"clip", second}, {"at", 1.5}},
+       {{0, 0}, {24, 24}, {36, 36}, {48, 48}},
+       {{1000, 1000}, {1000, 1000}, {1000, 1000}, {1500, 1500}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tool);
@@ -284,20 +300,20 @@ TEST(AssistantRipple, ASlipOrASlideOfAnAnswerKeepsItsSoundInStep) {
       tool = c.tool;
       arguments = c.arguments;
     }
-    ask(editor, QStringLiteral("move the second answer a quarter second"));
+    ask(editor, QStringLiteral("tighten the second answer"));
     QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
     ASSERT_NE(card, nullptr) << chat_rows(editor).toStdString();
     editor.click(editor.item(QStringLiteral("apply_button"), card));
     ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_dirty")));
     ASSERT_TRUE(save(editor));
-    EXPECT_EQ(linked_starts_as_saved(file), c.starts);
-    EXPECT_EQ(linked_sources_as_saved(file), c.sources);
+    EXPECT_EQ(in_order(linked_starts_as_saved(file)), c.starts);
+    EXPECT_EQ(in_order(linked_sources_as_saved(file)), c.sources);
 
     editor.key(Qt::Key_Escape);
     editor.key(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_dirty")));
     ASSERT_TRUE(save(editor));
-    EXPECT_EQ(linked_starts_as_saved(file), (Pairs{{1, {0, 0}}, {2, {24, 24}}, {3, {48, 48}}}));
+    EXPECT_EQ(in_order(linked_starts_as_saved(file)), (Pairs{{0, 0}, {24, 24}, {48, 48}}));
   }
 }
 

@@ -64,7 +64,9 @@ Result edit(const wire::SetGenerator& e, const Project& p) {
 }
 
 Result edit(const wire::SplitClip& e, const Project& p) {
-  auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
+  // The clips linked to it split with it, and its part after the cut stays
+  // linked to theirs: a later edit of that part takes its sound along.
+  auto clip = TARVANE_TRY(find_editable_group(p, e.clip));
   const models::Rational rate = rate_of(p);
   auto at = TARVANE_TRY(seconds_to_time("at", e.at, rate));
   const std::int64_t start = clip->timeline.start.value;
@@ -75,7 +77,7 @@ Result edit(const wire::SplitClip& e, const Project& p) {
                     e.clip, fixed3(models::ticks_to_seconds(start, rate)),
                     fixed3(models::ticks_to_seconds(end, rate))));
   }
-  return act::SplitClip{ClipId{e.clip}, at};
+  return act::SplitClip{ClipId{e.clip}, at, true};
 }
 
 Result edit(const wire::TrimClip& e, const Project& p) {

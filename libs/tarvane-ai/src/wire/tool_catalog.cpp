@@ -104,7 +104,9 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     "up beat-synced cuts. Target a media-backed clip with sound — a video clip with "
     "audio, or an audio clip. Not valid for generated clips.",
     // 23. split_clip
-    "Split a clip at a timeline position (seconds) into two abutting clips.",
+    "Split a clip at a timeline position (seconds) into two abutting clips. The clips "
+    "linked to it that the position crosses, such as its detached sound, split there too, "
+    "and the parts after the cut are linked to each other.",
     // 24. trim_clip
     "Re-place / trim a clip to a new timeline start and duration in seconds. "
     "Trimming a media clip's head advances its source in-point.",

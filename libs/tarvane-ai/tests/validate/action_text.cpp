@@ -144,7 +144,8 @@ struct Describe {
     return fmt::format("SetTransition clip={} duration={}", a.clip.value, a.duration);
   }
   std::string operator()(const act::SplitClip& a) const {
-    return fmt::format("SplitClip clip={} at={}", a.clip.value, t(a.at));
+    return fmt::format("SplitClip clip={} at={}{}", a.clip.value, t(a.at),
+                       a.with_links ? " with_links" : "");
   }
   std::string operator()(const act::TrimClip& a) const {
     return fmt::format("TrimClip clip={} range={}", a.clip.value, r(a.range));

@@ -308,8 +308,9 @@ const std::vector<Case>& cases() {
        "rejected: margin must be at least 0 and less than half of min_pause (0.6s), so that something is cut "
        "(got -1)"},
       // timeline edits
-      {"split_clip", R"({"clip":100,"at":1})", "SplitClip clip=100 at=30@30/1"},
-      {"split_clip", R"({"clip":100,"at":0.0333333})", "SplitClip clip=100 at=1@30/1"},
+      {"split_clip", R"({"clip":100,"at":1})", "SplitClip clip=100 at=30@30/1 with_links"},
+      {"split_clip", R"({"clip":100,"at":0.0333333})", "SplitClip clip=100 at=1@30/1 with_links"},
+      {"split_clip", R"({"clip":105,"at":7})", "SplitClip clip=105 at=210@30/1 with_links"},
       {"split_clip", R"({"clip":100,"at":0})",
        "rejected: split position 0.000s is not strictly inside clip 100 (0.000s to 3.000s)"},
       {"split_clip", R"({"clip":100,"at":3})",
@@ -491,6 +492,7 @@ TEST(ValidateEdit, EveryEditOfALockedTracksContentsIsRefused) {
       {"sync_by_sound", R"({"clips":[102,100]})", 11},
       {"sync_by_sound", R"({"clips":[100,105]})", 10, sound_locked},
       {"split_clip", R"({"clip":100,"at":1})", 11},
+      {"split_clip", R"({"clip":105,"at":7})", 10, sound_locked},
       {"trim_clip", R"({"clip":101,"start":3,"duration":1.5})", 11},
       {"move_clip", R"({"clip":100,"to_track":10,"start":20})", 11},
       {"move_clip", R"({"clip":100,"to_track":10,"start":20})", 10},

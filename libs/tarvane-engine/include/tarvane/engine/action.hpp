@@ -70,7 +70,10 @@ struct SetEffectParam { ClipId clip; std::size_t index = 0; std::size_t param = 
 struct AddTransition { ClipId clip; std::string transition; };
 struct RemoveTransition { ClipId clip; };
 struct SetTransition { ClipId clip; std::int64_t duration = 0; };
-struct SplitClip { ClipId clip; RationalTime at; };
+// With `with_links`, the clips linked to the clip split with it and the parts
+// after the cut stay linked (action::split_linked), as a split with the links
+// on does.
+struct SplitClip { ClipId clip; RationalTime at; bool with_links = false; };
 // The clip shows the part of its source that `range` gives it. With
 // LaterClips::Follow (a ripple trim on the magnetic main lane) it keeps its
 // start and the clips after it on its track move by the change in its
