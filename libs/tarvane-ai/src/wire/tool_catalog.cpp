@@ -109,9 +109,13 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     "and the parts after the cut are linked to each other.",
     // 24. trim_clip
     "Re-place / trim a clip to a new timeline start and duration in seconds. "
-    "Trimming a media clip's head advances its source in-point.",
+    "Trimming a media clip's head advances its source in-point. The clips linked to it "
+    "keep their places (a J-cut or L-cut): trim a detached sound as well to end it with "
+    "its picture.",
     // 25. move_clip
-    "Move a clip to a track at a new start time (seconds), keeping its duration.",
+    "Move a clip to a track at a new start time (seconds), keeping its duration. The clips "
+    "linked to it stay where they are: move a detached sound by as much to keep it in "
+    "step with its picture.",
     // 26. remove_clip
     "Remove a clip, leaving a gap where it sat.",
     // 27. remove_track
@@ -137,8 +141,8 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     "right to make room; on the main video track (the lowest one) the clips linked to "
     "those, such as their detached sounds, move with them. Times are in seconds.",
     // 34. link_clips
-    "Link two or more clips so they select, move, and trim together (replaces their "
-    "previous links).",
+    "Link two or more clips so they select, move, and trim together in the timeline, and "
+    "split, slip, slide and ripple-delete together here (replaces their previous links).",
     // 35. add_marker
     "Drop a named, colored marker on the timeline ruler at a position in seconds. "
     "Omit color to cycle the palette.",
