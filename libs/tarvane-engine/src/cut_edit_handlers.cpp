@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "handlers.hpp"
-#include "tarvane/engine/cut_spans.hpp"
 #include "tarvane/models/cut_edits.hpp"
 #include "tarvane/models/multicam.hpp"
 #include "tarvane/models/shift_from.hpp"
@@ -128,27 +127,6 @@ EngineResult<StepPtr> slide_clip(EditContext& ctx, ClipId clip, RationalTime sta
     text.lost = CutEditText::Lost{was.start.value + delta, was.start.value, false};
   return with_text(ctx, std::move(slid), text);
 }
-
-namespace {
-
-// Runs `edit` on each clip of `clip`'s link group as one step; the first
-// refusal puts back what the others did.
-template <class F>
-EngineResult<StepPtr> each_linked(EditContext& ctx, ClipId clip, F&& edit) {
-  std::vector<StepPtr> steps;
-  for (const ClipId member : link_group(ctx.project, clip)) {
-    auto step = edit(member);
-    if (!step) {
-      for (auto it = steps.rbegin(); it != steps.rend(); ++it) (void)revert(std::move(*it), ctx);
-      return std::unexpected(step.error());
-    }
-    steps.push_back(std::move(*step));
-  }
-  if (steps.size() == 1) return std::move(steps.front());
-  return std::make_unique<CompoundStep>(std::move(steps));
-}
-
-}  // namespace
 
 EngineResult<StepPtr> slip_linked(EditContext& ctx, ClipId clip, RationalTime offset,
                                   bool text_follows) {

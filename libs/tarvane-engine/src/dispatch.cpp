@@ -125,21 +125,31 @@ struct Dispatcher {
   // A clip retimed with the later clips staying can part from the clip
   // after it, and the transition between them goes.
   EngineResult<Applied> operator()(act::SetClipSpeed& x) {
+    const auto retime = [&](models::ClipId clip, models::LaterClips later) {
+      return a::retime_clip(ctx, clip, later, [&](models::Project& p) {
+        return p.set_clip_speed(clip, x.speed, x.reversed, later);
+      });
+    };
     return structural(ctx, [&] {
-      return edited(a::retime_clip(ctx, x.clip, x.later,
-                                   [&](models::Project& p) {
-                                     return p.set_clip_speed(x.clip, x.speed, x.reversed, x.later);
-                                   }),
-                    Change::updated(x.clip));
+      if (!x.with_links) return edited(retime(x.clip, x.later), Change::updated(x.clip));
+      return edited(
+          a::each_linked(ctx, x.clip,
+                         [&](models::ClipId m) { return retime(m, models::LaterClips::Stay); }),
+          Change::updated(x.clip));
     });
   }
   EngineResult<Applied> operator()(act::SetSpeedCurve& x) {
+    const auto retime = [&](models::ClipId clip, models::LaterClips later) {
+      return a::retime_clip(ctx, clip, later, [&](models::Project& p) {
+        return p.set_speed_curve(clip, x.curve, later, x.span);
+      });
+    };
     return structural(ctx, [&] {
-      return edited(a::retime_clip(ctx, x.clip, x.later,
-                                   [&](models::Project& p) {
-                                     return p.set_speed_curve(x.clip, x.curve, x.later, x.span);
-                                   }),
-                    Change::updated(x.clip));
+      if (!x.with_links) return edited(retime(x.clip, x.later), Change::updated(x.clip));
+      return edited(
+          a::each_linked(ctx, x.clip,
+                         [&](models::ClipId m) { return retime(m, models::LaterClips::Stay); }),
+          Change::updated(x.clip));
     });
   }
   EngineResult<Applied> operator()(act::SetClipPitch& x) {

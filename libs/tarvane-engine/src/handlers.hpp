@@ -71,6 +71,10 @@ using ClipEdit = std::function<std::expected<void, models::ModelError>(models::P
                                                 const ClipEdit& edit);
 
 [[nodiscard]] EngineResult<StepPtr> link_clips(EditContext& ctx, const std::vector<ClipId>& clips);
+// Runs `edit` on each clip of `clip`'s link group (`clip` alone without a
+// link) as one step; the first refusal puts back what the others did.
+[[nodiscard]] EngineResult<StepPtr> each_linked(
+    EditContext& ctx, ClipId clip, const std::function<EngineResult<StepPtr>(ClipId)>& edit);
 // Returns the new audio clip.
 [[nodiscard]] EngineResult<Handled<ClipId>> detach_audio(EditContext& ctx, ClipId clip);
 

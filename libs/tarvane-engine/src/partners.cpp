@@ -7,6 +7,7 @@
 #include <set>
 
 #include "handlers.hpp"
+#include "tarvane/engine/cut_spans.hpp"
 #include "tarvane/models/ripple_partners.hpp"
 #include "undo_steps.hpp"
 
@@ -261,6 +262,21 @@ EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, Clip
   }
   if (steps.size() == 1) return Handled<ClipId>{clip, std::move(steps.front())};
   return Handled<ClipId>{clip, std::make_unique<CompoundStep>(std::move(steps))};
+}
+
+EngineResult<StepPtr> each_linked(EditContext& ctx, ClipId clip,
+                                  const std::function<EngineResult<StepPtr>(ClipId)>& edit) {
+  std::vector<StepPtr> steps;
+  for (const ClipId member : link_group(ctx.project, clip)) {
+    auto step = edit(member);
+    if (!step) {
+      for (auto it = steps.rbegin(); it != steps.rend(); ++it) (void)revert(std::move(*it), ctx);
+      return std::unexpected(step.error());
+    }
+    steps.push_back(std::move(*step));
+  }
+  if (steps.size() == 1) return std::move(steps.front());
+  return std::make_unique<CompoundStep>(std::move(steps));
 }
 
 EngineResult<StepPtr> shift_clips_with_partners(EditContext& ctx, TrackId track, RationalTime from,

@@ -223,6 +223,37 @@ TEST_F(RipplePartnersTest, ASplitWithItsLinksSplitsTheSoundAndLinksTheParts) {
   }
 }
 
+// Retimed with its links, an answer's sound plays as fast as its picture and
+// ends with it, whichever is named; the later answers stay where they are.
+TEST_F(RipplePartnersTest, ARetimeWithItsLinksRetimesTheSoundAlike) {
+  const models::Project before = engine->project();
+  act::SetSpeedCurve ramp{pictures[2], models::speed_curve_preset("hero")};
+  ramp.with_links = true;
+  const struct {
+    Action retime;
+    std::size_t answer;
+  } cases[] = {
+      {act::SetClipSpeed{pictures[1], {2, 1}, false, models::LaterClips::Stay, true}, 1},
+      {act::SetClipSpeed{sounds[1], {4, 1}, true, models::LaterClips::Stay, true}, 1},
+      {ramp, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    auto out = engine->apply(c.retime);
+    ASSERT_TRUE(out.has_value()) << out.error().message();
+    const models::Clip& picture = clip(pictures[c.answer]);
+    const models::Clip& sound = clip(sounds[c.answer]);
+    EXPECT_NE(picture.timeline, before.clip(pictures[c.answer])->timeline);
+    EXPECT_EQ(sound.timeline, picture.timeline);
+    EXPECT_EQ(sound.speed, picture.speed);
+    EXPECT_EQ(sound.reversed, picture.reversed);
+    EXPECT_EQ(sound.speed_curve, picture.speed_curve);
+    EXPECT_EQ(place(pictures[2]).start, 96);
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+  }
+}
+
 // Off the main lane a ripple moves its own track only, as before.
 TEST_F(RipplePartnersTest, ARippleOfAnotherTrackLeavesThePartnersAlone) {
   const auto upper = add_track(TrackKind::Video);

@@ -227,13 +227,14 @@ TEST(AssistantRipple, ARippleDeleteOfAnAnswerTakesItsSoundAlong) {
 }
 
 // "Show the second answer a quarter second earlier", "move it a quarter
-// second later between its neighbours" or "split it in the middle": the
-// model slips, slides or splits the answer's picture, and its sound goes
-// with it, so the saved project still has every picture start with its
-// sound on the same moment of the file (before, the sound stayed where it
-// was, a quarter second off its lips, or stayed whole while the picture's
-// second part lost its link).
-TEST(AssistantRipple, ASlipASlideOrASplitOfAnAnswerKeepsItsSoundInStep) {
+// second later between its neighbours", "split it in the middle" or "play it
+// twice as fast": the model slips, slides, splits or retimes the answer's
+// picture, and its sound goes with it, so the saved project still has every
+// picture start and end with its sound on the same moments of the file
+// (before, the sound stayed where it was, a quarter second off its lips,
+// stayed whole while the picture's second part lost its link, or played on
+// at its own speed past its picture's end).
+TEST(AssistantRipple, AnEditOfAnAnswersPictureKeepsItsSoundInStep) {
   TempHome home{"assistant-slip"};
   const fs::path file = home.path() / "interview.tarvane";
   save_three_answers(home, file, true);
@@ -278,20 +279,29 @@ TEST(AssistantRipple, ASlipASlideOrASplitOfAnAnswerKeepsItsSoundInStep) {
     const char* tool;
     json arguments;
     Pairs starts;   // the pictures' and sounds' starts after it, in ticks of 24
+    Pairs ends;     // and their ends
     Pairs sources;  // their in-points, in milliseconds of the take
   } cases[] = {
       {"slip_clip",
        {{"clip", second}, {"offset", -0.25}},
        {{0, 0}, {24, 24}, {48, 48}},
+       {{24, 24}, {48, 48}, {72, 72}},
        {{1000, 1000}, {1000, 1000}, {1250, 1250}}},
       {"slide_clip",
        {{"clip", second}, {"start", 1.25}},
        {{0, 0}, {30, 30}, {54, 54}},
+       {{30, 30}, {54, 54}, {72, 72}},
        {{1000, 1000}, {1000, 1000}, {1250, 1250}}},
       {"split_clip",
        {{"clip", second}, {"at", 1.5}},
        {{0, 0}, {24, 24}, {36, 36}, {48, 48}},
+       {{24, 24}, {36, 36}, {48, 48}, {72, 72}},
        {{1000, 1000}, {1000, 1000}, {1000, 1000}, {1500, 1500}}},
+      {"set_clip_speed",
+       {{"clip", second}, {"speed", 2}},
+       {{0, 0}, {24, 24}, {48, 48}},
+       {{24, 24}, {36, 36}, {72, 72}},
+       {{1000, 1000}, {1000, 1000}, {1000, 1000}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tool);
@@ -307,6 +317,7 @@ TEST(AssistantRipple, ASlipASlideOrASplitOfAnAnswerKeepsItsSoundInStep) {
     ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_dirty")));
     ASSERT_TRUE(save(editor));
     EXPECT_EQ(in_order(linked_starts_as_saved(file)), c.starts);
+    EXPECT_EQ(in_order(linked_ends_as_saved(file)), c.ends);
     EXPECT_EQ(in_order(linked_sources_as_saved(file)), c.sources);
 
     editor.key(Qt::Key_Escape);

@@ -34,6 +34,10 @@ LinkedPairs linked_starts_as_saved(const std::filesystem::path& file) {
   return linked_as_saved(file, [](const models::Clip& clip) { return clip.timeline.start.value; });
 }
 
+LinkedPairs linked_ends_as_saved(const std::filesystem::path& file) {
+  return linked_as_saved(file, [](const models::Clip& clip) { return clip.timeline.end_value(); });
+}
+
 LinkedPairs linked_sources_as_saved(const std::filesystem::path& file) {
   return linked_as_saved(file, [](const models::Clip& clip) -> std::int64_t {
     const auto* media = clip.content.media();

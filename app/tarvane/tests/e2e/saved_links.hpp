@@ -14,6 +14,9 @@ namespace tarvane::e2e {
 // when the file cannot be read.
 [[nodiscard]] std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>> linked_starts_as_saved(
     const std::filesystem::path& file);
+// The same of the ends, in ticks.
+[[nodiscard]] std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>> linked_ends_as_saved(
+    const std::filesystem::path& file);
 // The same of the source in-points, in milliseconds of the file.
 [[nodiscard]] std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>> linked_sources_as_saved(
     const std::filesystem::path& file);

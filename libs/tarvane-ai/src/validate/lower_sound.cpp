@@ -23,20 +23,29 @@ Result edit(const wire::SetClipSpeed& e, const Project& p) {
     auto checked = TARVANE_TRY(check_speed(*e.speed));
     speed = checked;
   }
-  return act::SetClipSpeed{ClipId{e.clip}, speed, e.reversed.value_or(clip->reversed)};
+  // The clips linked to it (its detached sound) are retimed with it, so they
+  // go on saying what it shows.
+  TARVANE_TRY(find_editable_group(p, e.clip));
+  return act::SetClipSpeed{ClipId{e.clip}, speed, e.reversed.value_or(clip->reversed),
+                           models::LaterClips::Stay, true};
 }
 
 Result edit(const wire::SetSpeedCurve& e, const Project& p) {
   auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   TARVANE_TRY(check_media_clip(*clip, "set_speed_curve"));
-  if (!e.preset) return act::SetSpeedCurve{ClipId{e.clip}, std::nullopt};
+  TARVANE_TRY(find_editable_group(p, e.clip));
+  act::SetSpeedCurve cleared{ClipId{e.clip}, std::nullopt};
+  cleared.with_links = true;
+  if (!e.preset) return cleared;
   auto curve = models::speed_curve_preset(*e.preset);
   if (!curve) {
     return std::unexpected(fmt::format(
         "unknown speed ramp preset '{}'; choose one of: ramp_up, ramp_down, montage, hero, bullet",
         *e.preset));
   }
-  return act::SetSpeedCurve{ClipId{e.clip}, std::move(curve)};
+  act::SetSpeedCurve ramp{ClipId{e.clip}, std::move(curve)};
+  ramp.with_links = true;
+  return ramp;
 }
 
 Result edit(const wire::SetClipPitch& e, const Project& p) {

@@ -102,12 +102,13 @@ struct Describe {
                        value(a.value));
   }
   std::string operator()(const act::SetClipSpeed& a) const {
-    return fmt::format("SetClipSpeed clip={} speed={}/{} reversed={}", a.clip.value, a.speed.num,
-                       a.speed.den, a.reversed);
+    return fmt::format("SetClipSpeed clip={} speed={}/{} reversed={}{}", a.clip.value, a.speed.num,
+                       a.speed.den, a.reversed, a.with_links ? " with_links" : "");
   }
   std::string operator()(const act::SetSpeedCurve& a) const {
-    return fmt::format("SetSpeedCurve clip={} curve={}", a.clip.value,
-                       a.curve ? (a.curve->is_constant() ? "constant" : "keyframed") : "none");
+    return fmt::format("SetSpeedCurve clip={} curve={}{}", a.clip.value,
+                       a.curve ? (a.curve->is_constant() ? "constant" : "keyframed") : "none",
+                       a.with_links ? " with_links" : "");
   }
   std::string operator()(const act::SetClipPitch& a) const {
     return fmt::format("SetClipPitch clip={} preserve={}", a.clip.value, a.preserve_pitch);

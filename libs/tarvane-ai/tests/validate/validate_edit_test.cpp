@@ -196,21 +196,21 @@ const std::vector<Case>& cases() {
        "rejected: param 'rotation' needs the 'value' argument (a number)"},
       // speed and pitch
       {"set_clip_speed", R"({"clip":105,"speed":0.125})",
-       "SetClipSpeed clip=105 speed=13/100 reversed=false"},
+       "SetClipSpeed clip=105 speed=13/100 reversed=false with_links"},
       {"set_clip_speed", R"({"clip":100,"speed":1.005})",
-       "SetClipSpeed clip=100 speed=1/1 reversed=false"},
+       "SetClipSpeed clip=100 speed=1/1 reversed=false with_links"},
       {"set_clip_speed", R"({"clip":100,"speed":100})",
-       "SetClipSpeed clip=100 speed=100/1 reversed=false"},
+       "SetClipSpeed clip=100 speed=100/1 reversed=false with_links"},
       {"set_clip_speed", R"({"clip":105,"speed":0.05,"reversed":true})",
-       "SetClipSpeed clip=105 speed=1/20 reversed=true"},
+       "SetClipSpeed clip=105 speed=1/20 reversed=true with_links"},
       {"set_clip_speed", R"({"clip":100,"speed":100.004})",
        "rejected: speed must be between 0.05 and 100 (got 100.004)"},
       {"set_clip_speed", R"({"clip":103,"reversed":true})",
        "rejected: clip 103 is a generated clip; set_clip_speed only works on media clips (footage "
        "with a source file)"},
       {"set_speed_curve", R"({"clip":105,"preset":"hero"})",
-       "SetSpeedCurve clip=105 curve=keyframed"},
-      {"set_speed_curve", R"({"clip":100})", "SetSpeedCurve clip=100 curve=none"},
+       "SetSpeedCurve clip=105 curve=keyframed with_links"},
+      {"set_speed_curve", R"({"clip":100})", "SetSpeedCurve clip=100 curve=none with_links"},
       {"set_speed_curve", R"({"clip":100,"preset":"warp"})",
        "rejected: unknown speed ramp preset 'warp'; choose one of: ramp_up, ramp_down, montage, "
        "hero, bullet"},
@@ -483,6 +483,8 @@ TEST(ValidateEdit, EveryEditOfALockedTracksContentsIsRefused) {
       {"set_param_constant", R"({"clip":100,"param":"volume","value":0.5})", 11},
       {"set_clip_speed", R"({"clip":105,"speed":0.125})", 11},
       {"set_speed_curve", R"({"clip":105,"preset":"hero"})", 11},
+      {"set_clip_speed", R"({"clip":105,"speed":2})", 10, sound_locked},
+      {"set_speed_curve", R"({"clip":105,"preset":"hero"})", 10, sound_locked},
       {"set_clip_pitch", R"({"clip":100,"preserve_pitch":false})", 11},
       {"set_clip_audio", R"({"clip":102,"fade_in":1})", 10},
       {"set_denoise", R"({"clip":102,"denoise":true})", 10},
@@ -655,7 +657,7 @@ TEST(ValidateEdit, AbsentArgumentsTakeTheCurrentValues) {
   EXPECT_EQ(outcome(wire::SetClipAudio{100, {}, {}, 1}, project),
             "SetClipAudio clip=100 volume=none fade_in=12@30/1 fade_out=30@30/1");
   EXPECT_EQ(outcome(wire::SetClipSpeed{100, {}, {}}, project),
-            "SetClipSpeed clip=100 speed=3/2 reversed=true");
+            "SetClipSpeed clip=100 speed=3/2 reversed=true with_links");
   EXPECT_EQ(outcome(wire::SetClipTransform{100, {}, {}, {}, {}, {}, {}, 1.0}, project),
             "SetClipTransform clip=100 pos=[0.1, 0.2] anchor=[0.5, 0.5] scale=2 rot=45 opacity=1 "
             "at=none");

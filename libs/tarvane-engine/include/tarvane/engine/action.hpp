@@ -48,17 +48,21 @@ struct SetParamConstant { ClipId clip; models::ClipParam param; models::ParamVal
 // A retime changes the clip's length; `later` says whether the clips after
 // it on its track stay (a retime that would run into one is refused) or move
 // by the change in length (the magnetic main lane).
+// With `with_links`, the clips linked to the clip (its detached sound) are
+// retimed alike, each keeping the clips after it where they are.
 struct SetClipSpeed {
   ClipId clip;
   models::Rational speed;
   bool reversed = false;
   models::LaterClips later = models::LaterClips::Stay;
+  bool with_links = false;
 };
 struct SetSpeedCurve {
   ClipId clip;
   std::optional<models::Param> curve;
   models::LaterClips later = models::LaterClips::Stay;
   std::int64_t span = models::kThousandths;  // the curve's key tick at the clip's end
+  bool with_links = false;
 };
 struct SetClipPitch { ClipId clip; bool preserve_pitch = true; };
 struct SetClipCrop { ClipId clip; models::CropRect crop; bool flip_h = false; bool flip_v = false; };
