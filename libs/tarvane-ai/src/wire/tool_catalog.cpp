@@ -119,7 +119,9 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     "linked to it stay where they are: move a detached sound by as much to keep it in "
     "step with its picture.",
     // 26. remove_clip
-    "Remove a clip, leaving a gap where it sat.",
+    "Remove a clip, leaving a gap where it sat. The clips linked to it stay (a detached "
+    "sound plays on under the gap, as under a cutaway laid there): remove them as well to "
+    "take the sound out too.",
     // 27. remove_track
     "Remove a track and any clips still on it.",
     // 28. set_track_enabled
