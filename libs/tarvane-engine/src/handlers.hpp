@@ -72,7 +72,8 @@ using ClipEdit = std::function<std::expected<void, models::ModelError>(models::P
 
 [[nodiscard]] EngineResult<StepPtr> link_clips(EditContext& ctx, const std::vector<ClipId>& clips);
 // Runs `edit` on each clip of `clip`'s link group (`clip` alone without a
-// link) as one step; the first refusal puts back what the others did.
+// link), `clip` first, as one step; the first refusal puts back what the
+// others did.
 [[nodiscard]] EngineResult<StepPtr> each_linked(
     EditContext& ctx, ClipId clip, const std::function<EngineResult<StepPtr>(ClipId)>& edit);
 // Returns the new audio clip.

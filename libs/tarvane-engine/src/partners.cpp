@@ -266,8 +266,11 @@ EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, Clip
 
 EngineResult<StepPtr> each_linked(EditContext& ctx, ClipId clip,
                                   const std::function<EngineResult<StepPtr>(ClipId)>& edit) {
+  // The named clip first, so that a refusal names it when it is the one.
+  std::vector<ClipId> members = link_group(ctx.project, clip);
+  std::ranges::stable_partition(members, [&](ClipId member) { return member == clip; });
   std::vector<StepPtr> steps;
-  for (const ClipId member : link_group(ctx.project, clip)) {
+  for (const ClipId member : members) {
     auto step = edit(member);
     if (!step) {
       for (auto it = steps.rbegin(); it != steps.rend(); ++it) (void)revert(std::move(*it), ctx);

@@ -184,6 +184,14 @@ TEST_F(RipplePartnersTest, ASlipOrASlideWithItsLinksKeepsEverySoundInStep) {
                 place(pictures[1]).source != place(sounds[1]).source);
     ASSERT_TRUE(engine->undo());
   }
+  // Slipped past its file's end, the clip named is the one the refusal names,
+  // in words of what it holds.
+  auto past_the_end = engine->apply(act::SlipClip{sounds[1], {-5000, rate}, false, true});
+  ASSERT_FALSE(past_the_end.has_value());
+  EXPECT_EQ(past_the_end.error().message(), "invalid parameter: ClipId#" +
+                                                std::to_string(sounds[1].value) +
+                                                " has no more sound after its end");
+  EXPECT_EQ(engine->project().timeline, before.timeline);
 }
 
 // Split with its links, an answer splits picture and sound at the cut,

@@ -21,7 +21,14 @@ std::int64_t saturate(__int128 v) {
   return static_cast<std::int64_t>(v);
 }
 
-ModelError no_more_pictures(ClipId clip, bool before) {
+// A sound clip's file has sound, not pictures, to run out of.
+ModelError no_more_pictures(const Project& project, ClipId clip, bool before) {
+  const std::optional<TrackId> track = project.timeline.track_of_clip(clip);
+  const Track* t = track ? project.timeline.track(*track) : nullptr;
+  if (t != nullptr && t->kind == TrackKind::Audio) {
+    return ModelError::invalid_parameter(fmt::format(
+        "{} has no more sound {}", clip, before ? "before its start" : "after its end"));
+  }
   return ModelError::invalid_parameter(
       fmt::format("{} has no more pictures {}", clip, before ? "before its first one" : "after its last one"));
 }
@@ -52,8 +59,9 @@ class Saved {
 
 // A trim's refusal for a file that has nothing more to show, told in words
 // that name the clip and the side.
-ModelError in_words(ModelError error, ClipId clip, bool before) {
-  if (error.kind == ModelErrorKind::SourceOutOfBounds) return no_more_pictures(clip, before);
+ModelError in_words(const Project& project, ModelError error, ClipId clip, bool before) {
+  if (error.kind == ModelErrorKind::SourceOutOfBounds)
+    return no_more_pictures(project, clip, before);
   return error;
 }
 
@@ -62,7 +70,7 @@ std::expected<void, ModelError> trim_to(Project& project, ClipId clip, std::int6
   const Rational rate = project.timeline.frame_rate;
   if (end - start < 1) return std::unexpected(no_frames_left(clip));
   auto r = project.trim_clip(clip, TimeRange{{start, rate}, {end - start, rate}});
-  if (!r) return std::unexpected(in_words(r.error(), clip, moved_start));
+  if (!r) return std::unexpected(in_words(project, r.error(), clip, moved_start));
   return {};
 }
 
@@ -150,8 +158,8 @@ std::expected<void, ModelError> slip_clip(Project& project, ClipId clip, Rationa
   const __int128 file_end = rescale_ticks(m->duration.value, m->duration.rate, mr);
   // Pictures moved right show what came before them; reversed, after.
   const __int128 first = exact.reversed ? start + moved : start - moved;
-  if (first < 0) return std::unexpected(no_more_pictures(clip, true));
-  if (first + length > file_end) return std::unexpected(no_more_pictures(clip, false));
+  if (first < 0) return std::unexpected(no_more_pictures(project, clip, true));
+  if (first + length > file_end) return std::unexpected(no_more_pictures(project, clip, false));
   if (first == start) return {};
   mc->source = TimeRange{{saturate(first), mr}, {saturate(length), mr}};
   move_keys(exact, offset.value);

@@ -64,6 +64,14 @@ bool with_its_sound(const engine::Engine& engine, ClipId clip, const std::vector
   });
 }
 
+// The clip pressed goes first, so that when the file of one clip of its
+// group has nothing more to show, the refusal names the pressed one if it
+// is one of them.
+std::vector<ClipId> pressed_first(std::vector<ClipId> group, ClipId pressed) {
+  std::ranges::stable_partition(group, [&](ClipId member) { return member == pressed; });
+  return group;
+}
+
 engine::Action part_action(const engine::Engine& engine, const CutPart& part, RationalTime at,
                            bool magnet, const std::vector<ClipId>& edited) {
   const models::Project& p = engine.project();
@@ -163,7 +171,8 @@ void handle_cut_edit(engine::Engine& engine, const cmd::CutEdit& c, bool linkage
       break;
     }
     case cmd::CutEditKind::Slip: {
-      const std::vector<ClipId> targets = linked ? link_group(engine, clip) : std::vector{clip};
+      const std::vector<ClipId> targets =
+          pressed_first(linked ? link_group(engine, clip) : std::vector{clip}, clip);
       const bool text_follows = magnet && with_its_sound(engine, clip, targets);
       for (ClipId target : targets) {
         actions.push_back(engine::act::SlipClip{target, RationalTime{c.tick, rate}, text_follows});
@@ -172,7 +181,8 @@ void handle_cut_edit(engine::Engine& engine, const cmd::CutEdit& c, bool linkage
     }
     case cmd::CutEditKind::Slide: {
       const std::int64_t delta = std::max<std::int64_t>(c.tick, 0) - pressed->timeline.start.value;
-      const std::vector<ClipId> targets = linked ? link_group(engine, clip) : std::vector{clip};
+      const std::vector<ClipId> targets =
+          pressed_first(linked ? link_group(engine, clip) : std::vector{clip}, clip);
       const bool text_follows = magnet && with_its_sound(engine, clip, targets);
       for (ClipId target : targets) {
         const models::Clip* t = p.clip(target);
