@@ -234,13 +234,13 @@ EngineResult<Handled<ClipId>> ripple_delete_following(EditContext& ctx, ClipId c
 
 EngineResult<Handled<ClipId>> ripple_delete_with_partners(EditContext& ctx, ClipId clip,
                                                           bool with_links) {
+  if (!with_links) return ripple_delete_following(ctx, clip);
   if (ctx.project.clip(clip) == nullptr)
     return std::unexpected(EngineError::model(ModelError::unknown_clip(clip)));
   std::vector<StepPtr> steps;
   const auto undo_all = [&] {
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) (void)revert(std::move(*it), ctx);
   };
-  if (!with_links) return ripple_delete_following(ctx, clip);
   // The partners that leave their gaps go first, so the later sounds the
   // ripple brings along find their places free and stay on their tracks.
   const models::LinkedDeletion deletion = models::linked_deletion(ctx.project.timeline, clip);
