@@ -1,10 +1,10 @@
-// An assistant's plan that ripples the magnetic main lane, in the real
-// window: three answers on V1, each linked to its sound on A1; the model (a
-// script on loopback) shifts the main lane from the second answer on, or
-// ripple-deletes the second answer, the plan is applied, and in the saved
-// project every picture left still starts with its sound; one Ctrl+Z puts
-// them all back. With A1 locked the shift is refused in words the model
-// reads, and nothing moves.
+// An assistant's plan that edits linked answers, in the real window: three
+// answers on V1, each linked to its sound on A1; the model (a script on
+// loopback) shifts the main lane from the second answer on, or ripple-
+// deletes, slips, slides, splits or retimes the second answer, the plan is
+// applied, and in the saved project every picture left still starts and
+// ends with its sound; one Ctrl+Z puts them all back. With A1 locked the
+// shift is refused in words the model reads, and nothing moves.
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
