@@ -328,5 +328,59 @@ TEST(AssistantRipple, AnEditOfAnAnswersPictureKeepsItsSoundInStep) {
   }
 }
 
+// "Cut the second answer from 1.5 s on": the model splits the answer there,
+// reads the new part's id in the tool's answer and ripple-deletes that part.
+// Replayed on the live project the plan names the same parts, and the
+// answer's sound is cut with its picture.
+TEST(AssistantRipple, ASplitPartNamedByTheToolsAnswerGoesWithItsSound) {
+  TempHome home{"assistant-split-part"};
+  const fs::path file = home.path() / "interview.tarvane";
+  save_three_answers(home, file);
+  if (::testing::Test::HasFatalFailure()) return;
+
+  std::atomic<long long> second{0};
+  testing::LoopbackServer chat;
+  chat.answer([&](const httplib::Request& request, httplib::Response& response) {
+    const json last = last_message(request.body);
+    const std::string answer = last.is_object() ? last.value("content", "") : "";
+    if (last.is_object() && last.value("role", "") == "tool") {
+      const std::size_t at = answer.find("(new clip ");
+      if (at == std::string::npos) {
+        response.set_content(said("Done."), "text/event-stream");
+        return;
+      }
+      const long long part = std::stoll(answer.substr(at + 10));
+      response.set_content(tool_call("ripple_delete", {{"clip", part}}), "text/event-stream");
+      return;
+    }
+    response.set_content(tool_call("split_clip", {{"clip", second.load()}, {"at", 1.5}}),
+                         "text/event-stream");
+  });
+  fs::create_directories(home.path() / ".tarvane");
+  std::ofstream(home.path() / ".tarvane" / "config.toml")
+      << "[ai]\nbase_url = \"" << chat.base_url() << "\"\nmodel = \"test-model\"\n";
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(open_answers(editor, file));
+  second = editor.eval(track_expr(QStringLiteral("V1")) + QStringLiteral(".clips.get(1).id"))
+               .toString()
+               .toLongLong();
+  ASSERT_NE(second.load(), 0);
+  ask(editor, QStringLiteral("cut the second answer from 1.5 s on"));
+  QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
+  ASSERT_NE(card, nullptr) << chat_rows(editor).toStdString();
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("AssistantState.plan_edits.length === 2")))
+      << chat_rows(editor).toStdString();
+  editor.click(editor.item(QStringLiteral("apply_button"), card));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_dirty")));
+  ASSERT_TRUE(save(editor));
+  using Pairs = std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>>;
+  EXPECT_EQ(linked_starts_as_saved(file), (Pairs{{1, {0, 0}}, {2, {24, 24}}, {3, {36, 36}}}))
+      << chat_rows(editor).toStdString();
+  EXPECT_EQ(linked_ends_as_saved(file), (Pairs{{1, {24, 24}}, {2, {36, 36}}, {3, {60, 60}}}));
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.timeline.tracks.count")).toInt(), 2);
+}
+
 }  // namespace
 }  // namespace tarvane::e2e::assistant_ripple
