@@ -262,6 +262,22 @@ TEST_F(RipplePartnersTest, ARetimeWithItsLinksRetimesTheSoundAlike) {
   }
 }
 
+// A sound leading its picture (a J-cut) split before the picture begins:
+// its part after the cut stays linked to the picture, its head keeps none.
+TEST_F(RipplePartnersTest, ASplitOfALeadingSoundBeforeItsPictureKeepsThePictureWithTheLaterPart) {
+  const models::Rational rate = engine->project().timeline.frame_rate;
+  ASSERT_TRUE(engine->apply(act::TrimClip{sounds[0], range(0, 36)}));
+  ASSERT_TRUE(engine->apply(act::TrimClip{sounds[1], {{36, rate}, {60, rate}}}));
+  auto split = engine->apply(act::SplitClip{sounds[1], {42, rate}, true});
+  ASSERT_TRUE(split.has_value()) << split.error().message();
+  const ClipId tail{split->change()->id};
+  EXPECT_EQ(clip(tail).timeline.start.value, 42);
+  EXPECT_TRUE(clip(tail).link.has_value());
+  EXPECT_EQ(clip(tail).link, clip(pictures[1]).link);
+  EXPECT_NE(clip(sounds[1]).link, clip(pictures[1]).link);
+  EXPECT_EQ(clip(pictures[1]).timeline.start.value, 48);
+}
+
 // Off the main lane a ripple moves its own track only, as before.
 TEST_F(RipplePartnersTest, ARippleOfAnotherTrackLeavesThePartnersAlone) {
   const auto upper = add_track(TrackKind::Video);
