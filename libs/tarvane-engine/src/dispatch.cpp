@@ -123,34 +123,33 @@ struct Dispatcher {
     return clip_state(ctx, x.clip, [&](models::Project& p) { return p.set_param_constant(x.clip, x.param, x.value); });
   }
   // A clip retimed with the later clips staying can part from the clip
-  // after it, and the transition between them goes.
-  EngineResult<Applied> operator()(act::SetClipSpeed& x) {
-    const auto retime = [&](models::ClipId clip, models::LaterClips later) {
-      return a::retime_clip(ctx, clip, later, [&](models::Project& p) {
-        return p.set_clip_speed(clip, x.speed, x.reversed, later);
-      });
+  // after it, and the transition between them goes. With its links, each
+  // clip of its group is retimed by `edit` with the later clips staying.
+  template <class Edit>
+  EngineResult<Applied> retimed(models::ClipId clip, models::LaterClips later, bool with_links,
+                                Edit edit) {
+    const auto retime = [&](models::ClipId id, models::LaterClips keep) {
+      return a::retime_clip(ctx, id, keep, [&](models::Project& p) { return edit(p, id, keep); });
     };
     return structural(ctx, [&] {
-      if (!x.with_links) return edited(retime(x.clip, x.later), Change::updated(x.clip));
+      if (!with_links) return edited(retime(clip, later), Change::updated(clip));
       return edited(
-          a::each_linked(ctx, x.clip,
+          a::each_linked(ctx, clip,
                          [&](models::ClipId m) { return retime(m, models::LaterClips::Stay); }),
-          Change::updated(x.clip));
+          Change::updated(clip));
     });
   }
+  EngineResult<Applied> operator()(act::SetClipSpeed& x) {
+    return retimed(x.clip, x.later, x.with_links,
+                   [&](models::Project& p, models::ClipId id, models::LaterClips later) {
+                     return p.set_clip_speed(id, x.speed, x.reversed, later);
+                   });
+  }
   EngineResult<Applied> operator()(act::SetSpeedCurve& x) {
-    const auto retime = [&](models::ClipId clip, models::LaterClips later) {
-      return a::retime_clip(ctx, clip, later, [&](models::Project& p) {
-        return p.set_speed_curve(clip, x.curve, later, x.span);
-      });
-    };
-    return structural(ctx, [&] {
-      if (!x.with_links) return edited(retime(x.clip, x.later), Change::updated(x.clip));
-      return edited(
-          a::each_linked(ctx, x.clip,
-                         [&](models::ClipId m) { return retime(m, models::LaterClips::Stay); }),
-          Change::updated(x.clip));
-    });
+    return retimed(x.clip, x.later, x.with_links,
+                   [&](models::Project& p, models::ClipId id, models::LaterClips later) {
+                     return p.set_speed_curve(id, x.curve, later, x.span);
+                   });
   }
   EngineResult<Applied> operator()(act::SetClipPitch& x) {
     return clip_state(ctx, x.clip, [&](models::Project& p) { return p.set_clip_pitch(x.clip, x.preserve_pitch); });

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -83,6 +82,27 @@ bool save(Editor& editor) {
       QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty"));
 }
 
+// The id of the second clip on the track named `track`; 0 when there is none.
+long long second_clip_on(Editor& editor, const QString& track) {
+  return editor.eval(track_expr(track) + QStringLiteral(".clips.get(1).id"))
+      .toString()
+      .toLongLong();
+}
+
+// Clicks Apply on the plan card once it is shown; true once the plan has
+// changed the project.
+::testing::AssertionResult apply_the_plan(Editor& editor) {
+  QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
+  if (card == nullptr)
+    return ::testing::AssertionFailure()
+           << "no plan card; the chat: " << chat_rows(editor).toStdString();
+  editor.click(editor.item(QStringLiteral("apply_button"), card));
+  if (!editor.wait_for(QStringLiteral("EditorState.project_dirty")))
+    return ::testing::AssertionFailure()
+           << "the plan changed nothing; the chat: " << chat_rows(editor).toStdString();
+  return ::testing::AssertionSuccess();
+}
+
 TEST(AssistantRipple,
      AShiftOfTheMainLaneKeepsEveryLaterSoundWithItsPictureOrIsRefusedOnALockedTrack) {
   TempHome home{"assistant-ripple"};
@@ -111,9 +131,7 @@ TEST(AssistantRipple,
         tool_call("shift_clips", {{"track", main_lane.load()}, {"from", 1.0}, {"delta", 0.5}}),
         "text/event-stream");
   });
-  fs::create_directories(home.path() / ".tarvane");
-  std::ofstream(home.path() / ".tarvane" / "config.toml")
-      << "[ai]\nbase_url = \"" << chat.base_url() << "\"\nmodel = \"test-model\"\n";
+  use_chat_server(home, chat.base_url());
 
   Editor editor;
   ASSERT_TRUE(editor.started());
@@ -138,10 +156,7 @@ TEST(AssistantRipple,
       QStringLiteral("move everything after the first answer half a second right");
 
   ask(editor, request);
-  QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
-  ASSERT_NE(card, nullptr) << rows();
-  editor.click(editor.item(QStringLiteral("apply_button"), card));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_dirty")));
+  ASSERT_TRUE(apply_the_plan(editor));
   ASSERT_TRUE(save(editor));
   expect_pairs(12);
 
@@ -194,9 +209,7 @@ TEST(AssistantRipple, ARippleDeleteOfAnAnswerTakesItsSoundAlong) {
     }
     response.set_content(tool_call("ripple_delete", {{"clip", named.load()}}), "text/event-stream");
   });
-  fs::create_directories(home.path() / ".tarvane");
-  std::ofstream(home.path() / ".tarvane" / "config.toml")
-      << "[ai]\nbase_url = \"" << chat.base_url() << "\"\nmodel = \"test-model\"\n";
+  use_chat_server(home, chat.base_url());
 
   Editor editor;
   ASSERT_TRUE(editor.started());
@@ -205,14 +218,11 @@ TEST(AssistantRipple, ARippleDeleteOfAnAnswerTakesItsSoundAlong) {
   const QString pictures = track_expr(QStringLiteral("V1")) + QStringLiteral(".clips");
   for (const QString& track : {QStringLiteral("V1"), QStringLiteral("A1")}) {
     SCOPED_TRACE(track.toStdString());
-    named =
-        editor.eval(track_expr(track) + QStringLiteral(".clips.get(1).id")).toString().toLongLong();
+    named = second_clip_on(editor, track);
     ASSERT_NE(named.load(), 0);
 
     ask(editor, QStringLiteral("cut the second answer"));
-    QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
-    ASSERT_NE(card, nullptr) << chat_rows(editor).toStdString();
-    editor.click(editor.item(QStringLiteral("apply_button"), card));
+    ASSERT_TRUE(apply_the_plan(editor));
     ASSERT_TRUE(editor.wait_for(pictures + QStringLiteral(".count === 2")));
     EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.timeline.tracks.count")).toInt(), 2);
     ASSERT_TRUE(save(editor));
@@ -253,17 +263,12 @@ TEST(AssistantRipple, AnEditOfAnAnswersPictureKeepsItsSoundInStep) {
     std::lock_guard lock(asked);
     response.set_content(tool_call(tool, arguments), "text/event-stream");
   });
-  fs::create_directories(home.path() / ".tarvane");
-  std::ofstream(home.path() / ".tarvane" / "config.toml")
-      << "[ai]\nbase_url = \"" << chat.base_url() << "\"\nmodel = \"test-model\"\n";
+  use_chat_server(home, chat.base_url());
 
   Editor editor;
   ASSERT_TRUE(editor.started());
   ASSERT_TRUE(open_answers(editor, file));
-  const long long second =
-      editor.eval(track_expr(QStringLiteral("V1")) + QStringLiteral(".clips.get(1).id"))
-          .toString()
-          .toLongLong();
+  const long long second = second_clip_on(editor, QStringLiteral("V1"));
   ASSERT_NE(second, 0);
   // Each linked picture's and sound's place, in the order of the pictures'
   // starts; the link groups' numbers do not matter.
@@ -311,10 +316,7 @@ TEST(AssistantRipple, AnEditOfAnAnswersPictureKeepsItsSoundInStep) {
       arguments = c.arguments;
     }
     ask(editor, QStringLiteral("tighten the second answer"));
-    QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
-    ASSERT_NE(card, nullptr) << chat_rows(editor).toStdString();
-    editor.click(editor.item(QStringLiteral("apply_button"), card));
-    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_dirty")));
+    ASSERT_TRUE(apply_the_plan(editor));
     ASSERT_TRUE(save(editor));
     EXPECT_EQ(in_order(linked_starts_as_saved(file)), c.starts);
     EXPECT_EQ(in_order(linked_ends_as_saved(file)), c.ends);
@@ -356,24 +358,17 @@ TEST(AssistantRipple, ASplitPartNamedByTheToolsAnswerGoesWithItsSound) {
     response.set_content(tool_call("split_clip", {{"clip", second.load()}, {"at", 1.5}}),
                          "text/event-stream");
   });
-  fs::create_directories(home.path() / ".tarvane");
-  std::ofstream(home.path() / ".tarvane" / "config.toml")
-      << "[ai]\nbase_url = \"" << chat.base_url() << "\"\nmodel = \"test-model\"\n";
+  use_chat_server(home, chat.base_url());
 
   Editor editor;
   ASSERT_TRUE(editor.started());
   ASSERT_TRUE(open_answers(editor, file));
-  second = editor.eval(track_expr(QStringLiteral("V1")) + QStringLiteral(".clips.get(1).id"))
-               .toString()
-               .toLongLong();
+  second = second_clip_on(editor, QStringLiteral("V1"));
   ASSERT_NE(second.load(), 0);
   ask(editor, QStringLiteral("cut the second answer from 1.5 s on"));
-  QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
-  ASSERT_NE(card, nullptr) << chat_rows(editor).toStdString();
   ASSERT_TRUE(editor.wait_for(QStringLiteral("AssistantState.plan_edits.length === 2")))
       << chat_rows(editor).toStdString();
-  editor.click(editor.item(QStringLiteral("apply_button"), card));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_dirty")));
+  ASSERT_TRUE(apply_the_plan(editor));
   ASSERT_TRUE(save(editor));
   using Pairs = std::map<std::uint64_t, std::pair<std::int64_t, std::int64_t>>;
   EXPECT_EQ(linked_starts_as_saved(file), (Pairs{{1, {0, 0}}, {2, {24, 24}}, {3, {36, 36}}}))

@@ -19,6 +19,12 @@ void use_speech_server(const TempHome& home, const std::string& base_url) {
       << "[transcription]\nbase_url = \"" << base_url << "\"\nmodel = \"whisper-1\"\n";
 }
 
+void use_chat_server(const TempHome& home, const std::string& base_url) {
+  std::filesystem::create_directories(home.path() / ".tarvane");
+  std::ofstream(home.path() / ".tarvane" / "config.toml")
+      << "[ai]\nbase_url = \"" << base_url << "\"\nmodel = \"test-model\"\n";
+}
+
 void save_project_of_clip(const std::filesystem::path& media,
                           const std::filesystem::path& project) {
   Editor editor;

@@ -25,6 +25,10 @@ namespace tarvane::e2e {
 // transcription.
 void use_speech_server(const TempHome& home, const std::string& base_url);
 
+// Points the editors of `home` at the chat server of `base_url` for the
+// assistant.
+void use_chat_server(const TempHome& home, const std::string& base_url);
+
 // In an editor of its own: a new project of one clip of `media`, saved to
 // `project`; the test fails when it cannot.
 void save_project_of_clip(const std::filesystem::path& media, const std::filesystem::path& project);
