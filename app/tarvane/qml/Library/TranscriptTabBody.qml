@@ -135,6 +135,15 @@ Item {
             // back): the field shows what its matches were found from.
             Component.onCompleted: searchInput.text = TranscriptPanel.query
             onTextChanged: TranscriptPanel.find(searchInput.text)
+
+            // Another project empties the search.
+            Connections {
+                target: TranscriptPanel
+                function onQueryChanged() {
+                    if (searchInput.text !== TranscriptPanel.query)
+                        searchInput.text = TranscriptPanel.query
+                }
+            }
             Keys.onReturnPressed: event => {
                 if (event.modifiers & Qt.ShiftModifier)
                     TranscriptPanel.find_previous()

@@ -35,6 +35,8 @@ TranscriptPanel::TranscriptPanel(TimelineState& timeline, EditorState& editor, Q
     : GlobalBase(parent), timeline_(timeline), editor_(editor) {
   connect(&timeline_, &TimelineState::selected_clipChanged, this, &TranscriptPanel::rebuild);
   connect(&timeline_, &TimelineState::playheadChanged, this, &TranscriptPanel::follow_playhead);
+  // A search belongs to the project it was typed in.
+  connect(&editor_, &EditorState::session_generationChanged, this, [this] { find({}); });
 }
 
 void TranscriptPanel::set_played(PlayedWords played) {

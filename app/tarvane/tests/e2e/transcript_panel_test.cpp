@@ -296,5 +296,42 @@ TEST(TranscriptPanel, AWordFoundOrClickedIsShownOnTheLanes) {
       << editor.eval(QStringLiteral("TimelineInteraction.scroll_x")).toDouble();
 }
 
+// A search typed in one project is not carried into the next: after Ctrl+N
+// and the same recording transcribed again, the field was still filled and
+// its word marked as found in a project where nobody had searched.
+TEST(TranscriptPanel, AnotherProjectStartsWithAnEmptySearch) {
+  TempHome home("transcript-search-reset");
+  const std::vector<std::string> spoken{"alpha", "bravo", "charlie"};
+  // The server names the words of both transcriptions.
+  testing::SpeechServer server({"alpha", "bravo", "charlie", "alpha", "bravo", "charlie"});
+  use_speech_server(home, server.base_url());
+  const auto talk =
+      testing::make_spoken_words(home.path() / "talk.wav", spoken, {0.3, 1.8, 3.3}, 5.0);
+  ASSERT_TRUE(talk) << talk.error();
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(talk->path));
+  QString clip;
+  ASSERT_NO_FATAL_FAILURE(transcribe_the_recording(editor, 3, clip));
+  QQuickItem* search = editor.await_item(QStringLiteral("search_input"));
+  ASSERT_NE(search, nullptr);
+  editor.click(search);
+  editor.type(QStringLiteral("bravo"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.match_count === 1")));
+
+  editor.question_answers.push_back(QStringLiteral("Don't Save"));
+  ASSERT_TRUE(editor.new_project_with_clip(talk->path));
+  ASSERT_NO_FATAL_FAILURE(transcribe_the_recording(editor, 3, clip));
+  EXPECT_EQ(editor.eval(QStringLiteral("TranscriptPanel.query")).toString(), QString());
+  EXPECT_EQ(editor.eval(QStringLiteral("TranscriptPanel.match_count")).toInt(), 0);
+  search = editor.await_item(QStringLiteral("search_input"));
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(search->property("text").toString(), QString());
+  QQuickItem* count = editor.await_item(QStringLiteral("match_count"));
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->property("text").toString(), QString());
+}
+
 }  // namespace
 }  // namespace tarvane::e2e
