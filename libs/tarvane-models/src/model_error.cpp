@@ -125,4 +125,20 @@ std::string ModelError::message() const {
   return "unknown model error";
 }
 
+std::string ModelError::open_failure_text() const {
+  switch (damage) {
+    case ProjectFileDamage::Empty:
+      return "the file is empty";
+    case ProjectFileDamage::NotText:
+      return "it is not a Tarvane project file, or it is damaged";
+    case ProjectFileDamage::EndsEarly:
+      return "the file is damaged or incomplete (it ends early)";
+    case ProjectFileDamage::NotJson:
+      return "the file is damaged, or it is not a Tarvane project file";
+    case ProjectFileDamage::None:
+      break;
+  }
+  return message();
+}
+
 }  // namespace tarvane::models

@@ -1,6 +1,7 @@
 #include "cli/jobs.hpp"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -10,11 +11,10 @@
 #include <cstdio>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "tarvane/encoder/piece_join.hpp"
 #include "tarvane/models/persist.hpp"
 #include "tarvane/models/project_check.hpp"
+#include "tarvane/support/log.hpp"
 #include "workers/export_job.hpp"
 #include "workers/preview_command.hpp"
 
@@ -104,7 +104,10 @@ int run_export(const CommandLine& line) {
   const std::filesystem::path& file = *line.project;
   auto project = models::persist::read_project(file);
   if (!project) {
-    say(fmt::format("tarvane: cannot open {}: {}\n", file.string(), project.error().message()));
+    support::logger("tarvane_cli")
+        ->info("project not read: {} path={}", project.error().message(), file.string());
+    say(fmt::format("tarvane: cannot open {}: {}\n", file.string(),
+                    project.error().open_failure_text()));
     return kUsageStatus;
   }
   if (auto checked = models::check_project_values(*project); !checked) {

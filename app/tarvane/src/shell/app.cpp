@@ -48,7 +48,8 @@ std::vector<std::string> open_start_files(const StartFiles& start, const Command
     const std::filesystem::path file = absolute_form(*start.project);
     auto project = models::persist::read_project(file);
     if (!project) {
-      refused.push_back(fmt::format("cannot open {}: {}", file.string(), project.error().message()));
+      refused.push_back(
+          fmt::format("cannot open {}: {}", file.string(), project.error().open_failure_text()));
     } else if (auto checked = models::check_project_values(*project); !checked) {
       refused.push_back(fmt::format("cannot open {}: {}", file.string(), checked.error().message()));
     }

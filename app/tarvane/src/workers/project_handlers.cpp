@@ -112,24 +112,11 @@ std::pair<std::size_t, std::size_t> fit_clips_to_file(engine::Engine& engine, mo
   return {cut, past};
 }
 
-// Why a project could not be opened, as the window says it: a file that is no
-// document at all in the user's words (the parser's detail is in the log),
-// any other refusal as the reader words it.
+// Why a project could not be opened, as the window says it (the parser's
+// detail is in the log).
 std::string open_failure_reason(const engine::EngineError& error) {
   const models::ModelError* model = error.model_error();
-  switch (model != nullptr ? model->damage : models::ProjectFileDamage::None) {
-    case models::ProjectFileDamage::Empty:
-      return "the file is empty";
-    case models::ProjectFileDamage::NotText:
-      return "it is not a Tarvane project file, or it is damaged";
-    case models::ProjectFileDamage::EndsEarly:
-      return "the file is damaged or incomplete (it ends early)";
-    case models::ProjectFileDamage::NotJson:
-      return "the file is damaged, or it is not a Tarvane project file";
-    case models::ProjectFileDamage::None:
-      break;
-  }
-  return error.message();
+  return model != nullptr ? model->open_failure_text() : error.message();
 }
 
 }  // namespace

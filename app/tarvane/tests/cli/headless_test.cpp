@@ -33,6 +33,13 @@ std::vector<std::string> folder_names(const fs::path& folder) {
 
 TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
   TempFolder home("answers");
+  // A movie given where the project goes, and a project cut short.
+  TempFolder inputs("answers-inputs");
+  const fs::path movie = inputs.path() / "interview.mp4";
+  const fs::path cut_short = inputs.path() / "cut.tarvane";
+  make_clip(movie, 1);
+  write_project(cut_short, movie);
+  fs::resize_file(cut_short, fs::file_size(cut_short) / 2);
   struct Case {
     std::vector<std::string> arguments;
     int status;
@@ -43,10 +50,21 @@ TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
       {{"--help"}, 0, "Usage: tarvane [PROJECT.tarvane | MEDIA...]", ""},
       {{"--version"}, 0, "Tarvane ", ""},
       {{"--frobnicate"}, 2, "", "tarvane: unknown option --frobnicate\nTry 'tarvane --help'."},
-      {{"--export", (home.path() / "none.tarvane").string(), "-o", (home.path() / "out.mp4").string()},
+      {{"--export", (home.path() / "none.tarvane").string(), "-o",
+        (home.path() / "out.mp4").string()},
        2,
        "",
        "tarvane: cannot open " + (home.path() / "none.tarvane").string()},
+      {{"--export", movie.string(), "-o", (home.path() / "out.mp4").string()},
+       2,
+       "",
+       "tarvane: cannot open " + movie.string() +
+           ": it is not a Tarvane project file, or it is damaged\n"},
+      {{"--export", cut_short.string(), "-o", (home.path() / "out.mp4").string()},
+       2,
+       "",
+       "tarvane: cannot open " + cut_short.string() +
+           ": the file is damaged or incomplete (it ends early)\n"},
       {{"--join", (home.path() / "all.mp4").string(), (home.path() / "none.mp4").string()},
        2,
        "",

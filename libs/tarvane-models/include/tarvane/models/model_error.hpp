@@ -81,6 +81,11 @@ struct ModelError {
   // not read says why in words: "the project was made by a newer version of
   // Tarvane (project format 3; this version opens formats 1 and 2)".
   [[nodiscard]] std::string message() const;
+  // Why a project file could not be opened, as the user is told it: a file
+  // that is no document at all (a movie given for a project, a file cut
+  // short) in plain words, the parser's detail left to `message` and the
+  // log; any other refusal as `message` words it.
+  [[nodiscard]] std::string open_failure_text() const;
 
   friend bool operator==(const ModelError&, const ModelError&) = default;
 };
