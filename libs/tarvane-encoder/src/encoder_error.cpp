@@ -26,6 +26,7 @@ std::string EncoderError::message() const {
     case Kind::Unsupported:
       return "unsupported: " + detail;
     case Kind::Decoder:
+    case Kind::Refused:
       return detail;
     case Kind::Write:
       return "cannot write " + detail + ": " + std::generic_category().message(-av_error);

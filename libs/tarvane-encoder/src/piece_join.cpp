@@ -45,7 +45,7 @@ struct Piece {
 };
 
 EncoderError refused(const Piece& piece, std::string_view what) {
-  return EncoderError::unsupported(fmt::format("{} {}", piece.name, what));
+  return EncoderError::refused(fmt::format("{} {}", piece.name, what));
 }
 
 std::expected<av::FormatContextPtr, EncoderError> open_input(const Piece& piece) {
@@ -58,6 +58,8 @@ std::expected<av::FormatContextPtr, EncoderError> open_input(const Piece& piece)
   av_dict_set(&options, "protocol_whitelist", "file", 0);
   AVFormatContext* raw = nullptr;
   const std::string url = "file:" + absolute.string();
+  // A file that is no movie is said so below, not in FFmpeg's own words too.
+  const av::QuietFfmpegLog quiet;
   const int rc = avformat_open_input(&raw, url.c_str(), mp4, &options);
   av_dict_free(&options);
   if (rc < 0) {
@@ -165,7 +167,7 @@ std::expected<JoinStats, EncoderError> join_pieces(const std::filesystem::path& 
                                                    std::span<const std::filesystem::path> paths,
                                                    const JoinProgress& progress) {
   if (auto init = av::ensure_ffmpeg_initialised(); !init) return std::unexpected(EncoderError::open(init.error()));
-  if (paths.empty()) return std::unexpected(EncoderError::unsupported("no pieces to join"));
+  if (paths.empty()) return std::unexpected(EncoderError::refused("no pieces to join"));
   if (!support::is_valid_utf8(destination.native()))
     return std::unexpected(EncoderError::unsupported("path is not valid UTF-8"));
   std::error_code ec;
@@ -273,7 +275,7 @@ std::expected<JoinStats, EncoderError> join_pieces(const std::filesystem::path& 
   out.destination = absolute;
   out.temporary = support::sibling_temporary(absolute);
   if (int rc = avformat_alloc_output_context2(&out.context, nullptr, nullptr, absolute.c_str()); rc < 0 || !out.context)
-    return std::unexpected(EncoderError::unsupported("the joined movie's name must end in .mp4"));
+    return std::unexpected(EncoderError::refused("the joined movie's name must end in .mp4"));
   if (out.context->oformat->flags & AVFMT_NOFILE)
     return std::unexpected(EncoderError::unsupported("export container must write a single file"));
   out.context->protocol_whitelist = av_strdup("file");

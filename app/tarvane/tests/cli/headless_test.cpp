@@ -301,19 +301,25 @@ TEST(CommandLineExport, ThreePiecesJoinedAreTheWholeExport) {
   EXPECT_NE(run.err.find("Joined 3 pieces, 1440 frames"), std::string::npos) << run.err;
   const fs::path joined = home.path() / "joined.mp4";
 
-  // Pieces out of order, one missing, or a whole export among them: refused, nothing written.
+  // Pieces out of order, one missing, a whole export or a file that is no
+  // movie among them: refused in words, nothing written.
   const fs::path p1 = home.path() / "piece1.mp4", p2 = home.path() / "piece2.mp4", p3 = home.path() / "piece3.mp4";
   const fs::path bad = home.path() / "bad.mp4";
   const std::vector<std::pair<std::vector<std::string>, std::string>> refusals = {
       {{p2.string(), p1.string(), p3.string()},
-       "Join failed: unsupported: piece 1 (piece2.mp4) starts at frame 480, not at the export's first frame"},
+       "Join failed: piece 1 (piece2.mp4) starts at frame 480, not at the export's first frame"},
       {{p1.string(), p3.string()},
-       "Join failed: unsupported: piece 2 (piece3.mp4) starts at frame 960 but piece 1 ends at frame 480: a piece "
+       "Join failed: piece 2 (piece3.mp4) starts at frame 960 but piece 1 ends at frame 480: a "
+       "piece "
        "is missing, repeated or out of order"},
       {{p1.string(), p2.string()},
-       "Join failed: unsupported: piece 2 (piece2.mp4) is the last one given and ends at frame 960 of 1440: a piece "
+       "Join failed: piece 2 (piece2.mp4) is the last one given and ends at frame 960 of 1440: a "
+       "piece "
        "is missing"},
-      {{whole.string()}, "Join failed: unsupported: piece 1 (whole.mp4) was not exported as a piece (with --from or --to)"},
+      {{whole.string()},
+       "Join failed: piece 1 (whole.mp4) was not exported as a piece (with --from or --to)"},
+      {{p1.string(), project.string()},
+       "Join failed: piece 2 (" + project.filename().string() + ") is not an MP4 movie\n"},
   };
   for (const auto& [pieces, said] : refusals) {
     std::vector<std::string> words = {"--join", bad.string()};
@@ -321,6 +327,8 @@ TEST(CommandLineExport, ThreePiecesJoinedAreTheWholeExport) {
     const EditorRun refused = run_editor(home.path(), words);
     EXPECT_EQ(refused.status, 1) << refused.err;
     EXPECT_NE(refused.err.find(said), std::string::npos) << refused.err;
+    // The sentence alone: FFmpeg's own words on the file stay out of it.
+    EXPECT_EQ(refused.err.find("moov atom"), std::string::npos) << refused.err;
   }
   EXPECT_FALSE(fs::exists(bad));
 

@@ -23,17 +23,24 @@ struct EncoderError {
     Decoder,      // the decoder error's own text (detail)
     Write,        // "cannot write {detail}: {the system's reason}"
     DiskFull,     // "no space left on the device while writing {detail}"
+    Refused,      // a refusal of what the user asked, told in words: {detail}
   };
 
   Kind kind = Kind::Open;
   int av_error = 0;  // FFmpeg's negative error code (Open, Muxer, Encode, Write, DiskFull), else 0
-  std::string detail;  // Unsupported text, the decoder error's display text, or the destination
+  // Unsupported or Refused text, the decoder error's display text, or the destination.
+  std::string detail;
 
   [[nodiscard]] static EncoderError open(int av_error) { return {Kind::Open, av_error, {}}; }
   [[nodiscard]] static EncoderError muxer(int av_error) { return {Kind::Muxer, av_error, {}}; }
   [[nodiscard]] static EncoderError encode(int av_error) { return {Kind::Encode, av_error, {}}; }
   [[nodiscard]] static EncoderError unsupported(std::string text) {
     return {Kind::Unsupported, 0, std::move(text)};
+  }
+  // What the user gave cannot be done, said in the user's words (a join of
+  // pieces that do not fit together, say).
+  [[nodiscard]] static EncoderError refused(std::string text) {
+    return {Kind::Refused, 0, std::move(text)};
   }
   // Carries a decoder failure met while producing export frames; `text` is that
   // error's display text (tarvane::decoder::DecoderError::message()).
