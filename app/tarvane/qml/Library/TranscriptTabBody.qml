@@ -383,7 +383,9 @@ Item {
             wrapMode: Text.Wrap
             font.pixelSize: 12
             color: "#8A93A6"
-            text: "No speech server is set up yet. Add a [transcription] table to ~/.tarvane/config.toml with its base_url and model (the README shows it for OpenAI, Speaches, LocalAI, vLLM and whisper.cpp), then choose Transcribe."
+            text: TranscriptPanel.speech_server_problem !== ""
+                ? "The speech server's settings could not be read: " + TranscriptPanel.speech_server_problem + ". Mend the file, then choose Transcribe."
+                : "No speech server is set up yet. Add a [transcription] table to ~/.tarvane/config.toml with its base_url and model (the README shows it for OpenAI, Speaches, LocalAI, vLLM and whisper.cpp), then choose Transcribe."
         }
     }
 }

@@ -54,8 +54,10 @@ class TranscriptPanel final : public tarvane::globals::GlobalBase {
   TV_STATE(int, match_index, -1)
   // Moves with every change of the matches, for `is_match` bindings.
   TV_STATE(int, match_revision, 0)
-  // Whether the configuration names a speech server ([transcription]).
+  // Whether the configuration names a speech server ([transcription]), and
+  // why the file could not be read when it could not (empty otherwise).
   TV_STATE(bool, speech_server, true)
+  TV_STATE(QString, speech_server_problem, {})
 
   // Asks the shell to look at the configuration again (speech_server).
   TV_CALLBACK(void, look_for_speech_server, (), ())

@@ -95,13 +95,19 @@ std::expected<void, std::string> AnalysisLink::start(UiBridgePtr bridge, globals
     auto* state = jobs.upgrade();
     if (state == nullptr) return;
     const auto config = support::app_folder() / "config.toml";
-    const bool named = names_vision_model(config);
-    state->set_vision_model(named);
-    state->set_vision_setup(named ? QString() : QString::fromStdString(vision_model_setup_text(config)));
+    const ConfigLookup found = look_for_vision_model(config);
+    state->set_vision_model(found.named);
+    state->set_vision_setup(
+        found.named ? QString() : QString::fromStdString(vision_model_setup_text(config, found)));
   });
-  g.transcript_panel->on_look_for_speech_server([panel = globals::as_weak(g.transcript_panel.get())] {
-    if (auto* p = panel.upgrade()) p->set_speech_server(names_speech_server(support::app_folder() / "config.toml"));
-  });
+  g.transcript_panel->on_look_for_speech_server(
+      [panel = globals::as_weak(g.transcript_panel.get())] {
+        auto* p = panel.upgrade();
+        if (p == nullptr) return;
+        const ConfigLookup found = look_for_speech_server(support::app_folder() / "config.toml");
+        p->set_speech_server(found.named);
+        p->set_speech_server_problem(QString::fromStdString(found.problem));
+      });
   // Another project took the place of the one the jobs were asked in.
   QObject::connect(g.editor_state.get(), &globals::EditorState::session_generationChanged, jobs_,
                    [queue = queue_, jobs = jobs_, editor = g.editor_state.get()] {

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 
+#include "shell/config_lookup.hpp"
+
 namespace tarvane::shell {
 
-// False when the file is missing, unreadable, not TOML, or has no
-// `transcription` table.
-[[nodiscard]] bool names_speech_server(const std::filesystem::path& config);
+// Not named when the file is missing or has no `transcription` table; a
+// problem when it cannot be read as TOML.
+[[nodiscard]] ConfigLookup look_for_speech_server(const std::filesystem::path& config);
 
 }  // namespace tarvane::shell

@@ -7,12 +7,17 @@
 #include <filesystem>
 #include <string>
 
+#include "shell/config_lookup.hpp"
+
 namespace tarvane::shell {
 
-// False when the file is missing, unreadable, not TOML, or has neither.
-[[nodiscard]] bool names_vision_model(const std::filesystem::path& config);
+// Not named when the file is missing or has neither; a problem when it
+// cannot be read as TOML.
+[[nodiscard]] ConfigLookup look_for_vision_model(const std::filesystem::path& config);
 
-// How to set one up, naming the file: what the menus say in its place.
-[[nodiscard]] std::string vision_model_setup_text(const std::filesystem::path& config);
+// How to set one up, naming the file, or what keeps the file from being
+// read: what the menus say in its place.
+[[nodiscard]] std::string vision_model_setup_text(const std::filesystem::path& config,
+                                                  const ConfigLookup& found);
 
 }  // namespace tarvane::shell

@@ -109,5 +109,30 @@ TEST(DescribeFootage, TheTileMenuDescribesEachShotAndTheLinesAreShownAndSaved) {
   EXPECT_EQ(shots->at(2).description, "a green picture");
 }
 
+// A settings file with a typo in it is said so where the menu would ask for
+// a model that takes pictures.
+TEST(DescribeFootage, ASettingsFileThatCannotBeReadIsSaidSo) {
+  TempHome home("describe-settings-typo");
+  const fs::path config = home.path() / ".tarvane" / "config.toml";
+  fs::create_directories(config.parent_path());
+  std::ofstream(config) << "[ai]\nbase_url = \"http://127.0.0.1:8000/v1\"\nvision = tru\n";
+  const fs::path footage = home.path() / "three.mp4";
+  ASSERT_TRUE(make_three_shots(footage));
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(footage));
+  QQuickItem* tile = editor.await_item(QStringLiteral("media_tile"));
+  ASSERT_NE(tile, nullptr);
+  editor.click(tile, QPointF(30, 30), Qt::NoModifier, Qt::RightButton);
+  QQuickItem* row = editor.await_item(QStringLiteral("describe_footage_row"));
+  ASSERT_NE(row, nullptr);
+  editor.click(row);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral(
+      "EditorState.error_message.startsWith('The settings of the model that takes pictures could "
+      "not be "
+      "read: ') && EditorState.error_message.includes('config.toml: line 3, column ')")))
+      << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+}
+
 }  // namespace
 }  // namespace tarvane::e2e

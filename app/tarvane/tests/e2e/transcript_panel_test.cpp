@@ -333,5 +333,33 @@ TEST(TranscriptPanel, AnotherProjectStartsWithAnEmptySearch) {
   EXPECT_EQ(count->property("text").toString(), QString());
 }
 
+// A settings file with a typo in it (a quote left open) is said so: the panel
+// asked for a [transcription] table the file has, as if none were set up.
+TEST(TranscriptPanel, ASettingsFileThatCannotBeReadIsSaidSo) {
+  TempHome home("transcript-settings-typo");
+  std::filesystem::create_directories(home.path() / ".tarvane");
+  std::ofstream(home.path() / ".tarvane" / "config.toml")
+      << "[transcription]\nbase_url = \"http://127.0.0.1:8000/v1\nmodel = \"whisper-1\"\n";
+  const auto talk = testing::make_spoken_words(home.path() / "talk.wav", {"alpha"}, {0.3}, 2.0);
+  ASSERT_TRUE(talk) << talk.error();
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(talk->path));
+  const QString clip =
+      editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).id"))
+          .toString();
+  select_on_timeline(editor, clip, QPointF(20, 20));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.source === 'clip'")));
+  open_category(editor, QStringLiteral("Transcript"));
+  QQuickItem* note = editor.await_item(QStringLiteral("setup_text"));
+  ASSERT_NE(note, nullptr);
+  const QString said = note->property("text").toString();
+  EXPECT_TRUE(said.startsWith(QStringLiteral("The speech server's settings could not be read: ")))
+      << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("config.toml: line 2, column "))) << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("set up yet"))) << said.toStdString();
+}
+
 }  // namespace
 }  // namespace tarvane::e2e
