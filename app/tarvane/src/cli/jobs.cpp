@@ -1,7 +1,6 @@
 #include "cli/jobs.hpp"
 
 #include <fcntl.h>
-#include <fmt/format.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "tarvane/encoder/piece_join.hpp"
 #include "tarvane/models/persist.hpp"

@@ -2,7 +2,7 @@
 
 #include "globals/weak_global.hpp"
 #include "runtime/runtime.hpp"
-#include "shell/speech_server_setup.hpp"
+#include "shell/config_lookup.hpp"
 #include "shell/vision_model_setup.hpp"
 #include "tarvane/support/app_folder.hpp"
 #include "tarvane/support/named_thread.hpp"

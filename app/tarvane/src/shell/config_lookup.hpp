@@ -1,17 +1,13 @@
 #pragma once
 // The configuration file as the window's panels look into it before a job
-// reads it (whether it names a speech server, or a chat model that takes
-// pictures): what they found, and for a file that is there but cannot be
-// read as TOML, why in words, so that a panel does not ask the user to set
-// up what is set up with a typo.
+// reads it: whether it names a speech server (a [transcription] table) or a
+// chat model that takes pictures (a [vision] table, or `vision = true` in
+// [ai]), and, for a file that is there but cannot be read as TOML, why in
+// words, so that a panel does not ask the user to set up what is set up with
+// a typo. The tables themselves are read and checked by the jobs.
 
 #include <filesystem>
-#include <functional>
 #include <string>
-
-#define TOML_EXCEPTIONS 0
-#define TOML_ENABLE_FORMATTERS 0
-#include <toml++/toml.h>
 
 namespace tarvane::shell {
 
@@ -20,9 +16,7 @@ struct ConfigLookup {
   std::string problem;  // why the file could not be read; empty when it could, or is missing
 };
 
-// `names` asked of the file's tables; not named and no problem when the
-// file is missing.
-[[nodiscard]] ConfigLookup look_into_config(const std::filesystem::path& config,
-                                            const std::function<bool(const toml::table&)>& names);
+[[nodiscard]] ConfigLookup look_for_speech_server(const std::filesystem::path& config);
+[[nodiscard]] ConfigLookup look_for_vision_model(const std::filesystem::path& config);
 
 }  // namespace tarvane::shell

@@ -1,17 +1,11 @@
-// look_for_vision_model: the configuration's [vision] table or [ai] vision
-// key; what the menus say in the place of "Describe footage" without one.
+// vision_model_setup_text: what the menus say in the place of "Describe
+// footage" without a model that takes pictures.
 
 #include "shell/vision_model_setup.hpp"
 
 #include "tarvane/support/utf8.hpp"
 
 namespace tarvane::shell {
-
-ConfigLookup look_for_vision_model(const std::filesystem::path& config) {
-  return look_into_config(config, [](const toml::table& table) {
-    return table["vision"].is_table() || table["ai"]["vision"].value_or(false);
-  });
-}
 
 std::string vision_model_setup_text(const std::filesystem::path& config,
                                     const ConfigLookup& found) {

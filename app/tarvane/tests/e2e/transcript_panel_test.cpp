@@ -26,15 +26,21 @@ namespace {
 namespace fs = std::filesystem;
 
 // The one clip of the first track (a recording alone on a sound track)
-// selected, so the panel shows its words, and transcribed with the panel's
-// Transcribe into `words` words; its id into `clip`.
-void transcribe_the_recording(Editor& editor, int words, QString& clip) {
+// selected and the Transcript panel open, so it shows the clip's words; its
+// id into `clip`.
+void open_the_recordings_words(Editor& editor, QString& clip) {
   const QString track = QStringLiteral("EditorState.project.timeline.tracks.get(0)");
   ASSERT_TRUE(editor.wait_for(track + QStringLiteral(".clips.count === 1")));
   clip = editor.eval(track + QStringLiteral(".clips.get(0).id")).toString();
   select_on_timeline(editor, clip, QPointF(20, 20));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.source === 'clip'")));
   open_category(editor, QStringLiteral("Transcript"));
+}
+
+// The recording's words shown (open_the_recordings_words) and transcribed
+// with the panel's Transcribe into `words` words.
+void transcribe_the_recording(Editor& editor, int words, QString& clip) {
+  ASSERT_NO_FATAL_FAILURE(open_the_recordings_words(editor, clip));
   QQuickItem* transcribe = editor.await_item(QStringLiteral("transcribe_button"));
   ASSERT_NE(transcribe, nullptr);
   editor.click(transcribe);
@@ -346,12 +352,8 @@ TEST(TranscriptPanel, ASettingsFileThatCannotBeReadIsSaidSo) {
   Editor editor;
   ASSERT_TRUE(editor.started());
   ASSERT_TRUE(editor.new_project_with_clip(talk->path));
-  const QString clip =
-      editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).id"))
-          .toString();
-  select_on_timeline(editor, clip, QPointF(20, 20));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.source === 'clip'")));
-  open_category(editor, QStringLiteral("Transcript"));
+  QString clip;
+  ASSERT_NO_FATAL_FAILURE(open_the_recordings_words(editor, clip));
   QQuickItem* note = editor.await_item(QStringLiteral("setup_text"));
   ASSERT_NE(note, nullptr);
   const QString said = note->property("text").toString();
