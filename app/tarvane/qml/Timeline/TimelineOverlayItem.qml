@@ -25,6 +25,9 @@ Rectangle {
     readonly property int shown_duration: dragging ? live_duration : (row ? row.duration : 0)
     readonly property real half_width: shown_duration / 2 * TimelineState.zoom
     readonly property real junction_x: (row ? row.cut_tick : 0) * TimelineState.zoom
+    // How far either side of the cut a press goes to the clips' edges (their
+    // edge areas' width).
+    readonly property real cut_reach: 6
 
     x: junction_x - width / 2
     y: (lane_height - height) / 2
@@ -67,12 +70,17 @@ Rectangle {
     }
 
     // Takes every press on the box, left and right, so none reaches the
-    // clip, its keyframe marks or the lanes below it.
+    // clip, its keyframe marks or the lanes below it; but for a left press
+    // on the cut itself, which reaches the two clips' edges under the box as
+    // it does above and below it: the roll tool rolls the cut, the select
+    // tool trims.
     MouseArea {
         objectName: "body"
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         cursorShape: Qt.PointingHandCursor
+        onPressed: mouse => mouse.accepted = mouse.button !== Qt.LeftButton
+                                             || Math.abs(mouse.x - root.width / 2) > root.cut_reach
 
         TextLabel {
             objectName: "label"

@@ -226,6 +226,34 @@ TEST_F(DesktopCutEdits, RollSlipAndSlideAreEachOneDragOfTheirTool) {
   }
 }
 
+// a | b with a crossfade on the cut: the roll tool's drag begun on the cut
+// halfway down the lane, where the transition's box lies over it, rolls the
+// cut as it does above the box, and the crossfade goes with it; the select
+// tool's drag there trims a's end.
+TEST_F(DesktopCutEdits, ADragOnTheCutUnderATransitionRollsOrTrimsIt) {
+  ASSERT_NO_FATAL_FAILURE(lay_out_a_then_b());
+  const QString transitions =
+      QStringLiteral("EditorState.project.timeline.tracks.get(0).transitions");
+  (void)editor_.eval(
+      QStringLiteral("EffectsState.add_transition(EditorState.project.timeline.tracks.get(0)"
+                     ".clips.get(0).id, 'crossfade', 0)"));
+  ASSERT_TRUE(editor_.wait_for(
+      transitions + QStringLiteral(".length === 1 && %1[0].cut_tick === 30").arg(transitions)));
+
+  ASSERT_NO_FATAL_FAILURE(choose_tool('r', QStringLiteral("roll")));
+  drag_frames(0, 30, 6);
+  ASSERT_TRUE(shows("0+36@0 36+44@6"));
+  EXPECT_TRUE(editor_.wait_for(
+      transitions + QStringLiteral(".length === 1 && %1[0].cut_tick === 36").arg(transitions)))
+      << "the crossfade did not go with the cut";
+  editor_.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(shows("0+30@0 30+50@0"));
+
+  ASSERT_NO_FATAL_FAILURE(choose_tool('v', QStringLiteral("select")));
+  drag_frames(0, 29.7, -4);
+  EXPECT_TRUE(shows("0+26@0 26+50@0"));
+}
+
 // The two pictures of a roll, a slip or a slide are shown only while the
 // pointer holds: each gesture released (the roll pressed on the second
 // clip's side of the cut), the player shows the playhead's picture again,
