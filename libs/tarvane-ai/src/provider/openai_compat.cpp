@@ -265,6 +265,9 @@ std::expected<ChatTurn, AiError> OpenAiCompat::stream_chat(const ChatRequest& re
   }
   long status = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  const char* content_type = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &content_type);
+  const bool html = is_html_page(content_type != nullptr ? content_type : "", exchange.error_body);
   // Where a redirect points (libcurl works it out without following it).
   const char* redirect = nullptr;
   curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &redirect);
@@ -295,8 +298,11 @@ std::expected<ChatTurn, AiError> OpenAiCompat::stream_chat(const ChatRequest& re
         static_cast<std::uint16_t>(status)));
   }
   if (status >= 400) {
-    const std::string shown = failed ? std::string("<unreadable error body>")
-                                     : redactor.shown(exchange.error_body, exchange.error_body_cut);
+    // An error page (a proxy's, a server's) is said in its words, not its markup.
+    const std::string shown =
+        failed ? std::string("<unreadable error body>")
+               : redactor.shown(html ? html_page_text(exchange.error_body) : exchange.error_body,
+                                exchange.error_body_cut);
     return std::unexpected(AiError::http(shown, static_cast<std::uint16_t>(status)));
   }
   if (failed) {

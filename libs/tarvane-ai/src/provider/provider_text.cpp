@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "tarvane/support/utf8.hpp"
 
@@ -16,6 +19,136 @@ std::string cap_text(std::string_view text, std::size_t max_bytes) {
   std::string out(text.substr(0, cut));
   out += "\xE2\x80\xA6";  // …
   return out;
+}
+
+namespace {
+
+// `text` from `from` on, lower-cased, up to `length` bytes.
+std::string lower_part(std::string_view text, std::size_t from, std::size_t length) {
+  return to_lower(std::string(text.substr(from, length)));
+}
+
+// Where the case-insensitive `needle` next occurs in `text` from `from` on.
+std::size_t find_lower(std::string_view text, std::string_view needle, std::size_t from) {
+  const std::string lowered = lower_part(text, 0, std::string_view::npos);
+  return lowered.find(needle, from);
+}
+
+void append_utf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// `text` with its entities decoded (the named ones error pages use, and
+// numeric ones); one it does not know stays as written.
+std::string decode_entities(std::string_view text) {
+  static constexpr std::pair<std::string_view, std::string_view> kNamed[] = {
+      {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}};
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto amp = text.find('&', at);
+    const auto semi = amp == std::string_view::npos ? amp : text.find(';', amp);
+    if (semi == std::string_view::npos || semi - amp > 10) {
+      out.append(text.substr(at));
+      break;
+    }
+    out.append(text.substr(at, amp - at));
+    const std::string_view name = text.substr(amp + 1, semi - amp - 1);
+    std::optional<std::string> decoded;
+    if (name.size() > 1 && name[0] == '#') {
+      const bool hex = name[1] == 'x' || name[1] == 'X';
+      const std::string digits(name.substr(hex ? 2 : 1));
+      char* end = nullptr;
+      const unsigned long code =
+          digits.empty() ? 0 : std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
+      if (!digits.empty() && end != nullptr && *end == '\0' && code > 0 && code <= 0x10FFFF &&
+          (code < 0xD800 || code > 0xDFFF)) {
+        decoded.emplace();
+        append_utf8(*decoded, static_cast<std::uint32_t>(code));
+      }
+    } else {
+      for (const auto& [entity, value] : kNamed) {
+        if (name == entity) decoded = std::string(value);
+      }
+    }
+    out.append(decoded ? *decoded : std::string(text.substr(amp, semi - amp + 1)));
+    at = semi + 1;
+  }
+  return out;
+}
+
+// `text`'s words separated by one space each.
+std::string one_line(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (std::isspace(static_cast<unsigned char>(c)) != 0) {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+std::string html_page_text(std::string_view html) {
+  std::vector<std::string> pieces;
+  const auto add = [&pieces](std::string_view raw) {
+    std::string piece = one_line(decode_entities(raw));
+    if (!piece.empty() && (pieces.empty() || pieces.back() != piece))
+      pieces.push_back(std::move(piece));
+  };
+  std::size_t at = 0;
+  while (at < html.size()) {
+    const auto open = html.find('<', at);
+    add(html.substr(at, open == std::string_view::npos ? std::string_view::npos : open - at));
+    if (open == std::string_view::npos) break;
+    if (html.substr(open).starts_with("<!--")) {
+      const auto end = html.find("-->", open + 4);
+      at = end == std::string_view::npos ? html.size() : end + 3;
+      continue;
+    }
+    const auto close = html.find('>', open);
+    if (close == std::string_view::npos) break;
+    at = close + 1;
+    // What a script or a style sheet holds is not text of the page.
+    const std::string tag = lower_part(html, open + 1, 6);
+    for (const std::string_view hidden : {std::string_view("script"), std::string_view("style")}) {
+      if (tag.starts_with(hidden)) {
+        const auto end = find_lower(html, "</" + std::string(hidden), at);
+        const auto end_close = end == std::string::npos ? end : html.find('>', end);
+        at = end_close == std::string_view::npos ? html.size() : end_close + 1;
+      }
+    }
+  }
+  std::string out;
+  for (const std::string& piece : pieces) {
+    if (!out.empty()) out += ' ';
+    out += piece;
+  }
+  return out;
+}
+
+bool is_html_page(std::string_view content_type, std::string_view body) {
+  if (to_lower(std::string(trim_ascii(content_type))).starts_with("text/html")) return true;
+  const std::string start = to_lower(std::string(trim_ascii(body).substr(0, 15)));
+  return start.starts_with("<!doctype html") || start.starts_with("<html");
 }
 
 std::string_view trim_ascii(std::string_view text) noexcept {

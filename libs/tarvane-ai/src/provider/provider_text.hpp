@@ -17,6 +17,17 @@ namespace tarvane::ai::providers {
 // How many bytes of outside text an error shows at most.
 inline constexpr std::size_t kShownTextBytes = 500;
 
+// The text a browser shows of an HTML page, on one line: what lies between
+// its tags, entities decoded and runs of white space made one space, without
+// comments, scripts and style sheets; a piece that repeats the one before it
+// (a title repeated as the page's heading) is given once. A proxy's or a
+// server's error page is said in these words, not in its markup.
+[[nodiscard]] std::string html_page_text(std::string_view html);
+
+// Whether an answer is an HTML page: its content type says so, or its body
+// begins as one.
+[[nodiscard]] bool is_html_page(std::string_view content_type, std::string_view body);
+
 // `text` with ASCII white space removed at both ends.
 [[nodiscard]] std::string_view trim_ascii(std::string_view text) noexcept;
 

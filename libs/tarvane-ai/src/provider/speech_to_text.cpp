@@ -368,6 +368,9 @@ std::expected<SpeechText, SpeechError> SpeechToText::transcribe(const SpeechAudi
   }
   long status = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  const char* content_type = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &content_type);
+  const bool html = is_html_page(content_type != nullptr ? content_type : "", exchange.body);
   curl_multi_remove_handle(http_->multi, easy);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(easy, CURLOPT_CURLU, nullptr);
@@ -388,7 +391,9 @@ std::expected<SpeechText, SpeechError> SpeechToText::transcribe(const SpeechAudi
                                                 status),
                                     static_cast<std::uint16_t>(status)));
   if (status >= 400) {
-    const std::string said = trimmed(redactor.shown(error_message_of(exchange.body)));
+    // An error page (a proxy's, a server's) is said in its words, not its markup.
+    const std::string said = trimmed(
+        redactor.shown(html ? html_page_text(exchange.body) : error_message_of(exchange.body)));
     return std::unexpected(error_of(
         Kind::Http,
         said.empty() ? fmt::format("the speech server answered HTTP {}", status)

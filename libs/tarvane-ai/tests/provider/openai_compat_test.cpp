@@ -178,9 +178,18 @@ TEST(OpenAiCompat, ErrorStatusesCarryTheBodyCappedAndRedacted) {
   } cases[] = {
       {"401 with a JSON body of 20 bytes", 401, R"({"error":"no key!"})", "application/json",
        R"({"error":"no key!"})"},
-      {"key echoed back", 403, std::string("bad key ") + kLoopbackKey, "text/plain", "bad key [redacted]"},
-      {"HTML page", 502, "<html><body>" + std::string(600, '-') + "</body></html>", "text/html",
-       "<html><body>" + std::string(488, '-') + "\xE2\x80\xA6"},
+      {"key echoed back", 403, std::string("bad key ") + kLoopbackKey, "text/plain",
+       "bad key [redacted]"},
+      {"HTML page, its text capped", 502, "<html><body>" + std::string(600, '-') + "</body></html>",
+       "text/html", std::string(500, '-') + "\xE2\x80\xA6"},
+      {"a proxy's error page", 502,
+       "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n<center><h1>502 Bad "
+       "Gateway</h1>"
+       "</center>\r\n<hr><center>nginx/1.22.1</center>\r\n</body>\r\n</html>\r\n",
+       "text/html", "502 Bad Gateway nginx/1.22.1"},
+      {"a page sent as plain text", 500,
+       "<!DOCTYPE HTML><html><body><p>Message: scripted failure.</p></body></html>", "text/plain",
+       "Message: scripted failure."},
       {"exactly 500 bytes", 500, std::string(500, 'e'), "text/plain", std::string(500, 'e')},
       {"501 bytes", 500, std::string(501, 'e'), "text/plain",
        std::string(500, 'e') + "\xE2\x80\xA6"},
