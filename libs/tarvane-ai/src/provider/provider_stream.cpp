@@ -9,6 +9,24 @@
 namespace tarvane::ai::providers {
 namespace {
 
+// Whether every line of `text` is one an event stream may hold besides its
+// data: blank, a comment, or an event, id or retry field.
+bool only_stream_fields(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto end = text.find('\n', at);
+    const std::string_view line =
+        trim_ascii(text.substr(at, end == std::string_view::npos ? end : end - at));
+    if (!line.empty() && !line.starts_with(':') && !line.starts_with("event:") &&
+        !line.starts_with("id:") && !line.starts_with("retry:")) {
+      return false;
+    }
+    if (end == std::string_view::npos) break;
+    at = end + 1;
+  }
+  return true;
+}
+
 const nlohmann::json* member(const nlohmann::json& value, const char* key) {
   if (!value.is_object()) return nullptr;
   const auto it = value.find(key);
@@ -266,12 +284,29 @@ void AnswerStream::keep_plain(std::string_view raw) {
 
 // A service that ignores "stream" (SGLang did when tools were offered) answers
 // with one chat-completion document: its first choice's message is read as the
-// one delta of the answer. A body that is no such document gives an empty turn.
+// one delta of the answer. A stream that carried no data (only comments, say)
+// gives an empty turn. Any other body is no chat answer, and is said so: a web
+// page, above all, is what an address of a service's web site gives, not of
+// its API, and an empty turn would end the run without a word.
 std::expected<void, AiError> AnswerStream::plain_answer() {
   nlohmann::json document;
-  if (!parse_json(trim_ascii(plain_), limits_.max_json_depth, document).empty() ||
+  if (plain_cut_ || !parse_json(trim_ascii(plain_), limits_.max_json_depth, document).empty() ||
       !document.is_object()) {
-    return {};
+    if (!plain_cut_ && only_stream_fields(plain_)) return {};
+    if (plain_cut_) {
+      return std::unexpected(AiError::bad_response(
+          fmt::format("the answer is no chat answer: it is longer than {} bytes and holds no "
+                      "data line",
+                      limits_.max_answer_bytes)));
+    }
+    if (is_html_page("", plain_)) {
+      return std::unexpected(AiError::bad_response(fmt::format(
+          "the answer is a web page, not a chat answer (\"{}\"); base_url should be the address "
+          "of the service's API, which usually ends in /v1",
+          redactor_.shown(html_page_text(plain_)))));
+    }
+    return std::unexpected(AiError::bad_response("the answer is no chat answer: " +
+                                                 redactor_.shown(trim_ascii(plain_))));
   }
   nlohmann::json as_chunk = nlohmann::json::object();
   if (const auto* error = member(document, "error")) as_chunk["error"] = *error;
@@ -292,7 +327,7 @@ std::expected<ChatTurn, AiError> AnswerStream::finish() {
     pending_.clear();
     if (auto handled = line(last); !handled) return std::unexpected(std::move(handled.error()));
   }
-  if (!seen_data_ && !plain_.empty()) {
+  if (!seen_data_ && (plain_cut_ || !plain_.empty())) {
     if (auto read = plain_answer(); !read) return std::unexpected(std::move(read.error()));
   }
   ChatTurn turn;

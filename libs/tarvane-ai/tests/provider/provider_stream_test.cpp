@@ -192,7 +192,10 @@ TEST(AnswerStream, AssemblesTurns) {
         {{"call_a", "add_marker", json{{"at", 1}}}, {"call_b", "remove_clip", json::object()}},
         FinishReason::ToolCalls},
        {}},
-      {"a plain body that is no answer", "<html>ok</html>\n", {"", {}, FinishReason::Other}, {}},
+      {"a stream that carried only comments and fields",
+       ": ping\n\nevent: message\nid: 7\nretry: 1000\n\n",
+       {"", {}, FinishReason::Other},
+       {}},
       {"odd shapes are ignored: empty content, null delta, non-array tool_calls, first choice only",
        "data: {\"choices\":[{\"delta\":{\"content\":\"\"}}]}\n"
        "data: {\"choices\":[{\"delta\":null,\"finish_reason\":null}]}\n"
@@ -268,6 +271,25 @@ TEST(AnswerStream, FailuresEndTheCall) {
        "unexpected response from the AI provider: the provider reported an error: {\"code\":500}",
        "}",
        {}},
+      {"a web page, as a service's web site gives at its address",
+       "<!DOCTYPE html>\n<html><head><title>Open Web Interface</title></head>\n<body><div "
+       "id=app>Loading...</div>"
+       "<script>var x = 1;</script></body></html>\n",
+       AiError::Kind::BadResponse,
+       "unexpected response from the AI provider: the answer is a web page, not a chat answer "
+       "(\"Open Web "
+       "Interface Loading...\"); base_url should be the address of the service's API, which "
+       "usually ends in /v1",
+       "/v1",
+       {}},
+      {"plain text that is no answer, redacted",
+       std::string("Hello from the proxy, key ") + kKey + "\n",
+       AiError::Kind::BadResponse,
+       "unexpected response from the AI provider: the answer is no chat answer: Hello from the "
+       "proxy, key "
+       "[redacted]",
+       "[redacted]",
+       {}},
       {"line that is not UTF-8",
        data(text_chunk("ok")) + "data: {\"x\":\"\xC3\x28\"}\n",
        AiError::Kind::Unreachable,
@@ -317,6 +339,9 @@ TEST(AnswerStream, OutsideInputCannotGrowWithoutBound) {
        "the answer is longer than 200 bytes"},
       {"chunk nested too deep", "data: " + std::string(20, '[') + std::string(20, ']') + "\n",
        "bad SSE chunk: nested deeper than 16 levels: "},
+      {"a long body without a data line",
+       std::string(30, 'w') + "\n" + std::string(30, 'w') + "\n" + std::string(200, 'w') + "\n",
+       "the answer is no chat answer: it is longer than 200 bytes and holds no data line"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
