@@ -405,6 +405,15 @@ std::expected<SpeechText, SpeechError> SpeechToText::transcribe(const SpeechAudi
   if (!support::is_valid_utf8(exchange.body))
     return std::unexpected(
         error_of(Kind::BadResponse, "the speech server's answer could not be read: it is not UTF-8 text"));
+  // A web page is what an address of a server's web site gives, not of its API.
+  if (html)
+    return std::unexpected(error_of(
+        Kind::BadResponse,
+        fmt::format(
+            "the speech server's answer could not be read: it is a web page (\"{}\"), not a "
+            "transcription; base_url should be the address of the server's API, which usually ends "
+            "in /v1",
+            redactor.shown(html_page_text(exchange.body)))));
   auto text = parse_verbose_json(exchange.body);
   if (!text)
     return std::unexpected(

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tarvane/testing/loopback_server.hpp"
 #include "tarvane/testing/speech_server.hpp"
 #include "tarvane/testing/spoken_words.hpp"
 
@@ -111,6 +112,47 @@ TEST_F(SpeechToTextTest, AServerThatGivesWordsInsideItsSegmentsHasThemAtTheirTim
   auto text = client.transcribe(spoken(made), cancel);
   ASSERT_TRUE(text) << text.error().message;
   expect_the_words_at_their_times(*text, made);
+}
+
+// A web page, a proxy's error page or a web site's own, is said in its words:
+// its markup would fill the note where the error is shown.
+TEST_F(SpeechToTextTest, AWebPageIsSaidInItsWords) {
+  const struct {
+    int status;
+    std::string page;
+    std::string said;
+  } cases[] = {
+      {502,
+       "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n<center><h1>502 Bad "
+       "Gateway</h1>"
+       "</center>\r\n<hr><center>nginx/1.22.1</center>\r\n</body>\r\n</html>\r\n",
+       "the speech server answered HTTP 502: 502 Bad Gateway nginx/1.22.1"},
+      {200,
+       "<!DOCTYPE html><html><head><title>Open Web Interface</title></head><body><div "
+       "id=app>Loading...</div>"
+       "</body></html>",
+       "the speech server's answer could not be read: it is a web page (\"Open Web Interface "
+       "Loading...\"), not "
+       "a transcription; base_url should be the address of the server's API, which usually ends in "
+       "/v1"},
+  };
+  tarvane::testing::LoopbackServer server;
+  std::size_t next = 0;
+  server.answer(
+      [&](const httplib::Request&, httplib::Response& response) {
+        response.status = cases[next].status;
+        response.set_content(cases[next].page, "text/html");
+      },
+      "/v1/audio/transcriptions");
+  SpeechToText client(server.base_url(), "m", std::nullopt, std::nullopt);
+  const std::atomic<bool> cancel{false};
+  tarvane::testing::SpokenWordsFile made;
+  for (; next < std::size(cases); ++next) {
+    SCOPED_TRACE(cases[next].status);
+    auto text = client.transcribe(spoken(made), cancel);
+    ASSERT_FALSE(text);
+    EXPECT_EQ(text.error().message, cases[next].said);
+  }
 }
 
 TEST_F(SpeechToTextTest, FailuresSayWhatTheServerSaid) {
