@@ -308,6 +308,12 @@ std::expected<void, AiError> AnswerStream::plain_answer() {
     return std::unexpected(AiError::bad_response("the answer is no chat answer: " +
                                                  redactor_.shown(trim_ascii(plain_))));
   }
+  // A document that is neither a chat completion nor an error (another
+  // endpoint's answer, say) is no chat answer either.
+  if (member(document, "error") == nullptr && member(document, "choices") == nullptr) {
+    return std::unexpected(AiError::bad_response("the answer is no chat answer: " +
+                                                 redactor_.shown(trim_ascii(plain_))));
+  }
   nlohmann::json as_chunk = nlohmann::json::object();
   if (const auto* error = member(document, "error")) as_chunk["error"] = *error;
   if (const auto* choices = member(document, "choices");

@@ -282,6 +282,13 @@ TEST(AnswerStream, FailuresEndTheCall) {
        "usually ends in /v1",
        "/v1",
        {}},
+      {"a document of another endpoint",
+       "{\"object\": \"list\", \"data\": [{\"id\": \"m\", \"object\": \"model\"}]}\n",
+       AiError::Kind::BadResponse,
+       "unexpected response from the AI provider: the answer is no chat answer: {\"object\": "
+       "\"list\"",
+       "}]}",
+       {}},
       {"plain text that is no answer, redacted",
        std::string("Hello from the proxy, key ") + kKey + "\n",
        AiError::Kind::BadResponse,
