@@ -95,6 +95,17 @@ std::string error_message_of(const std::string& body) {
   return body;
 }
 
+// The error a server reports with a success status (some do): its words, or
+// nothing when the answer carries none or carries a transcription too.
+std::string reported_error(const std::string& body) {
+  if (body.find("\"error\"") == std::string::npos) return {};
+  const json parsed = json::parse(body, nullptr, false);
+  if (!parsed.is_object() || parsed.contains("words") || parsed.contains("segments")) return {};
+  const auto e = parsed.find("error");
+  if (e == parsed.end() || e->is_null()) return {};
+  return error_message_of(body);
+}
+
 std::optional<double> seconds_of(const json& j, std::string_view key) {
   const auto it = j.find(key);
   if (it == j.end() || !it->is_number()) return std::nullopt;
@@ -414,6 +425,9 @@ std::expected<SpeechText, SpeechError> SpeechToText::transcribe(const SpeechAudi
             "transcription; base_url should be the address of the server's API, which usually ends "
             "in /v1",
             redactor.shown(html_page_text(exchange.body)))));
+  if (const std::string reported = reported_error(exchange.body); !reported.empty())
+    return std::unexpected(error_of(Kind::BadResponse, "the speech server reported an error: " +
+                                                           trimmed(redactor.shown(reported))));
   auto text = parse_verbose_json(exchange.body);
   if (!text)
     return std::unexpected(

@@ -114,13 +114,16 @@ TEST_F(SpeechToTextTest, AServerThatGivesWordsInsideItsSegmentsHasThemAtTheirTim
   expect_the_words_at_their_times(*text, made);
 }
 
-// A web page, a proxy's error page or a web site's own, is said in its words:
-// its markup would fill the note where the error is shown.
-TEST_F(SpeechToTextTest, AWebPageIsSaidInItsWords) {
+// An answer that is no transcription is said in its words: a web page, a
+// proxy's error page or a web site's own (its markup would fill the note
+// where the error is shown), and an error a server reports with a success
+// status (it was taken for an answer without words).
+TEST_F(SpeechToTextTest, AnAnswerThatIsNoTranscriptionIsSaidInItsWords) {
   const struct {
     int status;
     std::string page;
     std::string said;
+    const char* type = "text/html";
   } cases[] = {
       {502,
        "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n<center><h1>502 Bad "
@@ -135,13 +138,15 @@ TEST_F(SpeechToTextTest, AWebPageIsSaidInItsWords) {
        "Loading...\"), not "
        "a transcription; base_url should be the address of the server's API, which usually ends in "
        "/v1"},
+      {200, R"({"error": {"message": "model not loaded", "code": 503}})",
+       "the speech server reported an error: model not loaded", "application/json"},
   };
   tarvane::testing::LoopbackServer server;
   std::size_t next = 0;
   server.answer(
       [&](const httplib::Request&, httplib::Response& response) {
         response.status = cases[next].status;
-        response.set_content(cases[next].page, "text/html");
+        response.set_content(cases[next].page, cases[next].type);
       },
       "/v1/audio/transcriptions");
   SpeechToText client(server.base_url(), "m", std::nullopt, std::nullopt);
