@@ -28,6 +28,7 @@ auto log() { return support::logger("tarvane_ui::agent"); }
 
 constexpr std::string_view kNotResponding = "The editor engine is not responding.";
 constexpr std::string_view kStopped = "Stopped \xe2\x80\x94 nothing was applied.";
+constexpr std::string_view kNoAnswer = "The model gave no answer.";
 // Under a preview prompt that ended without a plan of its own, so that what
 // follows (the older plan's card, its Apply) is not read as that prompt's.
 constexpr std::string_view kEarlierPlanWaits = "The earlier plan is still waiting to be applied.";
@@ -51,6 +52,7 @@ struct RunJob {
 struct RunOutcome {
   std::optional<AgentRunResult> result;  // absent: stopped before the loop (row posted)
   std::vector<AppliedEdit> applied;
+  bool said_something = false;  // the run put a word or an edit in the chat
 };
 
 // Owns the sandbox engine; lives on the "tarvane-sandbox" thread.
@@ -101,8 +103,10 @@ class SandboxRunner {
                            return preview_->await_transcript(media, cancel, started);
                          });
     const AgentRunOptions run_options{options_.max_edits, options_.max_turns, false, job.vision};
-    const AgentEventSink on_event = [this](const AgentEvent& event) {
-      if (const auto* text = std::get_if<event::AssistantText>(&event)) {
+    const AgentEventSink on_event = [this, &outcome](const AgentEvent& event) {
+      const auto* text = std::get_if<event::AssistantText>(&event);
+      if (text == nullptr || !text->text.empty()) outcome.said_something = true;
+      if (text != nullptr) {
         sink_->extend_text(text->text);
       } else if (const auto* edit = std::get_if<event::Edit>(&event)) {
         sink_->append_row({"action", edit->summary});
@@ -407,7 +411,8 @@ class Dispatcher {
       return;
     }
     if (outcome->result)
-      finish_run(std::move(*outcome->result), std::move(outcome->applied), dry_run);
+      finish_run(std::move(*outcome->result), std::move(outcome->applied), dry_run,
+                 outcome->said_something);
     end_prompt();
   }
 
@@ -469,7 +474,8 @@ class Dispatcher {
     }
   }
 
-  void finish_run(AgentRunResult result, std::vector<AppliedEdit> applied, bool dry_run) {
+  void finish_run(AgentRunResult result, std::vector<AppliedEdit> applied, bool dry_run,
+                  bool said_something) {
     if (const auto* failed = std::get_if<status::Failed>(&result.status)) {
       log()->warn("agent prompt aborted reason=\"{}\"", failed->reason);
       sink_->append_row(
@@ -479,6 +485,8 @@ class Dispatcher {
       return;
     }
     log()->info("agent prompt completed actions={}", applied.size());
+    // An answer with nothing in it would leave the prompt without a reply.
+    if (!said_something && applied.empty()) sink_->append_row({"status", std::string(kNoAnswer)});
     prompt_completed_ = true;
     conversation_.insert(conversation_.end(), std::make_move_iterator(result.messages.begin()),
                          std::make_move_iterator(result.messages.end()));

@@ -375,6 +375,22 @@ TEST_F(AssistantThreadTest, AServiceThatIgnoresStreamingIsHeardAllTheSame) {
   EXPECT_EQ(rows.back(), (ChatEntry{"applied", "Applied 1 edit as one undo step."}));
 }
 
+// A model that answers with nothing (no word, no edit) is said so: the prompt
+// had no reply in the chat at all, as if the request were still on its way.
+TEST_F(AssistantThreadTest, AnAnswerWithNothingInItIsSaidSo) {
+  model_.then_stream(answer(""));
+  model_.then_stream(answer("Trimmed."));
+  start();
+  prompt_and_wait("Trim it");
+  auto rows = sink_->rows();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back(), (ChatEntry{"status", "The model gave no answer."}));
+  // An answer in words has no such row.
+  prompt_and_wait("Trim it again");
+  rows = sink_->rows();
+  EXPECT_EQ(rows.back().text, "Trimmed.");
+}
+
 // A pending plan that a new preview prompt's plan replaces says so where its card
 // stood, above the new prompt; a preview prompt that only answers, or fails on its
 // configuration, leaves the plan waiting and says nothing of a replacement.
