@@ -23,35 +23,6 @@ std::string cap_text(std::string_view text, std::size_t max_bytes) {
 
 namespace {
 
-// `text` from `from` on, lower-cased, up to `length` bytes.
-std::string lower_part(std::string_view text, std::size_t from, std::size_t length) {
-  return to_lower(std::string(text.substr(from, length)));
-}
-
-// Where the case-insensitive `needle` next occurs in `text` from `from` on.
-std::size_t find_lower(std::string_view text, std::string_view needle, std::size_t from) {
-  const std::string lowered = lower_part(text, 0, std::string_view::npos);
-  return lowered.find(needle, from);
-}
-
-void append_utf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 // `text` with its entities decoded (the named ones error pages use, and
 // numeric ones); one it does not know stays as written.
 std::string decode_entities(std::string_view text) {
@@ -78,7 +49,7 @@ std::string decode_entities(std::string_view text) {
       if (!digits.empty() && end != nullptr && *end == '\0' && code > 0 && code <= 0x10FFFF &&
           (code < 0xD800 || code > 0xDFFF)) {
         decoded.emplace();
-        append_utf8(*decoded, static_cast<std::uint32_t>(code));
+        support::append_utf8(*decoded, static_cast<char32_t>(code));
       }
     } else {
       for (const auto& [entity, value] : kNamed) {
@@ -114,6 +85,8 @@ std::string html_page_text(std::string_view html) {
     if (!piece.empty() && (pieces.empty() || pieces.back() != piece))
       pieces.push_back(std::move(piece));
   };
+  // Tag names are found without case in one lower-cased copy.
+  const std::string lowered = to_lower(std::string(html));
   std::size_t at = 0;
   while (at < html.size()) {
     const auto open = html.find('<', at);
@@ -128,10 +101,10 @@ std::string html_page_text(std::string_view html) {
     if (close == std::string_view::npos) break;
     at = close + 1;
     // What a script or a style sheet holds is not text of the page.
-    const std::string tag = lower_part(html, open + 1, 6);
+    const std::string_view tag = std::string_view(lowered).substr(open + 1);
     for (const std::string_view hidden : {std::string_view("script"), std::string_view("style")}) {
       if (tag.starts_with(hidden)) {
-        const auto end = find_lower(html, "</" + std::string(hidden), at);
+        const auto end = lowered.find("</" + std::string(hidden), at);
         const auto end_close = end == std::string::npos ? end : html.find('>', end);
         at = end_close == std::string_view::npos ? html.size() : end_close + 1;
       }
