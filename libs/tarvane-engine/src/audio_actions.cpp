@@ -223,6 +223,12 @@ EngineResult<StepPtr> detect_beats(EditContext& ctx, models::ClipId id) {
       for (double t : decoder::audio::beats::detect(*mono, 22050)) {
         beats.push_back(media_ref->source.start.value + round_half_away(t * factor));
       }
+      // Sound without a beat (speech, a held tone, silence) is said so, and
+      // the beats found before stay.
+      if (beats.empty()) {
+        return std::unexpected(EngineError::model(
+            ModelError::invalid_parameter("no steady beat was found in the clip's sound")));
+      }
     }
   }
   return edit_clip_state(ctx, id, [&](models::Project& p) -> std::expected<void, ModelError> {

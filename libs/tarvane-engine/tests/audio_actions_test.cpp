@@ -50,6 +50,31 @@ TEST_F(AudioActionsTest, BeatsOfAClickTrackAreHalfASecondApartInSourceTicks) {
   EXPECT_TRUE(clip(clip_id).beats.empty());
 }
 
+// A clip whose sound has no beat (a held tone, here the part of a file after
+// its clicks) is refused in words and keeps the beats it had: the detection
+// gave an even grid over the tone before.
+TEST_F(AudioActionsTest, SoundWithoutABeatIsRefusedAndKeepsTheBeatsItHad) {
+  const auto clip_id = place(
+      make_audio("clicks-then-tone.wav",
+                 "'if(lt(t,10),lt(mod(t,0.5),0.01)*sin(2*PI*1000*t),0.3*sin(2*PI*440*t))'", 16));
+  ASSERT_TRUE(engine->apply(act::DetectBeats{clip_id}));
+  const auto beats = clip(clip_id).beats;
+  ASSERT_GE(beats.size(), 20u);
+  // Only the tone's six seconds.
+  const auto per_second = rate().num / rate().den;
+  ASSERT_TRUE(engine->apply(act::TrimClip{clip_id, range(10 * per_second, 6 * per_second)}));
+  const auto& source = clip(clip_id).content.media()->source;
+  ASSERT_EQ(source.start.value * source.start.rate.den, 10 * source.start.rate.num);
+  const auto before = engine->project();
+  const auto steps = engine->history().undo_size();
+  auto out = engine->apply(act::DetectBeats{clip_id});
+  ASSERT_FALSE(out);
+  EXPECT_EQ(out.error().message(),
+            "invalid parameter: no steady beat was found in the clip's sound");
+  EXPECT_EQ(engine->project(), before);
+  EXPECT_EQ(engine->history().undo_size(), steps);
+}
+
 // Beats in seconds of the clip's file.
 std::vector<double> beat_seconds(const models::Clip& c) {
   const auto rate = c.content.media()->source.start.rate;

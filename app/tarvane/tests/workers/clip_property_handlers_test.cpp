@@ -504,6 +504,16 @@ TEST_F(ClipPropertyTest, MusicDucksUnderARealVoiceAndBeatsComeAndGo) {
   EXPECT_TRUE(logs.contains("cleared beats clip_id=" + id(music), kTarget));
   EXPECT_TRUE(clip(music).beats.empty());
   EXPECT_EQ(undo_depth(), depth + 2);
+
+  // The voice has no beat: the window is told so and nothing is recorded.
+  poster->clear();
+  run(cmd::DetectBeats{id(voice)});
+  const auto said = poster->all<post::EditRefused>();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said.front().message,
+            "Couldn't detect the beats: no steady beat was found in the clip's sound.");
+  EXPECT_TRUE(clip(voice).beats.empty());
+  EXPECT_EQ(undo_depth(), depth + 2);
 }
 
 TEST_F(ClipPropertyTest, CropEffectsAndTransitionsAreOneActionEach) {

@@ -64,10 +64,14 @@ class Transform {
 
 // The half-wave rectified spectral flux of each analysis frame, over all
 // bins and over the low bins alone (below about 200 Hz at 22.05 kHz, where a
-// kick drum sounds and a snare's or hat's noise has little of its energy).
+// kick drum sounds and a snare's or hat's noise has little of its energy),
+// and the flux over all bins as a share of the frame's whole spectrum (how
+// much of what sounds is new: 1 for a sound out of silence, a few thousandths
+// for a held tone whose coding wavers).
 struct Flux {
   std::vector<float> all;
   std::vector<float> low;
+  std::vector<float> share;
 };
 constexpr std::size_t kLowBins = 10;  // bins 1 to 9
 
@@ -89,6 +93,7 @@ Flux spectral_flux(std::span<const float> samples, std::uint32_t sample_rate) {
   const std::size_t frames = (samples.size() - kFrameSize) / kHop + 1;
   flux.all.reserve(frames);
   flux.low.reserve(frames);
+  flux.share.reserve(frames);
   for (std::size_t f = 0; f < frames; ++f) {
     const float* frame = samples.data() + f * kHop;
     float* in = fft.input();
@@ -97,8 +102,10 @@ Flux spectral_flux(std::span<const float> samples, std::uint32_t sample_rate) {
     const fftwf_complex* out = fft.output();
     float all = 0.0f;
     float low = 0.0f;
+    float whole = 0.0f;
     for (std::size_t b = 0; b < kBins; ++b) {
       const float magnitude = std::hypot(out[b][0], out[b][1]);
+      whole += magnitude;
       const float rise = magnitude - previous[b];
       if (rise > 0.0f) {
         all += rise;
@@ -108,6 +115,7 @@ Flux spectral_flux(std::span<const float> samples, std::uint32_t sample_rate) {
     }
     flux.all.push_back(all);
     flux.low.push_back(low);
+    flux.share.push_back(whole > 0.0f ? all / whole : 0.0f);
   }
   return flux;
 }
@@ -121,6 +129,18 @@ double interpolate(const std::vector<float>& u, double x) {
   if (k + 1 >= u.size()) return 0.0;
   const double frac = x - fl;
   return static_cast<double>(u[k]) + frac * (static_cast<double>(u[k + 1]) - static_cast<double>(u[k]));
+}
+
+// A beat needs onsets that repeat at the tempo and stand out of the sound.
+constexpr double kLeastRepetition = 0.3;
+constexpr float kLeastProminence = 0.1f;
+
+// The middle value (the upper of the two middle ones); 0 for none.
+float median(std::vector<float> v) {
+  if (v.empty()) return 0.0f;
+  const auto middle = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+  std::nth_element(v.begin(), middle, v.end());
+  return *middle;
 }
 
 // The fine onset curve that places each beat: the rise of the energy in a
@@ -282,11 +302,6 @@ bool halves_are_beats(const FineOnsets& onsets, const std::vector<float>& low, d
     low_between.push_back(low_near(at + period / 2));
   }
   if (on_beats.size() < 4) return false;
-  const auto median = [](std::vector<float> v) {
-    const auto middle = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
-    std::nth_element(v.begin(), middle, v.end());
-    return *middle;
-  };
   // A kick stands well above the low band of a typical frame (a held bass
   // note or chord rises in no frame but its first).
   const float low_beats = median(low_on_beats);
@@ -296,6 +311,61 @@ bool halves_are_beats(const FineOnsets& onsets, const std::vector<float>& low, d
   if (std::abs(std::log(faster / 120.0)) >= std::abs(std::log(60.0 / period / 120.0))) return false;
   const float beats_median = median(on_beats);
   return beats_median > 0.0f && median(between) >= 0.25f * beats_median;
+}
+
+// How much the onset curve repeats itself `lag` frames later: the
+// correlation of u(i) with u(i + lag) over the frames where both exist.
+// Music's onsets repeat at its tempo (0.8 and more); the syllables of speech
+// and the grain of noise fall anywhere (0.1 and less), though the tempo
+// search finds its best lag in them too.
+double repetition(const std::vector<float>& u, double lag) {
+  double sa = 0.0, sb = 0.0, saa = 0.0, sbb = 0.0, sab = 0.0, count = 0.0;
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    const double x = static_cast<double>(i) + lag;
+    if (std::floor(x) + 1.0 >= static_cast<double>(u.size())) break;
+    const double a = u[i];
+    const double b = interpolate(u, x);
+    sa += a;
+    sb += b;
+    saa += a * a;
+    sbb += b * b;
+    sab += a * b;
+    count += 1.0;
+  }
+  if (count < 2.0) return 0.0;
+  const double cov = sab / count - (sa / count) * (sb / count);
+  const double va = saa / count - (sa / count) * (sa / count);
+  const double vb = sbb / count - (sb / count) * (sb / count);
+  if (!(va > 0.0) || !(vb > 0.0)) return 0.0;
+  return cov / std::sqrt(va * vb);
+}
+
+// Whether the grid's beats stand out of the sound: at least three of them,
+// and at least half, make a tenth more of the spectrum new (the largest share
+// within two frames of the beat) than the median frame does. A kick or a
+// click makes much of the spectrum new (0.3 and more over the rest); a held
+// tone or chord, whose coding wavers at a steady pace, a few hundredths
+// anywhere; a lone sound and its end are no steady beat.
+bool beats_stand_out(const std::vector<float>& share, double frame_s, double first, double step,
+                     double end) {
+  if (share.empty() || !(step > 0.0) || !(frame_s > 0.0)) return false;
+  const float floor = median(share) + kLeastProminence;
+  std::size_t beats = 0;
+  std::size_t standing = 0;
+  for (std::size_t k = 0;; ++k) {
+    const double at = first + static_cast<double>(k) * step;
+    if (at >= end) break;
+    // Frame f stands for the time f + 1 frames from the start.
+    const double frame = std::round(at / frame_s) - 1.0;
+    float best = 0.0f;
+    for (double f = std::max(frame - 2.0, 0.0); f <= frame + 2.0; f += 1.0) {
+      if (f >= static_cast<double>(share.size())) break;
+      best = std::max(best, share[static_cast<std::size_t>(f)]);
+    }
+    ++beats;
+    if (best >= floor) ++standing;
+  }
+  return standing >= 3 && 2 * standing >= beats;
 }
 
 }  // namespace
@@ -362,6 +432,7 @@ std::vector<double> detect(std::span<const float> samples, std::uint32_t sample_
     }
   }
   if (!(best_score > 0.0f)) return beats;
+  if (!(repetition(u, best_lag) >= kLeastRepetition)) return beats;
 
   // Phase: the whole-frame offset whose first eight beats from the first
   // strong onset collect the most onset energy. The tempo is known only to a
@@ -406,6 +477,7 @@ std::vector<double> detect(std::span<const float> samples, std::uint32_t sample_
   first -= std::floor(first / step) * step;
   if (first > step - 0.002) first -= step;
   first = std::max(first, 0.0);
+  if (!beats_stand_out(flux.share, frame_s, first, step, end)) return beats;
   // Positions as first + k * step (not a running sum) keep the spacing exact.
   for (std::size_t k = 0;; ++k) {
     const double x = first + static_cast<double>(k) * step;

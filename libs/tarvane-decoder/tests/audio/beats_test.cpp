@@ -142,24 +142,91 @@ TEST(Beats, NothingFromSilenceOrTooLittleAudio) {
   EXPECT_TRUE(beats::detect(click_track(120.0, 4.0, 22050), 0).empty());
 }
 
-TEST(Beats, ClickTrackFileDecodedAt22050) {
-  testing::TempDir dir;
-  // 100 bpm clicks at 44.1 kHz, decoded and mixed to mono the way the beat
-  // detection action reads a clip.
-  testing::make_with_ffmpeg(
-      {"-f", "lavfi", "-i", "aevalsrc=if(lt(mod(t\\,0.6)\\,0.01)\\,sin(2*PI*1000*t)\\,0):s=44100:d=6", "-ac", "2"},
-      dir.file("clicks.wav"));
-  auto decoder = AudioDecoder::open(dir.file("clicks.wav"), 22050);
-  ASSERT_TRUE(decoder);
+// A file decoded at 22,050 Hz and mixed to mono the way the beat detection
+// action reads a clip.
+std::vector<float> mono_of(const std::filesystem::path& file) {
   std::vector<float> mono;
+  auto decoder = AudioDecoder::open(file, 22050);
+  EXPECT_TRUE(decoder);
+  if (!decoder) return mono;
   std::vector<float> chunk(16384 * 2);
   for (;;) {
     auto n = decoder->read(chunk);
-    ASSERT_TRUE(n);
-    if (*n == 0) break;
+    EXPECT_TRUE(n);
+    if (!n || *n == 0) break;
     for (std::size_t i = 0; i < *n; ++i) mono.push_back((chunk[i * 2] + chunk[i * 2 + 1]) * 0.5f);
   }
-  expect_even_grid(beats::detect(mono, 22050), 0.6, 0.02);
+  return mono;
+}
+
+TEST(Beats, ClickTrackFileDecodedAt22050) {
+  testing::TempDir dir;
+  // 100 bpm clicks at 44.1 kHz.
+  testing::make_with_ffmpeg(
+      {"-f", "lavfi", "-i",
+       "aevalsrc=if(lt(mod(t\\,0.6)\\,0.01)\\,sin(2*PI*1000*t)\\,0):s=44100:d=6", "-ac", "2"},
+      dir.file("clicks.wav"));
+  expect_even_grid(beats::detect(mono_of(dir.file("clicks.wav")), 22050), 0.6, 0.02);
+}
+
+// Sound with no beat in it gives none. Speech has onsets, but they do not
+// repeat at a tempo; noise has no onsets; a held tone or chord coded as AAC
+// wavers at the coder's own pace, which repeats well but makes only a few
+// thousandths of the sound new. Each gave an even grid of beats before.
+TEST(Beats, NoneInSoundWithoutABeat) {
+  testing::TempDir dir;
+  ASSERT_EQ(testing::run_tool(
+                {"espeak-ng", "-w", dir.file("speech.wav").string(),
+                 "Well, I think the interview went quite well. We talked about the project, "
+                 "the budget, and what comes next, and then we went back to finish the edit."}),
+            0);
+  const struct {
+    const char* name;
+    std::vector<std::string> made;  // the ffmpeg arguments that make it, the output's name last
+  } sounds[] = {
+      {"speech", {"-i", dir.file("speech.wav").string(), "speech.m4a"}},
+      {"a tone coded as AAC at 48 kHz",
+       {"-f", "lavfi", "-i", "sine=f=1000:r=48000:d=12", "tone48.m4a"}},
+      {"a tone coded as AAC at 44.1 kHz",
+       {"-f", "lavfi", "-i", "sine=f=440:r=44100:d=12", "tone44.m4a"}},
+      {"a chord coded as AAC",
+       {"-f", "lavfi", "-i",
+        "aevalsrc=0.2*sin(2*PI*220*t)+0.2*sin(2*PI*277*t)+0.2*sin(2*PI*330*t):s=48000:d=12",
+        "chord.m4a"}},
+      {"a mains hum with hiss",
+       {"-f", "lavfi", "-i",
+        "aevalsrc=0.3*sin(2*PI*50*t)+0.1*sin(2*PI*150*t)+0.02*(2*random(0)-1):s=48000:d=12",
+        "hum.m4a"}},
+      {"pink noise", {"-f", "lavfi", "-i", "anoisesrc=c=pink:a=0.2:r=48000:d=12", "pink.m4a"}},
+      {"white noise", {"-f", "lavfi", "-i", "anoisesrc=c=white:a=0.3:r=48000:d=12", "white.m4a"}},
+  };
+  for (const auto& sound : sounds) {
+    SCOPED_TRACE(sound.name);
+    std::vector<std::string> args(sound.made.begin(), sound.made.end() - 1);
+    args.insert(args.end(), {"-c:a", "aac", "-b:a", "128k"});
+    testing::make_with_ffmpeg(args, dir.file(sound.made.back()));
+    const auto mono = mono_of(dir.file(sound.made.back()));
+    ASSERT_GT(mono.size(), 22050u * 4);
+    EXPECT_EQ(beats::detect(mono, 22050), std::vector<double>{});
+  }
+}
+
+// Music over a steady bed keeps its beats: a drum bed under hiss and a hum as
+// loud as its chord.
+TEST(Beats, MusicOverHissAndHumKeepsEveryBeat) {
+  constexpr std::uint32_t kRate = 22050;
+  auto samples = drum_bed(90.0, 30.0, kRate, 0.3, false);
+  std::uint32_t state = 99;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    state = state * 1664525u + 1013904223u;
+    const double t = static_cast<double>(i) / kRate;
+    samples[i] += static_cast<float>(0.05 * (static_cast<double>(state >> 8) / (1u << 23) - 1.0) +
+                                     0.1 * std::sin(2.0 * std::numbers::pi * 50.0 * t));
+  }
+  const auto beats = beats::detect(samples, kRate);
+  ASSERT_EQ(beats.size(), 45u);
+  for (std::size_t k = 0; k < beats.size(); ++k)
+    EXPECT_NEAR(beats[k], 0.3 + k * (60.0 / 90.0), 0.020) << k;
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 // backbeat's snare on every other beat) is doubled where a kick as strong as
 // on its beats lies half-way between them (the low band's spectral flux), or
 // in music without a kick, where onsets lie there and the doubled tempo is
-// nearer 120.
+// nearer 120. Sound without a beat gives none: the onsets must repeat at the
+// tempo found (speech and noise have onsets that do not) and the beats must
+// stand out of the sound (a held tone or chord has none).
 //
 // Pure computation on memory: no state, no logging; safe on any thread.
 
@@ -30,7 +32,8 @@ inline constexpr std::size_t kHop = 512;
 
 // Beat times in seconds from the first sample, ascending and exactly evenly
 // spaced, at a tempo between 60 and 200 beats per minute. Empty when no beat
-// can be found (too little audio, digital silence, no periodicity).
+// can be found (too little audio, silence, onsets that do not repeat at a
+// tempo, or beats that do not stand out of the sound).
 [[nodiscard]] std::vector<double> detect(std::span<const float> samples,
                                          std::uint32_t sample_rate);
 
