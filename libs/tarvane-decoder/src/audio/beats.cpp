@@ -143,6 +143,17 @@ float median(std::vector<float> v) {
   return *middle;
 }
 
+// The largest value within two frames either side of frame `at` (rounded).
+float largest_near(const std::vector<float>& values, double at) {
+  const double centre = std::round(at);
+  float best = 0.0f;
+  for (double f = std::max(centre - 2.0, 0.0); f <= centre + 2.0; f += 1.0) {
+    if (f >= static_cast<double>(values.size())) break;
+    best = std::max(best, values[static_cast<std::size_t>(f)]);
+  }
+  return best;
+}
+
 // The fine onset curve that places each beat: the rise of the energy in a
 // 256-sample window from one 64-sample step to the next (about 3 ms at
 // 22.05 kHz, where the spectral flux's frames are 23 ms). A value belongs to
@@ -262,6 +273,30 @@ std::pair<double, double> fit_grid(const FineOnsets& onsets, double end, double 
   return {first, period};
 }
 
+// Whether a coarse grid (its first beat `start` frames in, `period` frames
+// apart, at `bpm`) lies between the music's beats: the kick (the low band's
+// rise) falls half-way between its beats and not on them. The onset curve
+// has the broadband rise of hats off the beat well above a kick's, so the
+// phase search can settle there, and a fit from there drifts onto the kicks
+// in the middle of the file. Its first sixteen beats tell, before the coarse
+// tempo has drifted a frame. Where twice the tempo is nearer the 120 bpm the
+// search prefers, the grid's beats and the kicks between are all beats (a
+// backbeat's snare on the grid), which the doubling below finds.
+bool off_the_beat(const std::vector<float>& low, double start, double period, double bpm) {
+  if (2.0 * bpm <= 200.0 && std::abs(std::log(2.0 * bpm / 120.0)) < std::abs(std::log(bpm / 120.0)))
+    return false;
+  std::vector<float> on_beats, between;
+  for (std::size_t k = 0; k < 16; ++k) {
+    const double at = start + static_cast<double>(k) * period;
+    if (at + period / 2 >= static_cast<double>(low.size())) break;
+    on_beats.push_back(largest_near(low, at));
+    between.push_back(largest_near(low, at + period / 2));
+  }
+  if (on_beats.size() < 4) return false;
+  const float kick = median(between);
+  return kick > 0.0f && kick >= 2.0f * median(on_beats) && kick >= 4.0f * median(low);
+}
+
 // Whether the grid's tempo is half the music's: a backbeat's broadband snare
 // on every other beat outweighs the kick between in the spectral flux, and
 // the tempo search settles on two beats. Where the low band shows a kick on
@@ -356,14 +391,8 @@ bool beats_stand_out(const std::vector<float>& share, double frame_s, double fir
     const double at = first + static_cast<double>(k) * step;
     if (at >= end) break;
     // Frame f stands for the time f + 1 frames from the start.
-    const double frame = std::round(at / frame_s) - 1.0;
-    float best = 0.0f;
-    for (double f = std::max(frame - 2.0, 0.0); f <= frame + 2.0; f += 1.0) {
-      if (f >= static_cast<double>(share.size())) break;
-      best = std::max(best, share[static_cast<std::size_t>(f)]);
-    }
     ++beats;
-    if (best >= floor) ++standing;
+    if (largest_near(share, at / frame_s - 1.0) >= floor) ++standing;
   }
   return standing >= 3 && 2 * standing >= beats;
 }
@@ -464,9 +493,13 @@ std::vector<double> detect(std::span<const float> samples, std::uint32_t sample_
   // grid fitted to the fine onsets, and its first beat at or after 0.
   const double frame_s = static_cast<double>(kHop) / static_cast<double>(sample_rate);
   const double end = static_cast<double>(samples.size()) / static_cast<double>(sample_rate);
+  const double start =
+      static_cast<double>(phase) +
+      (off_the_beat(flux.low, static_cast<double>(phase), period, 60.0 * rate / period)
+           ? period / 2.0
+           : 0.0);
   const FineOnsets onsets = fine_onsets(samples, sample_rate);
-  auto [first, step] =
-      fit_grid(onsets, end, (static_cast<double>(phase) + 1.0) * frame_s, period * frame_s);
+  auto [first, step] = fit_grid(onsets, end, (start + 1.0) * frame_s, period * frame_s);
   if (halves_are_beats(onsets, flux.low, frame_s, end, first, step)) {
     const auto doubled = fit_grid(onsets, end, first, step / 2.0);
     first = doubled.first;

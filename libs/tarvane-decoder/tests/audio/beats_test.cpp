@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -69,6 +70,36 @@ std::vector<float> drum_bed(double bpm, double seconds, std::uint32_t rate, doub
   return s;
 }
 
+// Dance music's pattern: a kick on each beat and an open hat's noise
+// half-way between them over a bass line, the first kick at `first` seconds.
+std::vector<float> off_beat_hats(double bpm, double seconds, std::uint32_t rate, double first) {
+  std::vector<float> s(static_cast<std::size_t>(seconds * rate), 0.0f);
+  const double period = 60.0 / bpm;
+  std::uint32_t noise_state = 777;
+  const auto noise = [&] {
+    noise_state = noise_state * 1664525u + 1013904223u;
+    return static_cast<double>(noise_state >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
+  };
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double bass =
+        std::array{110.0, 146.8, 130.8, 98.0}[static_cast<std::size_t>(t / (4 * period)) % 4];
+    double v = 0.08 * (std::sin(2.0 * std::numbers::pi * bass * t) +
+                       0.5 * std::sin(4.0 * std::numbers::pi * bass * t));
+    const double since = t - first;
+    if (since >= 0.0) {
+      const double in_beat = since - std::floor(since / period) * period;
+      v += 0.6 *
+           std::sin(2.0 * std::numbers::pi * 55.0 * in_beat *
+                    (1.0 + 2.0 * std::exp(-30.0 * in_beat))) *
+           std::exp(-12.0 * in_beat);
+      if (in_beat >= period / 2) v += 0.2 * noise() * std::exp(-15.0 * (in_beat - period / 2));
+    }
+    s[i] = static_cast<float>(v);
+  }
+  return s;
+}
+
 TEST(Beats, FindsTheTempoOfAClickTrack) {
   const auto samples = click_track(120.0, 8.0, 22050);
   const auto beats = beats::detect(samples, 22050);
@@ -122,6 +153,28 @@ TEST(Beats, EveryBeatOfAMinuteOfASteadyBeatFallsOnItsOnset) {
       EXPECT_NEAR(beats[k], c.first + static_cast<double>(k) * period, c.tolerance) << "beat " << k;
     }
     EXPECT_NEAR(60.0 / (beats[1] - beats[0]), c.bpm, 0.1);
+  }
+}
+
+// Off-beat hats outweigh the kicks in the onset curve, and the grid was laid
+// on the hats, half a beat late, and at 97 bpm drifted onto the kicks or
+// doubled: each kick is a beat now, none between, whatever the length.
+TEST(Beats, OffBeatHatsLeaveTheBeatsOnTheKicks) {
+  constexpr std::uint32_t kRate = 22050;
+  const struct {
+    double bpm;
+    double seconds;
+  } cases[] = {{97.0, 6.0},   {97.0, 20.0}, {97.0, 30.0}, {90.0, 40.0},
+               {120.0, 12.0}, {128.0, 6.0}, {140.0, 20.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.bpm << " bpm for " << c.seconds << " s");
+    constexpr double kFirst = 0.37;
+    const auto beats = beats::detect(off_beat_hats(c.bpm, c.seconds, kRate, kFirst), kRate);
+    const double period = 60.0 / c.bpm;
+    ASSERT_EQ(beats.size(), static_cast<std::size_t>(std::ceil((c.seconds - kFirst) / period)));
+    for (std::size_t k = 0; k < beats.size(); ++k) {
+      EXPECT_NEAR(beats[k], kFirst + static_cast<double>(k) * period, 0.020) << "beat " << k;
+    }
   }
 }
 

@@ -2,7 +2,8 @@
 // Beat detection on mono audio: a spectral-flux onset envelope, a tempo search
 // by autocorrelation that prefers tempos near 120 beats per minute, a phase
 // search that lays an evenly spaced beat grid on the first beats from the
-// first strong onset, and that grid fitted by least squares to the onsets
+// first strong onset (moved half a beat onto the kicks where it lies on hats
+// off the beat), and that grid fitted by least squares to the onsets
 // (energy rises 3 ms apart) of the whole file, so that each beat falls on its
 // onset and the tempo holds to the end. A grid at half the music's tempo (a
 // backbeat's snare on every other beat) is doubled where a kick as strong as
