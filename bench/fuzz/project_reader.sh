@@ -24,10 +24,10 @@ support=$root/libs/tarvane-support
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   -U__cpp_concepts -D__cpp_concepts=202002L -Wno-builtin-macro-redefined \
   -I"$models/include" -I"$models/src" -I"$support/include" \
-  "$root/bench/fuzz/project_reader_fuzz.cpp" "$models"/src/*.cpp \
-  "$support/src/utf8.cpp" "$support/src/atomic_write.cpp" "$support/src/float_text.cpp" \
-  "$support/src/temporary_files.cpp" \
-  -lfmt -licuuc -o "$out/project_reader_fuzz"
+  -DSPDLOG_COMPILED_LIB -DSPDLOG_FMT_EXTERNAL \
+  "$root/bench/fuzz/project_reader_fuzz.cpp" "$models"/src/*.cpp "$support"/src/*.cpp \
+  "$root/cmake/spdlog_library.cpp" \
+  -lfmt -licuuc -pthread -o "$out/project_reader_fuzz"
 
 seeds=$out/seeds
 mkdir -p "$seeds"
