@@ -141,6 +141,12 @@ ClipView clip_view(const models::Project& project, const models::Track& track,
   v.effects = effect_views(clip.effects);
   if (const models::Transition* t = track.transition_after(clip.id))
     v.transition = t->transition_id;
+  if (const auto marks = clip.beat_ticks(); !marks.empty()) {
+    const double first = models::ticks_to_seconds(marks.front(), rate);
+    const double last = models::ticks_to_seconds(marks.back(), rate);
+    const auto gaps = static_cast<double>(marks.size() - 1);
+    v.beats = BeatsView{first, marks.size() > 1 ? (last - first) / gaps : 0.0, marks.size()};
+  }
   if (track.kind == models::TrackKind::Video) shot_views(project, clip, v);
   // A multicam clip says the words of the angle it is heard from.
   if (const auto source = models::heard_source(project, clip)) {

@@ -86,6 +86,13 @@ json clip_json_within(const ClipView& clip, std::size_t& shot_budget) {
     out["effects"] = std::move(effects);
   }
   if (clip.transition) out["transition"] = *clip.transition;
+  if (clip.beats) {
+    json beats;
+    beats["first_seconds"] = number(clip.beats->first_seconds);
+    beats["every_seconds"] = number(clip.beats->every_seconds);
+    beats["count"] = clip.beats->count;
+    out["beats"] = std::move(beats);
+  }
   if (clip.transcribed) out["transcribed"] = true;
   if (!clip.shots.empty()) {
     const std::size_t shown = std::min({clip.shots.size(), kDescribedShotsPerClip, shot_budget});

@@ -160,6 +160,25 @@ TEST(ProjectView, DefaultsAreLeftOut) {
       R"("reversed":true,"rgba":[255,255,255,255],"speed_ramp":true,"start_frames":0,"start_seconds":0.0})");
 }
 
+// The detected beats reach the model where they fall on the timeline, those
+// of the clip's own range only: it could detect them and not see them, so a
+// cut on the beats was a guess.
+TEST(ProjectView, BeatsAreTheirGridOnTheTimeline) {
+  Project p = Project::new_("P", kRate);
+  p.insert_media(
+      MediaSource{MediaId{3}, "/m/song.wav", 0, 0, {1000, 1}, at(20000, {1000, 1}), true, false});
+  p.timeline.add_track(track(1, TrackKind::Audio, "Music"));
+  // Ten seconds of the song from its second second, on the timeline from 1 s.
+  Clip song = clip(1, media(3, {1000, 1}, 1000, 10000), 30, 300);
+  for (std::int64_t b = 0; b <= 15000; b += 500) song.beats.push_back(b);
+  place(p, 1, song);
+  place(p, 1, clip(2, media(3, {1000, 1}, 0, 1000), 400, 30));
+  const auto view = project_view(p);
+  EXPECT_EQ(clip_json(view.tracks.at(0).clips.at(0)).at("beats").dump(),
+            R"({"count":20,"every_seconds":0.5,"first_seconds":1.0})");
+  EXPECT_FALSE(clip_json(view.tracks.at(0).clips.at(1)).contains("beats"));
+}
+
 TEST(ProjectView, KeyframedEffectParamShowsItsValueAtTickZero) {
   EffectInstance glitch{"glitch", {}};
   EffectInstance blur{"gaussian_blur",

@@ -272,7 +272,23 @@ class Run {
     if (sink_) sink_(event::Edit{edit, summary});
     plan_.push_back(PlannedEdit{edit, summary});
     if (options_.dry_run) return "validated (dry run, not yet applied): " + summary;
+    // The model cuts on the beats it asked for: it hears where they fell.
+    if (const auto* beats = std::get_if<wire::DetectBeats>(&edit))
+      return "ok: " + summary + beat_grid(beats->clip);
     return "ok: " + summary;
+  }
+
+  // ": 80 beats, every 0.500s from 0.433s on the timeline", as the project
+  // description has them.
+  std::string beat_grid(std::uint64_t clip_id) {
+    for (const auto& track : editor_.project_view().tracks) {
+      for (const auto& clip : track.clips) {
+        if (clip.id != clip_id || !clip.beats) continue;
+        return fmt::format(": {} beats, every {:.3f}s from {:.3f}s on the timeline",
+                           clip.beats->count, clip.beats->every_seconds, clip.beats->first_seconds);
+      }
+    }
+    return "";
   }
 
   // The model reads why its call was refused; the user hears of it too.

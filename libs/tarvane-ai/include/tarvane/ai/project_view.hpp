@@ -69,6 +69,15 @@ struct ShotView {
   std::string description;  // not written when empty
 };
 
+// The beats detected on a clip's sound, where they fall on the timeline: an
+// even grid (the detection lays one), its first beat, its spacing (the mean of
+// the marks' frames) and how many lie inside the clip.
+struct BeatsView {
+  double first_seconds = 0;
+  double every_seconds = 0;
+  std::size_t count = 0;
+};
+
 // Optional members are present only when they differ from a new clip's defaults.
 struct ClipView {
   std::uint64_t id = 0;
@@ -90,6 +99,7 @@ struct ClipView {
   bool flip_v = false;                        // written only when true
   std::vector<EffectView> effects;            // written only when not empty
   std::optional<std::string> transition;      // the transition at the clip's right cut
+  std::optional<BeatsView> beats;             // written only when it has beats
   // The shots it shows, in timeline order; none when its footage has not been
   // scanned (shots_found false) or it is no video clip. The project description
   // carries them within a budget (project_json), get_shots in full.
