@@ -390,8 +390,8 @@ bool beats_stand_out(const std::vector<float>& share, double frame_s, double fir
   for (std::size_t k = 0;; ++k) {
     const double at = first + static_cast<double>(k) * step;
     if (at >= end) break;
-    // Frame f stands for the time f + 1 frames from the start.
     ++beats;
+    // Frame f stands for the time f + 1 frames from the start.
     if (largest_near(share, at / frame_s - 1.0) >= floor) ++standing;
   }
   return standing >= 3 && 2 * standing >= beats;

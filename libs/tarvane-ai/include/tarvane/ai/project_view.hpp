@@ -70,8 +70,9 @@ struct ShotView {
 };
 
 // The beats detected on a clip's sound, where they fall on the timeline: an
-// even grid (the detection lays one), its first beat, its spacing (the mean of
-// the marks' frames) and how many lie inside the clip.
+// even grid (the detection lays one), its first beat, its spacing (the mean
+// gap between the marks, which lie on whole frames) and how many lie inside
+// the clip.
 struct BeatsView {
   double first_seconds = 0;
   double every_seconds = 0;
