@@ -501,7 +501,10 @@ std::vector<double> detect(std::span<const float> samples, std::uint32_t sample_
   const FineOnsets onsets = fine_onsets(samples, sample_rate);
   auto [first, step] = fit_grid(onsets, end, (start + 1.0) * frame_s, period * frame_s);
   if (halves_are_beats(onsets, flux.low, frame_s, end, first, step)) {
-    const auto doubled = fit_grid(onsets, end, first, step / 2.0);
+    // Fitted afresh from the coarse grid: the fit at half the tempo reaches
+    // half a beat either side of its beats, where a syncopated kick (on the
+    // "and" of two) pulls it off them.
+    const auto doubled = fit_grid(onsets, end, (start + 1.0) * frame_s, period * frame_s / 2.0);
     first = doubled.first;
     step = doubled.second;
   }

@@ -100,6 +100,47 @@ std::vector<float> off_beat_hats(double bpm, double seconds, std::uint32_t rate,
   return s;
 }
 
+// A pop beat: in each bar a kick on one, on the "and" of two and on three, a
+// snare's noise on two and four, a hat on every eighth, over a bass line; the
+// first bar at `first` seconds.
+std::vector<float> pop_beat(double bpm, double seconds, std::uint32_t rate, double first) {
+  std::vector<float> s(static_cast<std::size_t>(seconds * rate), 0.0f);
+  const double beat = 60.0 / bpm;
+  std::uint32_t noise_state = 4242;
+  const auto noise = [&] {
+    noise_state = noise_state * 1664525u + 1013904223u;
+    return static_cast<double>(noise_state >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
+  };
+  const auto since_last = [&](double t, std::initializer_list<double> beats_in_bar) {
+    const double in_bar = std::fmod(t, 4.0 * beat);
+    double since = 1e9;
+    for (double b : beats_in_bar) {
+      if (in_bar >= b * beat) since = std::min(since, in_bar - b * beat);
+    }
+    return since;
+  };
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double bass =
+        std::array{110.0, 146.8, 130.8, 98.0}[static_cast<std::size_t>(t / (4 * beat)) % 4];
+    double v = 0.1 * (std::sin(2.0 * std::numbers::pi * bass * t) +
+                      0.5 * std::sin(4.0 * std::numbers::pi * bass * t));
+    if (t >= first) {
+      const double kick = since_last(t - first, {0.0, 1.5, 2.0});
+      const double snare = since_last(t - first, {1.0, 3.0});
+      const double hat = since_last(t - first, {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5});
+      v += 0.6 *
+           std::sin(2.0 * std::numbers::pi * 55.0 * kick * (1.0 + 2.0 * std::exp(-30.0 * kick))) *
+           std::exp(-12.0 * kick);
+      v += (0.3 * noise() + 0.2 * std::sin(2.0 * std::numbers::pi * 190.0 * snare)) *
+           std::exp(-22.0 * snare);
+      v += 0.08 * noise() * std::exp(-80.0 * hat);
+    }
+    s[i] = static_cast<float>(v);
+  }
+  return s;
+}
+
 TEST(Beats, FindsTheTempoOfAClickTrack) {
   const auto samples = click_track(120.0, 8.0, 22050);
   const auto beats = beats::detect(samples, 22050);
@@ -170,6 +211,27 @@ TEST(Beats, OffBeatHatsLeaveTheBeatsOnTheKicks) {
     SCOPED_TRACE(::testing::Message() << c.bpm << " bpm for " << c.seconds << " s");
     constexpr double kFirst = 0.37;
     const auto beats = beats::detect(off_beat_hats(c.bpm, c.seconds, kRate, kFirst), kRate);
+    const double period = 60.0 / c.bpm;
+    ASSERT_EQ(beats.size(), static_cast<std::size_t>(std::ceil((c.seconds - kFirst) / period)));
+    for (std::size_t k = 0; k < beats.size(); ++k) {
+      EXPECT_NEAR(beats[k], kFirst + static_cast<double>(k) * period, 0.020) << "beat " << k;
+    }
+  }
+}
+
+// A pop beat's kick on the "and" of two drew the fit at half its tempo off
+// the beats, and the grid twice as fast fitted from there drifted up to a
+// quarter of a second by the end: each beat on its own now.
+TEST(Beats, APopBeatWithASyncopatedKickKeepsEveryBeat) {
+  constexpr std::uint32_t kRate = 22050;
+  const struct {
+    double bpm;
+    double seconds;
+  } cases[] = {{136.0, 10.0}, {136.0, 30.0}, {128.0, 60.0}, {112.0, 30.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.bpm << " bpm for " << c.seconds << " s");
+    constexpr double kFirst = 0.3;
+    const auto beats = beats::detect(pop_beat(c.bpm, c.seconds, kRate, kFirst), kRate);
     const double period = 60.0 / c.bpm;
     ASSERT_EQ(beats.size(), static_cast<std::size_t>(std::ceil((c.seconds - kFirst) / period)));
     for (std::size_t k = 0; k < beats.size(); ++k) {
