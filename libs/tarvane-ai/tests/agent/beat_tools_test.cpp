@@ -19,13 +19,8 @@ namespace {
 using nlohmann::json;
 constexpr models::Rational kRate{30, 1};
 
-ChatTurn calls(std::vector<ToolCall> tool_calls) {
-  return ChatTurn{"", std::move(tool_calls), FinishReason::ToolCalls};
-}
-
-const std::string& answer(const std::vector<ConversationMessage>& messages) {
-  return std::get<message::Tool>(messages.back()).content;
-}
+using agent::testing::tool_answer;
+using agent::testing::tool_calls_turn;
 
 class BeatToolsTest : public agent::testing::SandboxEngineTest {
  protected:
@@ -77,22 +72,22 @@ class BeatToolsTest : public agent::testing::SandboxEngineTest {
 // clip 2"), so its cut on the third beat was a guess.
 TEST_F(BeatToolsTest, TheModelCutsTheBRollOnTheThirdBeatItWasTold) {
   provider_.turns.push_back([&](const auto&) {
-    return calls({{"a", "detect_beats", {{"clip", music_.value}}}});
+    return tool_calls_turn({{"a", "detect_beats", {{"clip", music_.value}}}});
   });
   double third = 0.0;
   provider_.turns.push_back([&](const std::vector<ConversationMessage>& messages) {
     std::smatch found;
     const std::regex grid{R"(: (\d+) beats, every ([0-9.]+)s from ([0-9.]+)s on the timeline$)"};
-    EXPECT_TRUE(std::regex_search(answer(messages), found, grid)) << answer(messages);
+    EXPECT_TRUE(std::regex_search(tool_answer(messages), found, grid)) << tool_answer(messages);
     if (found.empty()) return ChatTurn{"I cannot see the beats.", {}, FinishReason::Stop};
     EXPECT_EQ(found[1], "20");
     third = std::stod(found[3]) + 2.0 * std::stod(found[2]);
-    return calls({{"b", "split_clip", {{"clip", broll_.value}, {"at", third}}},
-                  {"c", "describe_project", json::object()}});
+    return tool_calls_turn({{"b", "split_clip", {{"clip", broll_.value}, {"at", third}}},
+                            {"c", "describe_project", json::object()}});
   });
   provider_.turns.push_back([&](const std::vector<ConversationMessage>& messages) {
     // The description has them too, for the prompts after this one.
-    const json project = json::parse(answer(messages)).at("project");
+    const json project = json::parse(tool_answer(messages)).at("project");
     bool described = false;
     for (const auto& track : project.at("tracks")) {
       for (const auto& clip : track["clips"]) {

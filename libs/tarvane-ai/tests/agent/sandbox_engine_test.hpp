@@ -2,7 +2,8 @@
 // The fixture of the tests that run the agent loop over the real sandbox engine: one
 // engine for a whole suite, its cache in a folder of its own that goes with it, and a
 // chat service that answers each turn from the requests so far, as a model answers
-// what it read.
+// what it read, with the two pieces its turns are made of: a turn of tool calls and
+// the loop's answer to one.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "tarvane/ai/agent/agent_loop.hpp"
@@ -60,5 +62,16 @@ class TurnScript final : public ChatProvider {
     return turn(requests.back());
   }
 };
+
+// A model turn that only calls tools.
+inline ChatTurn tool_calls_turn(std::vector<ToolCall> calls) {
+  return ChatTurn{"", std::move(calls), FinishReason::ToolCalls};
+}
+
+// What the loop answered the call `from_end` messages before the end.
+inline const std::string& tool_answer(const std::vector<ConversationMessage>& messages,
+                                      std::size_t from_end = 1) {
+  return std::get<message::Tool>(messages[messages.size() - from_end]).content;
+}
 
 }  // namespace tarvane::ai::agent::testing

@@ -22,13 +22,8 @@ namespace {
 using nlohmann::json;
 constexpr models::Rational kRate{30, 1};
 
-ChatTurn tool_calls_turn(std::vector<ToolCall> tool_calls) {
-  return ChatTurn{"", std::move(tool_calls), FinishReason::ToolCalls};
-}
-
-const std::string& last_shot_tool_result(const std::vector<ConversationMessage>& messages) {
-  return std::get<message::Tool>(messages.back()).content;
-}
+using testing::tool_answer;
+using testing::tool_calls_turn;
 
 class ShotToolsTest : public testing::SandboxEngineTest {
  protected:
@@ -87,7 +82,7 @@ TEST_F(ShotToolsTest, TheThreeSteadiestShotsOfTheMugArePlacedToTheFrameAndSaved)
     return tool_calls_turn({{"c1", "get_shots", {{"clip_id", broll_.value}}}});
   });
   provider_.turns.push_back([&](const std::vector<ConversationMessage>& messages) {
-    json shots = json::parse(last_shot_tool_result(messages))["shots"];
+    json shots = json::parse(tool_answer(messages))["shots"];
     std::vector<json> mug;
     for (const auto& s : shots) {
       if (s["description"].get<std::string>().find("mug") != std::string::npos) mug.push_back(s);
@@ -168,7 +163,7 @@ TEST_F(ShotToolsTest, GetShotsOfAClipNotScannedYetWaitsForItsScanOrSaysWhyNot) {
   };
   provider_.turns.push_back([&](const auto&) { return tool_calls_turn({{"a", "get_shots", {{"clip_id", interview_.value}}}}); });
   ASSERT_FALSE(go("what shots has the interview?").failed());
-  const json shots = json::parse(last_shot_tool_result(provider_.requests.at(1)))["shots"];
+  const json shots = json::parse(tool_answer(provider_.requests.at(1)))["shots"];
   ASSERT_EQ(shots.size(), 2U);
   EXPECT_EQ(shots[1]["start"], 10.0);
   EXPECT_EQ(asked, std::vector<models::MediaId>{interview_media_});
@@ -181,7 +176,7 @@ TEST_F(ShotToolsTest, GetShotsOfAClipNotScannedYetWaitsForItsScanOrSaysWhyNot) {
   ASSERT_TRUE(engine_->set_media_analysis(interview_media_, {}));
   provider_.turns.push_back([&](const auto&) { return tool_calls_turn({{"c", "get_shots", {{"clip_id", interview_.value}}}}); });
   ASSERT_FALSE(go("and now?").failed());
-  EXPECT_EQ(last_shot_tool_result(provider_.requests.back()),
+  EXPECT_EQ(tool_answer(provider_.requests.back()),
             "rejected: clip " + std::to_string(interview_.value) +
                 " has no shots yet: Could not find the shots of interview.mp4: decode failed");
 }

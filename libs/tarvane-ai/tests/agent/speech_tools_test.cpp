@@ -20,12 +20,8 @@ namespace {
 using nlohmann::json;
 constexpr models::Rational kRate{30, 1};
 
-ChatTurn calls(std::vector<ToolCall> tool_calls) { return ChatTurn{"", std::move(tool_calls), FinishReason::ToolCalls}; }
-
-// The answer to the call `from_end` places before the last message.
-const std::string& answer(const std::vector<ConversationMessage>& messages, std::size_t from_end = 1) {
-  return std::get<message::Tool>(messages[messages.size() - from_end]).content;
-}
+using testing::tool_answer;
+using testing::tool_calls_turn;
 
 models::Transcript interview_words() {
   const std::pair<const char*, double> said[] = {{"Hello", 1.0}, {"everyone.", 1.5}, {"The", 3.0},  {"launch", 3.3},
@@ -111,9 +107,11 @@ TEST_F(SpeechToolsTest, TheSentenceAboutTheLaunchDateIsFoundInTheWordsAndCutAsOn
   transcribe();
   // The model reads the words, takes the sentence that says "launch" from the word after
   // a full stop to the next full stop, and cuts exactly that span.
-  provider_.turns.push_back([&](const auto&) { return calls({{"a", "get_transcript", {{"clip_id", interview_.value}}}}); });
+  provider_.turns.push_back([&](const auto&) {
+    return tool_calls_turn({{"a", "get_transcript", {{"clip_id", interview_.value}}}});
+  });
   provider_.turns.push_back([&](const std::vector<ConversationMessage>& messages) {
-    const json words = json::parse(answer(messages))["words"];
+    const json words = json::parse(tool_answer(messages))["words"];
     std::size_t first = 0;
     std::size_t at = 0;
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -123,9 +121,11 @@ TEST_F(SpeechToolsTest, TheSentenceAboutTheLaunchDateIsFoundInTheWordsAndCutAsOn
     }
     std::size_t last = at;
     while (!words[last]["word"].get<std::string>().ends_with('.')) ++last;
-    return calls({{"b", "remove_ranges",
-                   {{"clip_id", interview_.value},
-                    {"ranges", {{{"start", words[first]["start"]}, {"end", words[last]["end"]}}}}}}});
+    return tool_calls_turn(
+        {{"b",
+          "remove_ranges",
+          {{"clip_id", interview_.value},
+           {"ranges", {{{"start", words[first]["start"]}, {"end", words[last]["end"]}}}}}}});
   });
   provider_.turns.push_back([](const auto&) { return ChatTurn{"Cut the sentence about the launch.", {}, FinishReason::Stop}; });
 
@@ -133,8 +133,12 @@ TEST_F(SpeechToolsTest, TheSentenceAboutTheLaunchDateIsFoundInTheWordsAndCutAsOn
   ASSERT_FALSE(result.failed()) << std::get<status::Failed>(result.status).reason;
   const std::string& system = std::get<message::System>(provider_.requests[0][0]).content;
   EXPECT_NE(system.find("\"transcribed\":true"), std::string::npos);
-  EXPECT_EQ(answer(provider_.requests[2]).rfind("ok: cut 3.00s\xe2\x80\x93" "4.60s out of clip ", 0), 0U)
-      << answer(provider_.requests[2]);
+  EXPECT_EQ(tool_answer(provider_.requests[2])
+                .rfind("ok: cut 3.00s\xe2\x80\x93"
+                       "4.60s out of clip ",
+                       0),
+            0U)
+      << tool_answer(provider_.requests[2]);
   ASSERT_EQ(result.plan.size(), 1U);
   ASSERT_EQ(applied_.size(), 1U);  // one step, replayed as such on the live project
 
@@ -149,11 +153,15 @@ TEST_F(SpeechToolsTest, TheSentenceAboutTheLaunchDateIsFoundInTheWordsAndCutAsOn
   EXPECT_EQ(pieces[2]->timeline.start.value, 600 - 48);
   // The words now heard: "Thanks." moved from 6.0 s to 4.4 s.
   provider_.turns.push_back([&](const auto&) {
-    return calls({{"c", "get_transcript", {{"clip_id", pieces[1]->id.value}, {"start", 4.0}, {"end", 10.0}}}});
+    return tool_calls_turn({{"c",
+                             "get_transcript",
+                             {{"clip_id", pieces[1]->id.value}, {"start", 4.0}, {"end", 10.0}}}});
   });
   ASSERT_FALSE(go("what is said after the cut?").failed());
-  EXPECT_EQ(answer(provider_.requests.back()),
-            json({{"clip_id", pieces[1]->id.value}, {"words", {{{"word", "Thanks."}, {"start", 4.4}, {"end", 4.8}}}}}).dump());
+  EXPECT_EQ(tool_answer(provider_.requests.back()),
+            json({{"clip_id", pieces[1]->id.value},
+                  {"words", {{{"word", "Thanks."}, {"start", 4.4}, {"end", 4.8}}}}})
+                .dump());
 }
 
 TEST_F(SpeechToolsTest, ASentenceOverACutBetweenTwoPiecesGoesWhole) {
@@ -163,19 +171,20 @@ TEST_F(SpeechToolsTest, ASentenceOverACutBetweenTwoPiecesGoesWhole) {
   ASSERT_TRUE(engine_->apply(engine::act::SplitClip{interview_, {113, kRate}}));
   const models::ClipId second = clips()[1]->id;
   provider_.turns.push_back([&](const auto&) {
-    return calls({{"a", "get_transcript", {{"clip_id", interview_.value}}},
-                  {"b", "get_transcript", {{"clip_id", second.value}}}});
+    return tool_calls_turn({{"a", "get_transcript", {{"clip_id", interview_.value}}},
+                            {"b", "get_transcript", {{"clip_id", second.value}}}});
   });
   provider_.turns.push_back([&](const std::vector<ConversationMessage>& messages) {
-    const json before = json::parse(answer(messages, 2))["words"];
-    const json after = json::parse(answer(messages))["words"];
+    const json before = json::parse(tool_answer(messages, 2))["words"];
+    const json after = json::parse(tool_answer(messages))["words"];
     const json& first = before[before.size() - 2];
     EXPECT_EQ(first["word"], "The");
     EXPECT_EQ(after[2]["word"], "May.");
-    return calls({{"c",
-                   "remove_ranges",
-                   {{"clip_id", interview_.value},
-                    {"ranges", {{{"start", first["start"]}, {"end", after[2]["end"]}}}}}}});
+    return tool_calls_turn(
+        {{"c",
+          "remove_ranges",
+          {{"clip_id", interview_.value},
+           {"ranges", {{{"start", first["start"]}, {"end", after[2]["end"]}}}}}}});
   });
   provider_.turns.push_back([](const auto&) {
     return ChatTurn{"Cut it.", {}, FinishReason::Stop};
@@ -196,7 +205,9 @@ TEST_F(SpeechToolsTest, ASentenceOverACutBetweenTwoPiecesGoesWhole) {
 
 TEST_F(SpeechToolsTest, CaptionsAreOnePlanStepOnANewTextTrack) {
   transcribe();
-  provider_.turns.push_back([&](const auto&) { return calls({{"a", "add_captions", json::object()}}); });
+  provider_.turns.push_back([&](const auto&) {
+    return tool_calls_turn({{"a", "add_captions", json::object()}});
+  });
   const auto result = go("caption the interview");
   ASSERT_FALSE(result.failed());
   ASSERT_EQ(applied_.size(), 1U);
@@ -207,8 +218,9 @@ TEST_F(SpeechToolsTest, CaptionsAreOnePlanStepOnANewTextTrack) {
   ASSERT_EQ(captions.size(), 3U);  // three sentences
   EXPECT_EQ(captions[1]->timeline.start.value, 90);
   EXPECT_EQ(captions[1]->content.generated()->get_if<models::Generator::Text>()->content, "The launch is in May.");
-  EXPECT_EQ(answer(provider_.requests[1]), "ok: made captions from the speech of the timeline (track " +
-                                               std::to_string(applied_[0].created.id) + ")");
+  EXPECT_EQ(tool_answer(provider_.requests[1]),
+            "ok: made captions from the speech of the timeline (track " +
+                std::to_string(applied_[0].created.id) + ")");
 }
 
 TEST_F(SpeechToolsTest, AClipWithoutATranscriptIsTranscribedFirstAndTheChatSaysSo) {
@@ -222,7 +234,8 @@ TEST_F(SpeechToolsTest, AClipWithoutATranscriptIsTranscribedFirstAndTheChatSaysS
     return models::with_transcript({}, {}, interview_words());
   };
   provider_.turns.push_back([&](const auto&) {
-    return calls({{"a", "get_transcript", {{"clip_id", interview_.value}, {"end", 2.0}}}});
+    return tool_calls_turn(
+        {{"a", "get_transcript", {{"clip_id", interview_.value}, {"end", 2.0}}}});
   });
   ASSERT_FALSE(go("what does the interview say first?").failed());
   EXPECT_EQ(asked, std::vector<models::MediaId>{interview_media_});
@@ -230,15 +243,18 @@ TEST_F(SpeechToolsTest, AClipWithoutATranscriptIsTranscribedFirstAndTheChatSaysS
   ASSERT_TRUE(std::holds_alternative<event::Status>(events_.front()));
   EXPECT_EQ(std::get<event::Status>(events_.front()).text,
             "Transcribing interview.mp4 to read what clip " + std::to_string(interview_.value) + " says\xe2\x80\xa6");
-  EXPECT_EQ(json::parse(answer(provider_.requests[1]))["words"].size(), 2U);
+  EXPECT_EQ(json::parse(tool_answer(provider_.requests[1]))["words"].size(), 2U);
 
   // Without a server the model reads how the user names one.
   ASSERT_TRUE(engine_->set_media_analysis(interview_media_, {}));
-  provider_.turns.push_back([&](const auto&) { return calls({{"b", "get_transcript", {{"clip_id", interview_.value}}}}); });
+  provider_.turns.push_back([&](const auto&) {
+    return tool_calls_turn({{"b", "get_transcript", {{"clip_id", interview_.value}}}});
+  });
   ASSERT_FALSE(go("and now?").failed());
-  EXPECT_EQ(answer(provider_.requests.back()),
+  EXPECT_EQ(tool_answer(provider_.requests.back()),
             "rejected: clip " + std::to_string(interview_.value) +
-                " has no transcript yet: No speech server is set up. Add a [transcription] table to config.toml");
+                " has no transcript yet: No speech server is set up. Add a [transcription] table "
+                "to config.toml");
 }
 
 TEST_F(SpeechToolsTest, RefusalsAreSaidInWordsAndChangeNothing) {
@@ -274,12 +290,13 @@ TEST_F(SpeechToolsTest, RefusalsAreSaidInWordsAndChangeNothing) {
   };
   std::vector<ToolCall> all;
   for (std::size_t i = 0; i < std::size(cases); ++i) all.push_back({"c" + std::to_string(i), cases[i].tool, cases[i].arguments});
-  provider_.turns.push_back([&](const auto&) { return calls(all); });
+  provider_.turns.push_back([&](const auto&) { return tool_calls_turn(all); });
   const models::Timeline before = engine_->project().timeline;
   ASSERT_FALSE(go("try everything").failed());
   const auto& messages = provider_.requests.at(1);
   for (std::size_t i = 0; i < std::size(cases); ++i)
-    EXPECT_EQ(answer(messages, std::size(cases) - i), "rejected: " + cases[i].said) << cases[i].tool << " " << i;
+    EXPECT_EQ(tool_answer(messages, std::size(cases) - i), "rejected: " + cases[i].said)
+        << cases[i].tool << " " << i;
   EXPECT_EQ(engine_->project().timeline, before);
   EXPECT_TRUE(applied_.empty());
 }
@@ -291,7 +308,9 @@ TEST_F(SpeechToolsTest, PausesHeardInTheSoundAreCutLeavingTheMargins) {
       add_tone(p, "pauses.wav", "not(between(t,1,2.5)+between(t,3.5,3.8))", 144);
   engine_->replace_project(std::move(p));
 
-  provider_.turns.push_back([&](const auto&) { return calls({{"a", "remove_pauses", {{"clip_ids", {tone.value}}}}}); });
+  provider_.turns.push_back([&](const auto&) {
+    return tool_calls_turn({{"a", "remove_pauses", {{"clip_ids", {tone.value}}}}});
+  });
   ASSERT_FALSE(go("remove the pauses").failed());
   ASSERT_EQ(applied_.size(), 1U);
   // The 1.5 s pause less 0.1 s each side: 1.3 s (39 frames) gone; the 0.3 s one stays.
@@ -306,10 +325,10 @@ TEST_F(SpeechToolsTest, PausesHeardInTheSoundAreCutLeavingTheMargins) {
   const std::uint64_t first = pieces[0]->id.value;
   const std::uint64_t second = pieces[1]->id.value;
   provider_.turns.push_back([&](const auto&) {
-    return calls({{"b", "remove_pauses", {{"clip_ids", {first, second}}}}});
+    return tool_calls_turn({{"b", "remove_pauses", {{"clip_ids", {first, second}}}}});
   });
   ASSERT_FALSE(go("remove the pauses again").failed());
-  EXPECT_EQ(answer(provider_.requests.back()),
+  EXPECT_EQ(tool_answer(provider_.requests.back()),
             "rejected: no pause longer than 0.6s was found, so nothing was cut");
   EXPECT_EQ(applied_.size(), 1U);
 }
@@ -337,10 +356,10 @@ TEST_F(SpeechToolsTest, APauseOfTheWholeTimelineIsATimeWhenEveryClipIsQuiet) {
   };
 
   provider_.turns.push_back([&](const auto&) {
-    return calls({{"a", "remove_pauses", json::object()}});
+    return tool_calls_turn({{"a", "remove_pauses", json::object()}});
   });
   ASSERT_FALSE(go("remove the pauses").failed());
-  EXPECT_EQ(answer(provider_.requests.at(1)),
+  EXPECT_EQ(tool_answer(provider_.requests.at(1)),
             "rejected: no pause longer than 0.6s was found in which all the clips are quiet, so "
             "nothing was cut; "
             "music or a steady hum under the speech leaves none: name only the clips of speech in "
@@ -352,7 +371,7 @@ TEST_F(SpeechToolsTest, APauseOfTheWholeTimelineIsATimeWhenEveryClipIsQuiet) {
   locked.timeline.track_mut(music)->locked = true;
   engine_->replace_project(std::move(locked));
   provider_.turns.push_back([&](const auto&) {
-    return calls({{"b", "remove_pauses", json::object()}});
+    return tool_calls_turn({{"b", "remove_pauses", json::object()}});
   });
   ASSERT_FALSE(go("remove the pauses").failed());
   ASSERT_EQ(applied_.size(), 1U);

@@ -273,6 +273,13 @@ std::pair<double, double> fit_grid(const FineOnsets& onsets, double end, double 
   return {first, period};
 }
 
+// Whether twice `bpm` is inside the searched range and nearer the 120 bpm
+// the tempo search prefers than `bpm` itself.
+bool twice_is_nearer_120(double bpm) {
+  return 2.0 * bpm <= 200.0 &&
+         std::abs(std::log(2.0 * bpm / 120.0)) < std::abs(std::log(bpm / 120.0));
+}
+
 // Whether a coarse grid (its first beat `start` frames in, `period` frames
 // apart, at `bpm`) lies between the music's beats: the kick (the low band's
 // rise) falls half-way between its beats and not on them. The onset curve
@@ -283,8 +290,7 @@ std::pair<double, double> fit_grid(const FineOnsets& onsets, double end, double 
 // search prefers, the grid's beats and the kicks between are all beats (a
 // backbeat's snare on the grid), which the doubling below finds.
 bool off_the_beat(const std::vector<float>& low, double start, double period, double bpm) {
-  if (2.0 * bpm <= 200.0 && std::abs(std::log(2.0 * bpm / 120.0)) < std::abs(std::log(bpm / 120.0)))
-    return false;
+  if (twice_is_nearer_120(bpm)) return false;
   std::vector<float> on_beats, between;
   for (std::size_t k = 0; k < 16; ++k) {
     const double at = start + static_cast<double>(k) * period;
@@ -343,7 +349,7 @@ bool halves_are_beats(const FineOnsets& onsets, const std::vector<float>& low, d
   if (low_beats > 0.0f && low_beats >= 4.0f * median(low)) {
     return median(low_between) >= 0.5f * low_beats;
   }
-  if (std::abs(std::log(faster / 120.0)) >= std::abs(std::log(60.0 / period / 120.0))) return false;
+  if (!twice_is_nearer_120(60.0 / period)) return false;
   const float beats_median = median(on_beats);
   return beats_median > 0.0f && median(between) >= 0.25f * beats_median;
 }

@@ -35,6 +35,44 @@ void expect_even_grid(const std::vector<double>& beats, double period, double to
   for (std::size_t k = 1; k < beats.size(); ++k) EXPECT_NEAR(beats[k] - beats[k - 1], step, 1e-9);
 }
 
+// Each beat from `first` until `seconds` is there, `period` apart, within
+// `tolerance`, and no other.
+void expect_every_beat(const std::vector<double>& beats, double first, double period,
+                       double seconds, double tolerance) {
+  ASSERT_EQ(beats.size(), static_cast<std::size_t>(std::ceil((seconds - first) / period)));
+  for (std::size_t k = 0; k < beats.size(); ++k) {
+    EXPECT_NEAR(beats[k], first + static_cast<double>(k) * period, tolerance) << "beat " << k;
+  }
+}
+
+// The same noise in [-1, 1) on every run for a seed.
+class Noise {
+ public:
+  explicit Noise(std::uint32_t seed) : state_(seed) {}
+  double operator()() {
+    state_ = state_ * 1664525u + 1013904223u;
+    return static_cast<double>(state_ >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
+  }
+
+ private:
+  std::uint32_t state_;
+};
+
+// A kick `since` seconds after it was struck: a sine falling from 165 Hz to
+// 55 Hz as it dies away.
+double kick(double since) {
+  return std::sin(2.0 * std::numbers::pi * 55.0 * since * (1.0 + 2.0 * std::exp(-30.0 * since))) *
+         std::exp(-12.0 * since);
+}
+
+// A bass line of one note a bar (four beats of `beat` seconds) and its octave.
+double bass_line(double t, double beat) {
+  const double note =
+      std::array{110.0, 146.8, 130.8, 98.0}[static_cast<std::size_t>(t / (4 * beat)) % 4];
+  return std::sin(2.0 * std::numbers::pi * note * t) +
+         0.5 * std::sin(4.0 * std::numbers::pi * note * t);
+}
+
 // A drum bed: a kick falling from 165 Hz to 55 Hz on each beat, a hat's noise
 // between them and a held chord, the first beat at `first` seconds; with a
 // backbeat, a snare's noise on every other beat too.
@@ -42,11 +80,7 @@ std::vector<float> drum_bed(double bpm, double seconds, std::uint32_t rate, doub
                             bool backbeat) {
   std::vector<float> s(static_cast<std::size_t>(seconds * rate), 0.0f);
   const double period = 60.0 / bpm;
-  std::uint32_t noise_state = 12345;
-  const auto noise = [&] {
-    noise_state = noise_state * 1664525u + 1013904223u;
-    return static_cast<double>(noise_state >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
-  };
+  Noise noise(12345);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = static_cast<double>(i) / rate;
     const double since = t - first;
@@ -56,10 +90,7 @@ std::vector<float> drum_bed(double bpm, double seconds, std::uint32_t rate, doub
     if (since >= 0.0) {
       const double beat = std::floor(since / period);
       const double in_beat = since - beat * period;
-      v += 0.55 *
-           std::sin(2.0 * std::numbers::pi * 55.0 * in_beat *
-                    (1.0 + 2.0 * std::exp(-30.0 * in_beat))) *
-           std::exp(-12.0 * in_beat);
+      v += 0.55 * kick(in_beat);
       if (backbeat && static_cast<std::int64_t>(beat) % 2 == 1)
         v += 0.18 * noise() * std::exp(-25.0 * in_beat);
       const double in_half = in_beat >= period / 2 ? in_beat - period / 2 : in_beat + period / 2;
@@ -75,24 +106,14 @@ std::vector<float> drum_bed(double bpm, double seconds, std::uint32_t rate, doub
 std::vector<float> off_beat_hats(double bpm, double seconds, std::uint32_t rate, double first) {
   std::vector<float> s(static_cast<std::size_t>(seconds * rate), 0.0f);
   const double period = 60.0 / bpm;
-  std::uint32_t noise_state = 777;
-  const auto noise = [&] {
-    noise_state = noise_state * 1664525u + 1013904223u;
-    return static_cast<double>(noise_state >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
-  };
+  Noise noise(777);
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = static_cast<double>(i) / rate;
-    const double bass =
-        std::array{110.0, 146.8, 130.8, 98.0}[static_cast<std::size_t>(t / (4 * period)) % 4];
-    double v = 0.08 * (std::sin(2.0 * std::numbers::pi * bass * t) +
-                       0.5 * std::sin(4.0 * std::numbers::pi * bass * t));
+    double v = 0.08 * bass_line(t, period);
     const double since = t - first;
     if (since >= 0.0) {
       const double in_beat = since - std::floor(since / period) * period;
-      v += 0.6 *
-           std::sin(2.0 * std::numbers::pi * 55.0 * in_beat *
-                    (1.0 + 2.0 * std::exp(-30.0 * in_beat))) *
-           std::exp(-12.0 * in_beat);
+      v += 0.6 * kick(in_beat);
       if (in_beat >= period / 2) v += 0.2 * noise() * std::exp(-15.0 * (in_beat - period / 2));
     }
     s[i] = static_cast<float>(v);
@@ -106,11 +127,7 @@ std::vector<float> off_beat_hats(double bpm, double seconds, std::uint32_t rate,
 std::vector<float> pop_beat(double bpm, double seconds, std::uint32_t rate, double first) {
   std::vector<float> s(static_cast<std::size_t>(seconds * rate), 0.0f);
   const double beat = 60.0 / bpm;
-  std::uint32_t noise_state = 4242;
-  const auto noise = [&] {
-    noise_state = noise_state * 1664525u + 1013904223u;
-    return static_cast<double>(noise_state >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
-  };
+  Noise noise(4242);
   const auto since_last = [&](double t, std::initializer_list<double> beats_in_bar) {
     const double in_bar = std::fmod(t, 4.0 * beat);
     double since = 1e9;
@@ -121,17 +138,12 @@ std::vector<float> pop_beat(double bpm, double seconds, std::uint32_t rate, doub
   };
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = static_cast<double>(i) / rate;
-    const double bass =
-        std::array{110.0, 146.8, 130.8, 98.0}[static_cast<std::size_t>(t / (4 * beat)) % 4];
-    double v = 0.1 * (std::sin(2.0 * std::numbers::pi * bass * t) +
-                      0.5 * std::sin(4.0 * std::numbers::pi * bass * t));
+    double v = 0.1 * bass_line(t, beat);
     if (t >= first) {
-      const double kick = since_last(t - first, {0.0, 1.5, 2.0});
+      const double kicked = since_last(t - first, {0.0, 1.5, 2.0});
       const double snare = since_last(t - first, {1.0, 3.0});
       const double hat = since_last(t - first, {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5});
-      v += 0.6 *
-           std::sin(2.0 * std::numbers::pi * 55.0 * kick * (1.0 + 2.0 * std::exp(-30.0 * kick))) *
-           std::exp(-12.0 * kick);
+      v += 0.6 * kick(kicked);
       v += (0.3 * noise() + 0.2 * std::sin(2.0 * std::numbers::pi * 190.0 * snare)) *
            std::exp(-22.0 * snare);
       v += 0.08 * noise() * std::exp(-80.0 * hat);
@@ -187,12 +199,7 @@ TEST(Beats, EveryBeatOfAMinuteOfASteadyBeatFallsOnItsOnset) {
             ? click_track(c.bpm, kSeconds, kRate, c.first)
             : drum_bed(c.bpm, kSeconds, kRate, c.first, std::string_view(c.sound) == "backbeat");
     const auto beats = beats::detect(samples, kRate);
-    const double period = 60.0 / c.bpm;
-    const auto due = static_cast<std::size_t>(std::ceil((kSeconds - c.first) / period));
-    ASSERT_EQ(beats.size(), due);
-    for (std::size_t k = 0; k < beats.size(); ++k) {
-      EXPECT_NEAR(beats[k], c.first + static_cast<double>(k) * period, c.tolerance) << "beat " << k;
-    }
+    ASSERT_NO_FATAL_FAILURE(expect_every_beat(beats, c.first, 60.0 / c.bpm, kSeconds, c.tolerance));
     EXPECT_NEAR(60.0 / (beats[1] - beats[0]), c.bpm, 0.1);
   }
 }
@@ -210,12 +217,8 @@ TEST(Beats, OffBeatHatsLeaveTheBeatsOnTheKicks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.bpm << " bpm for " << c.seconds << " s");
     constexpr double kFirst = 0.37;
-    const auto beats = beats::detect(off_beat_hats(c.bpm, c.seconds, kRate, kFirst), kRate);
-    const double period = 60.0 / c.bpm;
-    ASSERT_EQ(beats.size(), static_cast<std::size_t>(std::ceil((c.seconds - kFirst) / period)));
-    for (std::size_t k = 0; k < beats.size(); ++k) {
-      EXPECT_NEAR(beats[k], kFirst + static_cast<double>(k) * period, 0.020) << "beat " << k;
-    }
+    expect_every_beat(beats::detect(off_beat_hats(c.bpm, c.seconds, kRate, kFirst), kRate), kFirst,
+                      60.0 / c.bpm, c.seconds, 0.020);
   }
 }
 
@@ -231,12 +234,8 @@ TEST(Beats, APopBeatWithASyncopatedKickKeepsEveryBeat) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.bpm << " bpm for " << c.seconds << " s");
     constexpr double kFirst = 0.3;
-    const auto beats = beats::detect(pop_beat(c.bpm, c.seconds, kRate, kFirst), kRate);
-    const double period = 60.0 / c.bpm;
-    ASSERT_EQ(beats.size(), static_cast<std::size_t>(std::ceil((c.seconds - kFirst) / period)));
-    for (std::size_t k = 0; k < beats.size(); ++k) {
-      EXPECT_NEAR(beats[k], kFirst + static_cast<double>(k) * period, 0.020) << "beat " << k;
-    }
+    expect_every_beat(beats::detect(pop_beat(c.bpm, c.seconds, kRate, kFirst), kRate), kFirst,
+                      60.0 / c.bpm, c.seconds, 0.020);
   }
 }
 
@@ -331,17 +330,13 @@ TEST(Beats, NoneInSoundWithoutABeat) {
 TEST(Beats, MusicOverHissAndHumKeepsEveryBeat) {
   constexpr std::uint32_t kRate = 22050;
   auto samples = drum_bed(90.0, 30.0, kRate, 0.3, false);
-  std::uint32_t state = 99;
+  Noise hiss(99);
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    state = state * 1664525u + 1013904223u;
     const double t = static_cast<double>(i) / kRate;
-    samples[i] += static_cast<float>(0.05 * (static_cast<double>(state >> 8) / (1u << 23) - 1.0) +
-                                     0.1 * std::sin(2.0 * std::numbers::pi * 50.0 * t));
+    samples[i] +=
+        static_cast<float>(0.05 * hiss() + 0.1 * std::sin(2.0 * std::numbers::pi * 50.0 * t));
   }
-  const auto beats = beats::detect(samples, kRate);
-  ASSERT_EQ(beats.size(), 45u);
-  for (std::size_t k = 0; k < beats.size(); ++k)
-    EXPECT_NEAR(beats[k], 0.3 + k * (60.0 / 90.0), 0.020) << k;
+  expect_every_beat(beats::detect(samples, kRate), 0.3, 60.0 / 90.0, 30.0, 0.020);
 }
 
 }  // namespace
