@@ -157,9 +157,14 @@ float largest_near(const std::vector<float>& values, double at) {
 // The fine onset curve that places each beat: the rise of the energy in a
 // 256-sample window from one 64-sample step to the next (about 3 ms at
 // 22.05 kHz, where the spectral flux's frames are 23 ms). A value belongs to
-// the time the window's end reached, less half a step.
+// the time the window's end reached, less half a step. The energy is of the
+// samples' change (x[i] - 0.8 x[i - 1], which lowers 100 Hz by 14 dB and
+// keeps 5 kHz within 2 dB): the window's energy of a bass note ripples with
+// its waves, and unweighted that ripple outweighs the rise of a hat, which
+// then cannot place a beat where no kick falls.
 constexpr std::size_t kFineWindow = 256;
 constexpr std::size_t kFineHop = 64;
+constexpr double kFineEmphasis = 0.8;
 
 struct FineOnsets {
   std::vector<float> rise;
@@ -176,8 +181,10 @@ FineOnsets fine_onsets(std::span<const float> samples, std::uint32_t sample_rate
   const std::size_t steps = (samples.size() - kFineWindow) / kFineHop + 1;
   // Energy per step-sized block, then each window's as a running sum.
   std::vector<double> block((samples.size() + kFineHop - 1) / kFineHop, 0.0);
+  double last = 0.0;
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    const double v = samples[i];
+    const double v = static_cast<double>(samples[i]) - kFineEmphasis * last;
+    last = samples[i];
     block[i / kFineHop] += v * v;
   }
   constexpr std::size_t kBlocks = kFineWindow / kFineHop;

@@ -153,6 +153,25 @@ std::vector<float> pop_beat(double bpm, double seconds, std::uint32_t rate, doub
   return s;
 }
 
+// A sparse beat: a kick on each bar's first beat alone and a closed hat on
+// every beat over a bass line, the first bar at `first` seconds.
+std::vector<float> kick_on_one(double bpm, double seconds, std::uint32_t rate, double first) {
+  std::vector<float> s(static_cast<std::size_t>(seconds * rate), 0.0f);
+  const double beat = 60.0 / bpm;
+  Noise noise(2024);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    double v = 0.1 * bass_line(t, beat);
+    const double since = t - first;
+    if (since >= 0.0) {
+      v += 0.6 * kick(std::fmod(since, 4.0 * beat));
+      v += 0.08 * noise() * std::exp(-80.0 * std::fmod(since, beat));
+    }
+    s[i] = static_cast<float>(v);
+  }
+  return s;
+}
+
 TEST(Beats, FindsTheTempoOfAClickTrack) {
   const auto samples = click_track(120.0, 8.0, 22050);
   const auto beats = beats::detect(samples, 22050);
@@ -235,6 +254,23 @@ TEST(Beats, APopBeatWithASyncopatedKickKeepsEveryBeat) {
     SCOPED_TRACE(::testing::Message() << c.bpm << " bpm for " << c.seconds << " s");
     constexpr double kFirst = 0.3;
     expect_every_beat(beats::detect(pop_beat(c.bpm, c.seconds, kRate, kFirst), kRate), kFirst,
+                      60.0 / c.bpm, c.seconds, 0.020);
+  }
+}
+
+// With a kick on each bar's first beat alone, the hats carry the beat; the
+// ripple of the bass line's energy outweighed their rises, and the grid found
+// no steady beat, drifted a fifth of a second or counted a beat too many.
+TEST(Beats, AKickOnlyOnTheBarsFirstBeatKeepsTheBeatsOnTheHats) {
+  constexpr std::uint32_t kRate = 22050;
+  const struct {
+    double bpm;
+    double seconds;
+  } cases[] = {{95.0, 10.0}, {95.0, 30.0}, {120.0, 10.0}, {120.0, 30.0}, {136.0, 30.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.bpm << " bpm for " << c.seconds << " s");
+    constexpr double kFirst = 0.2;
+    expect_every_beat(beats::detect(kick_on_one(c.bpm, c.seconds, kRate, kFirst), kRate), kFirst,
                       60.0 / c.bpm, c.seconds, 0.020);
   }
 }
