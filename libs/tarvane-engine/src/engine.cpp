@@ -227,7 +227,10 @@ bool Engine::undo() {
   const std::uint64_t target = step->returns_to;
   EditContext ctx{project_, frame_cache_, current_path_, history_};
   auto inverse = revert(std::move(step), ctx);
-  if (!inverse) return false;
+  if (!inverse) {
+    support::logger("tarvane_engine::engine")->error("undo failed: {}", inverse.error().message());
+    return false;
+  }
   (*inverse)->returns_to = state_;
   history_.push_redo(std::move(*inverse));
   ++revision_;
@@ -242,7 +245,10 @@ bool Engine::redo() {
   const std::uint64_t target = step->returns_to;
   EditContext ctx{project_, frame_cache_, current_path_, history_};
   auto inverse = revert(std::move(step), ctx);
-  if (!inverse) return false;
+  if (!inverse) {
+    support::logger("tarvane_engine::engine")->error("redo failed: {}", inverse.error().message());
+    return false;
+  }
   (*inverse)->returns_to = state_;
   history_.push_undo(std::move(*inverse));
   ++revision_;

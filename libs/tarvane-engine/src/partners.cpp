@@ -158,6 +158,11 @@ EngineResult<StepPtr> move_partners(EditContext& ctx, const Partners& partners, 
     displaced.push_back({*timeline.take_clip(out), from, was->second});
     previous.erase(was);
   }
+  // Where every partner was, set aside or not: the step that gives them back.
+  std::vector<PlacesStep::Place> places;
+  for (const auto& [id, start] : previous)
+    places.push_back({id, *timeline.track_of_clip(id), start});
+  for (const Displaced& d : displaced) places.push_back({d.clip.id, d.from, d.was});
   std::vector<StepPtr> steps;
   for (std::size_t i = 0; i < displaced.size(); ++i) {
     const Displaced& d = displaced[i];
@@ -177,18 +182,50 @@ EngineResult<StepPtr> move_partners(EditContext& ctx, const Partners& partners, 
       target = added->id;
       steps.push_back(std::move(added->step));
     }
-    const ClipId id = d.clip.id;
     (void)timeline.place_clip(*target, d.clip);
-    steps.push_back(std::make_unique<MoveStep>(d.was, id, d.from));
   }
-  // Undone first: the partners that stayed on their tracks go back before
-  // the displaced ones return to theirs.
-  steps.push_back(std::make_unique<StartsStep>(std::move(previous)));
+  // Undone first, before a track made for them goes.
+  steps.push_back(std::make_unique<PlacesStep>(std::move(places)));
   if (steps.size() == 1) return std::move(steps.front());
   return std::make_unique<CompoundStep>(std::move(steps));
 }
 
 EngineResult<StepPtr> StartsStep::revert_self(EditContext& ctx) { return set_starts(ctx, starts, SetStarts::Checked); }
+
+EngineResult<StepPtr> PlacesStep::revert_self(EditContext& ctx) {
+  models::Timeline& timeline = ctx.project.timeline;
+  std::vector<Place> current;
+  for (const Place& p : places) {
+    const auto track = timeline.track_of_clip(p.clip);
+    const models::Clip* clip = timeline.clip(p.clip);
+    if (!track || clip == nullptr)
+      return std::unexpected(EngineError::model(ModelError::unknown_clip(p.clip)));
+    if (p.start.value < 0)
+      return std::unexpected(EngineError::model(ModelError::invalid_time_range()));
+    current.push_back({p.clip, *track, clip->timeline.start});
+  }
+  std::vector<models::Clip> lifted;
+  for (const Place& p : places) lifted.push_back(*timeline.take_clip(p.clip));
+  // Puts every lifted clip at the place `at` gives it; at the first that
+  // does not fit, takes those put so far off again.
+  const auto put = [&](const std::vector<Place>& at) -> EngineResult<void> {
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      models::Clip clip = lifted[i];
+      clip.timeline.start = at[i].start;
+      if (auto placed = timeline.place_clip(at[i].track, std::move(clip)); !placed) {
+        for (std::size_t j = 0; j < i; ++j) (void)timeline.take_clip(at[j].clip);
+        return std::unexpected(EngineError::model(placed.error()));
+      }
+    }
+    return {};
+  };
+  if (auto back = put(places); !back) {
+    // Something else stands where they were: every clip stays as it is.
+    (void)put(current);
+    return std::unexpected(back.error());
+  }
+  return std::make_unique<PlacesStep>(std::move(current));
+}
 
 namespace {
 

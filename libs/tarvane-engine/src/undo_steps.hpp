@@ -94,6 +94,22 @@ struct StartsStep final : UndoStep {
   TARVANE_STEP(StartsStep)
 };
 
+// The tracks and starts clips had, given back all at once: the linked
+// partners that followed a ripple of the main lane, some of them set aside
+// onto other tracks where they would have run into a clip that stayed. All
+// leave where they are before any is put back, so a partner set aside onto a
+// track the others return along never stands in their way.
+struct PlacesStep final : UndoStep {
+  struct Place {
+    models::ClipId clip;
+    models::TrackId track;
+    models::RationalTime start;
+  };
+  explicit PlacesStep(std::vector<Place> p) : places(std::move(p)) {}
+  std::vector<Place> places;
+  TARVANE_STEP(PlacesStep)
+};
+
 struct RippleRestoreStep final : UndoStep {
   RippleRestoreStep(models::Clip c, models::TrackId t) : clip(std::move(c)), track(t) {}
   models::Clip clip;

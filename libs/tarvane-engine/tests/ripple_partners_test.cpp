@@ -101,6 +101,31 @@ TEST_F(RipplePartnersTest, ASoundThatWouldRunIntoTheTrimmedOnesGoesToAFreeTrack)
   EXPECT_EQ(engine->project().timeline, before.timeline);
 }
 
+// Room made on the lane before the second picture: the third sound runs
+// into a clip that stays on A1 and is set aside onto A2, where a second
+// sound of the third picture made way for it. Undone, that sound came back
+// into the one set aside, the undo failed and the step was lost, so the edit
+// could not be taken back (a duplicate on the main lane in the window).
+TEST_F(RipplePartnersTest, ASoundSetAsideWhereAnotherMadeWayUndoesAndRedoesWhole) {
+  const ClipId staying = add_clip(*engine->project().timeline.track_of_clip(sounds[0]),
+                                  add_media(3000, true), 144, 16);
+  const ClipId second = add_clip(music_track, add_media(3000, true), 150, 10);
+  ASSERT_TRUE(engine->apply(act::LinkClips{{pictures[2], sounds[2], second}}));
+  const models::Project before = engine->project();
+  ASSERT_TRUE(engine->apply(act::ShiftClips{lane, t(48), t(40), {}, true}));
+  expect_in_step(1);
+  EXPECT_EQ(place(sounds[2]).track, music_track);
+  EXPECT_EQ(place(second).start, 190);
+  EXPECT_EQ(place(staying).start, 144);
+  const models::Project after = engine->project();
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(engine->project().timeline, before.timeline);
+  ASSERT_TRUE(engine->redo());
+  EXPECT_EQ(engine->project().timeline, after.timeline);
+  ASSERT_TRUE(engine->undo());
+  EXPECT_EQ(engine->project().timeline, before.timeline);
+}
+
 TEST_F(RipplePartnersTest, ARippleDeleteAndARetimeOnTheLaneMoveTheLaterSounds) {
   const models::Project before = engine->project();
   ASSERT_TRUE(engine->apply(act::RemoveClip{sounds[0]}));
