@@ -297,6 +297,10 @@ EngineResult<void> Engine::with_trial(std::vector<Action> trial, const std::func
   return result;
 }
 
+bool Engine::history_group_changed_project() const {
+  return !group_start_ || !(project_ == *group_start_);
+}
+
 void Engine::rollback_history_group() {
   auto steps = history_.take_group();
   std::optional<models::Project> start = std::move(group_start_);

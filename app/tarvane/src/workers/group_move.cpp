@@ -237,6 +237,14 @@ void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c,
     if (r) r = keep_beside_lane(engine, entries, *lane, held);
     if (!r) return refuse("packing the main lane", r.error());
   }
+  if (!engine.history_group_changed_project()) {
+    // The magnet put everything back where it was (the end of a packed lane
+    // dragged further on): no edit, so no undo step that would do nothing.
+    engine.rollback_history_group();
+    wlog()->info("group move left the clips where they were count={}", entries.size());
+    publish_projection(engine, ctx.sink);
+    return;
+  }
   wlog()->info("moved clip group count={}", entries.size());
   engine.end_history_group();
   publish_projection(engine, ctx.sink);

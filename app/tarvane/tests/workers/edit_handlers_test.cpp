@@ -190,6 +190,31 @@ TEST_F(EditHandlersTest, GroupMoveSwapsClipsAndRefusesABadEntryWhole) {
   EXPECT_EQ(span(a).first, 10);
 }
 
+// The last clips of a packed main lane dragged on with the magnet on spring
+// back, as the lane stays packed: that left an undo step that did nothing,
+// so the next Ctrl+Z seemed not to work. With the magnet off they move.
+TEST_F(EditHandlersTest, AGroupMoveTheMagnetPutsBackLeavesNoUndoStep) {
+  for (const bool magnet : {true, false}) {
+    SCOPED_TRACE(magnet ? "magnet on" : "magnet off");
+    engine->new_project();
+    const auto lane = add_track();
+    const auto media = add_media();
+    add_clip(lane, media, 0, 10);
+    const auto b = add_clip(lane, media, 10, 10);
+    const auto c = add_clip(lane, media, 20, 10);
+    state.magnet = magnet;
+    const models::Project before = engine->project();
+    const auto steps = engine->history().undo_size();
+    run(cmd::MoveClipGroup{{{id(b), id(lane), 12}, {id(c), id(lane), 22}}});
+    EXPECT_EQ(span(b).first, magnet ? 10 : 12);
+    EXPECT_EQ(span(c).first, magnet ? 20 : 22);
+    EXPECT_EQ(engine->history().undo_size(), steps + (magnet ? 0 : 1));
+    if (magnet) {
+      EXPECT_EQ(engine->project().timeline, before.timeline);
+    }
+  }
+}
+
 TEST_F(EditHandlersTest, RippleTrimOnTheMainLaneMovesLaterClips) {
   const auto main = add_track();
   const auto media = add_media();

@@ -78,6 +78,10 @@ class Engine {
   // Reverts the open group's steps newest first. When a revert fails, the
   // project goes back to exactly its state at the group's start.
   void rollback_history_group();
+  // Whether the project differs from what it was when the open group began
+  // (true with no group open): a gesture whose steps cancel out leaves no
+  // undo step behind.
+  [[nodiscard]] bool history_group_changed_project() const;
   // Records a step of the owner's own (a setting outside the project that
   // an edit went with) into the open group, or as an entry of its own, so
   // one undo takes back the edit and the setting together. Changes nothing
