@@ -224,6 +224,12 @@ void handle_fit_fill(engine::Engine& engine, const cmd::FitFill& c, WorkerContex
     if (applied_any) publish_projection(engine, ctx.sink);
     return;
   }
+  if (!engine.history_group_changed_project()) {
+    // Fitted or filled already (a second press): no undo step that does nothing.
+    engine.rollback_history_group();
+    wlog()->info("fit/fill changed nothing clip={}", c.clip);
+    return;
+  }
   engine.end_history_group();
   publish_projection(engine, ctx.sink);
 }

@@ -911,6 +911,11 @@ TEST_F(EditHandlersTest, FitFillScalesToCoverTheCanvas) {
   // 1.5802 as a whole percent that still covers the canvas.
   EXPECT_FLOAT_EQ(clip(c).transform.sample(0).scale, 1.59f);
   EXPECT_EQ(rendered, (std::vector<std::int64_t>{0}));
+  // A second press changes nothing and leaves no undo step to take back.
+  const auto steps = engine->history().undo_size();
+  run(cmd::FitFill{id(c), 0, cmd::FitMode::Fill});
+  EXPECT_FLOAT_EQ(clip(c).transform.sample(0).scale, 1.59f);
+  EXPECT_EQ(engine->history().undo_size(), steps);
   LogCapture logs;
   ASSERT_TRUE(engine->apply(engine::act::SetClipCrop{c, {0.0f, 0.0f, 1.0f, 1.0f}}).has_value());
   const auto ghost = models::ClipId{987654};
