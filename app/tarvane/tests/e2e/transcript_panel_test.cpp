@@ -240,7 +240,9 @@ TEST(TranscriptPanel, TheWordsOnBothSidesOfACutStayInThePanel) {
   cut(1, 2);
   ASSERT_TRUE(editor.wait_for(track + QStringLiteral(".clips.count === 2")));
   EXPECT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 3"))) << shown();
-  EXPECT_EQ(shown(), "alpha delta echo");
+  // The words' items are rebuilt after the count changes; one of the old
+  // ones can still be found by its name for a moment.
+  EXPECT_TRUE(wait_until([&] { return shown() == "alpha delta echo"; })) << shown();
   EXPECT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clips.length === 2")));
   EXPECT_EQ(editor.eval(QStringLiteral("TimelineState.selected_clip")).toString(), clip);
 
@@ -248,7 +250,7 @@ TEST(TranscriptPanel, TheWordsOnBothSidesOfACutStayInThePanel) {
   cut(1, 1);
   ASSERT_TRUE(editor.wait_for(track + QStringLiteral(".clips.count === 2")));
   EXPECT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 2"))) << shown();
-  EXPECT_EQ(shown(), "alpha echo");
+  EXPECT_TRUE(wait_until([&] { return shown() == "alpha echo"; })) << shown();
 
   // Each Ctrl+Z puts a cut back, the panel with it.
   editor.key(Qt::Key_Z, Qt::ControlModifier);
