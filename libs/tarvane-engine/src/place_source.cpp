@@ -7,6 +7,7 @@
 
 #include "handlers.hpp"
 #include "tarvane/models/id_counters.hpp"
+#include "tarvane/models/ripple_partners.hpp"
 #include "undo_steps.hpp"
 
 namespace tarvane::engine::action::edit {
@@ -104,22 +105,30 @@ void part_links_at(models::Project& p, const std::set<std::uint64_t>& groups, st
   }
 }
 
-std::expected<void, ModelError> insert(models::Project& p, TrackId track, std::int64_t at, std::int64_t length) {
+// The insert opens its gap on `track` alone: of the other tracks only the
+// clips linked to those it moves on, and over the main lane the text, go
+// along, so each later picture keeps its sound beside it and a sound or a
+// picture that belongs to nothing moved stays where it is (one that would
+// run into a clip that stays plays from a free track, as in the ripples).
+//
+//   insert at 30 on V1  V1 |a 0..30|b 30..60|     ->  b moves on
+//                       A1 |a'     |b'      |     ->  b' with it
+//                       A2 |   music 20..80 |     ->  stays
+EngineResult<void> insert(EditContext& ctx, TrackId track, std::int64_t at, std::int64_t length) {
+  models::Project& p = ctx.project;
   const models::Track* t = p.timeline.track(track);
-  if (t == nullptr) return std::unexpected(ModelError::unknown_track(track));
+  if (t == nullptr) return std::unexpected(EngineError::model(ModelError::unknown_track(track)));
   const auto pushed = touched(*t, at, std::numeric_limits<std::int64_t>::max());
   std::vector<std::pair<TrackId, ClipId>> cuts;
   for (const models::Clip* c : pushed) cuts.emplace_back(track, c->id);
   const auto partners = partners_elsewhere(p, track, pushed);
   cuts.insert(cuts.end(), partners.begin(), partners.end());
-  std::set<TrackId> tracks{track};
   std::set<std::uint64_t> groups;
   for (const auto& [on, id] : cuts) {
-    tracks.insert(on);
     const models::Clip* c = p.clip(id);
     const std::optional<std::uint64_t> link = c != nullptr ? c->link : std::nullopt;
     auto part = cut_at(p, id, at);
-    if (!part) return std::unexpected(part.error());
+    if (!part) return std::unexpected(EngineError::model(part.error()));
     // The part after the cut joins its whole's group until the group is parted.
     if (link) {
       groups.insert(*link);
@@ -127,17 +136,26 @@ std::expected<void, ModelError> insert(models::Project& p, TrackId track, std::i
     }
   }
   part_links_at(p, groups, at);
-  // The text over the main lane from the insert on moves with what it was over.
+  // Cut and parted, every clip linked to one that moves on starts at or after `at`.
+  std::vector<const models::Clip*> moving;
+  for (const models::Clip* c : p.timeline.track(track)->clips_sorted()) {
+    if (c->timeline.start.value >= at) moving.push_back(c);
+  }
+  Partners along{models::linked_elsewhere(p.timeline, track, moving)};
   if (p.timeline.main_lane() == track) {
-    for (const auto& [id, other] : p.timeline.tracks) {
-      if (other.kind == models::TrackKind::Text && !other.locked) tracks.insert(id);
-    }
+    const std::vector<ClipId> text = following_text(p.timeline, at);
+    along.clips.insert(along.clips.end(), text.begin(), text.end());
   }
+  if (auto free = refuse_locked_partners(ctx, along); !free) return std::unexpected(free.error());
   const models::Rational rate = p.timeline.frame_rate;
-  for (TrackId on : tracks) {
-    auto shifted = p.shift_clips(on, RationalTime{at, rate}, RationalTime{length, rate});
-    if (!shifted) return std::unexpected(shifted.error());
+  if (auto shifted = p.shift_clips(track, RationalTime{at, rate}, RationalTime{length, rate});
+      !shifted) {
+    return std::unexpected(EngineError::model(shifted.error()));
   }
+  // Its step is dropped: the caller's puts the whole timeline back, with
+  // any track added for a partner.
+  if (auto followed = move_partners(ctx, along, length); !followed)
+    return std::unexpected(followed.error());
   return {};
 }
 
@@ -199,13 +217,14 @@ EngineResult<Handled<ClipId>> place_source(EditContext& ctx, const act::PlaceSou
   }
   const std::int64_t at = place.at.value;
   models::Timeline before = p.timeline;
-  auto made = place.mode == act::PlaceMode::Insert ? insert(p, place.track, at, length)
-                                                    : overwrite(p, place.track, at, at + length);
+  EngineResult<void> made = place.mode == act::PlaceMode::Insert
+                                ? insert(ctx, place.track, at, length)
+                                : lift(overwrite(p, place.track, at, at + length));
   std::expected<ClipId, ModelError> id = std::unexpected(ModelError::invalid_time_range());
   if (made) id = p.add_clip(place.track, place.media, place.source, place.at);
   if (!made || !id) {
     p.timeline = std::move(before);
-    return std::unexpected(EngineError::model(!made ? made.error() : id.error()));
+    return std::unexpected(!made ? made.error() : EngineError::model(id.error()));
   }
   return Handled<ClipId>{*id, std::make_unique<TimelineStep>(std::move(before))};
 }

@@ -141,6 +141,57 @@ TEST_F(PlaceSourceTest, OverwriteLaysTheRangeOverWhatIsThereAndItsLinkedSound) {
   }
 }
 
+// Of the other tracks, a range put on the main lane moves only the sounds of
+// the pictures it moves: the sounds of the pictures on V2 and a speech clip
+// that belongs to no picture stay, though they share tracks with those
+// sounds.
+TEST_F(PlaceSourceTest, AnInsertOnTheLaneLeavesWhatBelongsToNoMovedPictureOnTheOtherTracks) {
+  const models::TrackId voices = add_track(models::TrackKind::Audio);
+  const models::TrackId upper = add_track(models::TrackKind::Video);
+  const auto footage = engine->project().clip(b)->content.media()->media;
+  const auto other = add_media(3000, true);
+  const models::ClipId b_sound = add_clip(voices, footage, 60, 30, 100);
+  ASSERT_TRUE(engine->apply(act::LinkClips{{b, b_sound}}));
+  add_clip(voices, add_media(3000, true), 120, 20);
+  // Each picture on V2 with its sound, on A1 where it is free and on A2.
+  const struct {
+    std::int64_t start, length;
+    models::TrackId own;
+  } uppers[] = {{100, 30, sound}, {150, 20, voices}};
+  for (const auto& u : uppers) {
+    const models::ClipId picture = add_clip(upper, other, u.start, u.length, u.start);
+    const models::ClipId voice = add_clip(u.own, other, u.start, u.length, u.start);
+    ASSERT_TRUE(engine->apply(act::LinkClips{{picture, voice}}));
+  }
+  const std::string upper_lane = "100+30@100p 150+20@150q";
+  const struct {
+    act::PlaceMode mode;
+    std::string video, sound, voices;
+  } cases[] = {
+      {act::PlaceMode::Insert, "0+30@0p 30+20@40- 50+30@30q 80+30@100r",
+       "0+30@0p 50+30@30q 100+30@100r", "80+30@100p 120+20@0- 150+20@150q"},
+      {act::PlaceMode::Overwrite, "0+30@0p 30+20@40- 50+10@50q 60+30@100r",
+       "0+30@0p 50+10@50q 100+30@100r", "60+30@100p 120+20@0- 150+20@150q"},
+  };
+  const auto before = engine->project();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode == act::PlaceMode::Insert ? "insert" : "overwrite");
+    auto out = place(30, c.mode);
+    ASSERT_TRUE(out) << out.error().message();
+    const auto placed = engine->project();
+    EXPECT_EQ(lane(video), c.video);
+    EXPECT_EQ(lane(sound), c.sound);
+    EXPECT_EQ(lane(voices), c.voices);
+    EXPECT_EQ(lane(upper), upper_lane);
+    EXPECT_EQ(engine->project().timeline.order.size(), before.timeline.order.size());
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+    ASSERT_TRUE(engine->redo());
+    EXPECT_EQ(engine->project().timeline, placed.timeline);
+    ASSERT_TRUE(engine->undo());
+  }
+}
+
 // A sound laid over the sound of a picture (music over a detached voice)
 // leaves the picture whole, linked to the pieces of its sound on each side.
 TEST_F(PlaceSourceTest, ASoundLaidOverAPicturesSoundLeavesThePictureWhole) {

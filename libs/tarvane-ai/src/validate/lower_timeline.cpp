@@ -218,8 +218,7 @@ Result place_source(const Place& e, const Project& p, act::PlaceMode mode) {
   auto placed = TARVANE_TRY(
       check_source_range(*media, "at", e.source_start, e.source_duration, e.at, rate_of(p)));
   if (mode == act::PlaceMode::Insert) {
-    // The insert pushes the tracks of the clips linked to those it pushes
-    // along with them.
+    // The insert moves the clips linked to those it pushes along with them.
     std::vector<const models::Clip*> pushed;
     for (const models::Clip* c : track->clips_sorted()) {
       if (c->timeline.end_value() > placed.position.value) pushed.push_back(c);
