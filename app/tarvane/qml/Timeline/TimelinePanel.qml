@@ -287,10 +287,13 @@ Rectangle {
             const plan = root.group_move_plan
             if (plan.valid && !plan.unchanged)
                 EditorState.move_clip_group(plan.moves)
-            else if (plan.valid && plan.kept_lanes)
+            else if (plan.valid && plan.kept_lanes) {
                 // Pictures and sounds dragged together stay on their own
-                // tracks; a drop that would move nothing says so.
-                EditorState.error_message = qsTr("Couldn't move the clips: pictures and sounds moved together keep their tracks; turn Link off to move a picture alone.")
+                // tracks; a drop that would move nothing says so, as the
+                // refusal it is (the title after the message, which clears it).
+                EditorState.error_message = qsTr("Couldn't move the clips: pictures and sounds moved together keep their tracks; turn Link off to move a picture or a sound alone.")
+                EditorState.notice_title = qsTr("Edit not possible")
+            }
         } else {
             const target = root.move_snap
             if (target.valid && !target.unchanged) {

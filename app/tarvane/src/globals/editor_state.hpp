@@ -42,7 +42,7 @@ class EditorState final : public tarvane::globals::GlobalBase {
   // The error dialog's title while error_message holds a notice that reports
   // no failure; empty for a failure. Any other change of error_message
   // empties it, so a failure that follows a notice is never titled as one.
-  TV_STATE(QString, notice_title, {})
+  TV_PROPERTY(QString, notice_title, {})
   // The number of edits refused so far (stopping at the 32-bit limit): a
   // control that showed the value it asked for shows the project's again
   // when it moves. Why the edit was refused is in error_message.

@@ -157,9 +157,11 @@ TEST(MagnetLinks, APictureDraggedUpWithItsSoundIsRefusedInWordsAndNothingMoves) 
     return message->property("text").toString() ==
            QStringLiteral(
                "Couldn't move the clips: pictures and sounds moved together keep their tracks; "
-               "turn Link "
-               "off to move a picture alone.");
+               "turn Link off to move a picture or a sound alone.");
   })) << message->property("text").toString().toStdString();
+  // A refusal, not a failure: the dialog's title says so.
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.notice_title")).toString(),
+            QStringLiteral("Edit not possible"));
   editor.click(editor.await_item(QStringLiteral("ok_button")));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message === ''")));
 
