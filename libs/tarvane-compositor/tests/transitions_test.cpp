@@ -1,4 +1,6 @@
 // Every transition at chosen progress values, on the real device.
+#include <array>
+#include <cmath>
 #include <string_view>
 
 #include "gpu_fixture.hpp"
@@ -138,6 +140,87 @@ TEST_F(TransitionFrames, EachSideKeepsItsEffectsAndOpacity) {
             render(canvas, {below, Layer::transition(pair.from, pair.to, id, progress)});
         EXPECT_LE(frame_diff(f, shows_to ? to : from), 1)
             << pair.name << ", " << id << " at " << progress;
+      }
+    }
+  }
+}
+
+// A limited-range picture covering a w x h canvas: a checker of 8-pixel
+// squares in two colours, so that a blur changes it everywhere near an edge.
+Layer checker_picture(std::uint32_t w, std::uint32_t h, std::array<std::uint8_t, 3> light,
+                      std::array<std::uint8_t, 3> dark) {
+  Yuv420p f;
+  f.width = w;
+  f.height = h;
+  f.y_stride = w;
+  f.u_stride = w / 2;
+  f.v_stride = w / 2;
+  f.y.resize(static_cast<std::size_t>(w) * h);
+  f.u.resize(static_cast<std::size_t>(w / 2) * (h / 2));
+  f.v.resize(f.u.size());
+  const auto colour = [&](std::uint32_t x, std::uint32_t y) {
+    return (x / 8 + y / 8) % 2 == 0 ? light : dark;
+  };
+  for (std::uint32_t y = 0; y < h; ++y) {
+    for (std::uint32_t x = 0; x < w; ++x) f.y[y * w + x] = colour(x, y)[0];
+  }
+  for (std::uint32_t y = 0; y < h / 2; ++y) {
+    for (std::uint32_t x = 0; x < w / 2; ++x) {
+      f.u[y * (w / 2) + x] = colour(2 * x, 2 * y)[1];
+      f.v[y * (w / 2) + x] = colour(2 * x, 2 * y)[2];
+    }
+  }
+  Layer layer;
+  layer.content = std::move(f);
+  layer.placement = {
+      {w / 2.0F, h / 2.0F}, {static_cast<float>(w), static_cast<float>(h)}, 0.0F, 1.0F};
+  return layer;
+}
+
+// Part way through a transition each side shows as it does alone, a blur's
+// passes included: the frame is the mix (crossfade) or the split (wipe) of
+// the two sides drawn alone, whichever side runs the blur.
+TEST_F(TransitionFrames, ABlurredSideMixesAsItShowsAlone) {
+  constexpr std::uint32_t kW = 64;
+  constexpr std::uint32_t kH = 32;
+  const CanvasSpec canvas{kW, kH, {0, 0, 0}};
+  const Layer outgoing = checker_picture(kW, kH, {200, 90, 200}, {40, 160, 110});
+  const Layer incoming = checker_picture(kW, kH, {170, 200, 60}, {60, 100, 150});
+  for (const LayerEffect& effect :
+       {LayerEffect{"gaussian_blur", {4.0F}}, LayerEffect{"zoom_blur", {0.5F}}}) {
+    for (const bool blur_outgoing : {true, false}) {
+      Layer from = outgoing;
+      Layer to = incoming;
+      (blur_outgoing ? from : to).effects = {effect};
+      const RgbaFrame from_alone = render(canvas, {from});
+      const RgbaFrame to_alone = render(canvas, {to});
+      ASSERT_GT(frame_diff(from_alone, to_alone), 50);
+      for (const char* id : {"crossfade", "wipe_left"}) {
+        for (const float progress : {0.25F, 0.5F}) {
+          const RgbaFrame f = render(canvas, {Layer::transition(from, to, id, progress)});
+          ASSERT_EQ(f.bytes.size(), from_alone.bytes.size());
+          int worst = 0;
+          for (std::uint32_t y = 0; y < kH; ++y) {
+            for (std::uint32_t x = 0; x < kW; ++x) {
+              const Pixel a = pixel(from_alone, x, y);
+              const Pixel b = pixel(to_alone, x, y);
+              Pixel want{};
+              if (std::string_view(id) == "crossfade") {
+                for (int c = 0; c < 4; ++c) {
+                  want[c] =
+                      static_cast<int>(std::lround((1.0F - progress) * a[c] + progress * b[c]));
+                }
+              } else {
+                // The incoming side grows from the right edge.
+                want = (x + 0.5F) / kW >= 1.0F - progress ? b : a;
+              }
+              worst = std::max(worst, max_diff(pixel(f, x, y), want));
+            }
+          }
+          EXPECT_LE(worst, 2) << effect.effect_id << " on the "
+                              << (blur_outgoing ? "outgoing" : "incoming") << " side, " << id
+                              << " at " << progress;
+        }
       }
     }
   }
