@@ -216,16 +216,26 @@ void EditorCommands::open_source(const QString& media_id, const QString& name, i
   if (media_id.isEmpty()) return;
   pause();
   auto& source = *g_.preview_state;
+  // The one shown before keeps its place for the next time it is opened.
+  if (!source.source_media().isEmpty())
+    source_places_[source.source_media().toStdString()] = {source.source_tick(), source.source_in(),
+                                                           source.source_out()};
+  const int length = std::max(duration, 1);
+  SourcePlace place;
+  if (const auto kept = source_places_.find(media_id.toStdString()); kept != source_places_.end())
+    place = kept->second;
+  // A place beyond the item's length (a file that changed) is not kept.
+  if (place.tick >= length || place.in >= length || place.out > length) place = {};
   source.set_source_name(name);
-  source.set_source_duration(std::max(duration, 1));
-  source.set_source_tick(0);
-  source.set_source_in(-1);
-  source.set_source_out(-1);
+  source.set_source_duration(length);
+  source.set_source_tick(place.tick);
+  source.set_source_in(place.in);
+  source.set_source_out(place.out);
   source.set_source_media(media_id);
   source.set_source_shown(true);
   pick_tile(media_id, duration);
   g_.editor_state->show_source(media_id);
-  g_.editor_state->seek_source(0);
+  g_.editor_state->seek_source(place.tick);
 }
 
 void EditorCommands::show_timeline() {
@@ -241,6 +251,8 @@ bool EditorCommands::source_shown() const { return g_.preview_state->source_show
 void EditorCommands::forget_source() {
   show_timeline();
   g_.preview_state->set_source_media({});
+  // Another project's items have other ids.
+  source_places_.clear();
   pick_tile({}, 0);
 }
 

@@ -68,8 +68,9 @@ class EditorCommands final : public QObject {
   Q_INVOKABLE void mark_out();
 
   // The player's source: the media item alone, its own playhead and marks.
-  // Opening it starts at its first frame, unmarked; the timeline's player
-  // comes back with show_timeline.
+  // Opened the first time in a project it starts at its first frame,
+  // unmarked; opened again it comes back where it was left, marks and all.
+  // The timeline's player comes back with show_timeline.
   Q_INVOKABLE void open_source(const QString& media_id, const QString& name, int duration);
   Q_INVOKABLE void show_timeline();
   // No source and no tile: a new project's start.
@@ -231,6 +232,13 @@ class EditorCommands final : public QObject {
   bool run_ended_ = false;
   // The sound track of each linked sound, by clip id, at note_linked_sounds.
   std::unordered_map<std::string, std::string> sounds_before_;
+  // Where each source opened in this project was left: its playhead and marks.
+  struct SourcePlace {
+    int tick = 0;
+    int in = -1;
+    int out = -1;
+  };
+  std::unordered_map<std::string, SourcePlace> source_places_;
 };
 
 TV_QML_SINGLETON(EditorCommands)

@@ -151,14 +151,14 @@ TEST_F(SourceModeScenario, MarkedOnTheSourceThenInsertedAndOverwrittenAtThePlayh
   editor_.key(Qt::Key_Z, Qt::ControlModifier);
   ASSERT_TRUE(lanes("room@0+96 | room@0+96"));
 
-  // Overwrite at the same place, from the source opened afresh (unmarked)
-  // and marked again, without leaving it.
+  // Overwrite at the same place, from the source opened again: it comes
+  // back marked and where its playhead was left (the marks were dropped,
+  // and "." laid the whole file down).
   editor_.double_click(tile);
-  ASSERT_TRUE(editor_.wait_for(QStringLiteral("PreviewState.source_shown && PreviewState.source_in === -1")));
-  seek_source(24, 72);
-  editor_.key(Qt::Key_I);
-  seek_source(48, 72);
-  editor_.key(Qt::Key_O);
+  ASSERT_TRUE(
+      editor_.wait_for(QStringLiteral("PreviewState.source_shown && PreviewState.source_in === 24 "
+                                      "&& PreviewState.source_out === 48 && "
+                                      "PreviewState.source_tick === 48")));
   editor_.key(Qt::Key_Period);
   ASSERT_TRUE(lanes("room@0+48 sky@48+24 room@72+24 | room@0+48 room@72+24"));
   editor_.key(Qt::Key_Q);

@@ -155,6 +155,36 @@ TEST_F(EditorCommandsTest, TheShownSourcePlaysToItsLastFrameAndTheTimelineStays)
   EXPECT_EQ(state().playhead(), 20);
 }
 
+// A source opened again comes back marked where it was left, after another
+// was opened between: the marks were dropped, and "." then laid the whole
+// file over the timeline. Another project starts every source afresh.
+TEST_F(EditorCommandsTest, ASourceOpenedAgainKeepsItsMarksAndPlayhead) {
+  load();
+  auto& source = *g_.preview_state;
+  commands().open_source(QStringLiteral("5"), QStringLiteral("sky"), 40);
+  commands().seek_source(10);
+  commands().mark_in();
+  commands().seek_source(20);
+  commands().mark_out();
+  const int in = source.source_in();
+  const int out = source.source_out();
+  ASSERT_GE(in, 0);
+  ASSERT_GT(out, in);
+  commands().show_timeline();
+  commands().open_source(QStringLiteral("6"), QStringLiteral("sea"), 30);
+  EXPECT_EQ(source.source_in(), -1);
+  EXPECT_EQ(source.source_tick(), 0);
+  commands().open_source(QStringLiteral("5"), QStringLiteral("sky"), 40);
+  EXPECT_EQ(source.source_in(), in);
+  EXPECT_EQ(source.source_out(), out);
+  EXPECT_EQ(source.source_tick(), 20);
+  commands().forget_source();
+  commands().open_source(QStringLiteral("5"), QStringLiteral("sky"), 40);
+  EXPECT_EQ(source.source_in(), -1);
+  EXPECT_EQ(source.source_out(), -1);
+  EXPECT_EQ(source.source_tick(), 0);
+}
+
 TEST_F(EditorCommandsTest, PlaybackTicksLoopOrStopAtTheEnd) {
   load();
   state().set_playhead(80);
