@@ -19,6 +19,7 @@
 #include "shell/path_text.hpp"
 #include "shell/window_focus.hpp"
 #include "tarvane/support/utf8.hpp"
+#include "workers/project_file_lock.hpp"
 
 namespace tarvane::shell::dialogs {
 namespace {
@@ -38,11 +39,16 @@ QPointer<QQuickWindow>& owner_window() {
   return window;
 }
 
+// Who asks before a save dialog's choice replaces a file: the dialog, about
+// the name it was given, or its caller, about the file it will write.
+enum class ReplaceQuestion { kDialogAsks, kCallerAsks };
+
 struct FileDialogSpec {
   FileDialogKind kind = FileDialogKind::kOpenFile;
   std::vector<FileFilter> filters;
   std::optional<std::filesystem::path> folder;
   QString suggested_name;
+  ReplaceQuestion replace_question = ReplaceQuestion::kDialogAsks;
 };
 
 std::filesystem::path to_path(const QString& text) {
@@ -87,6 +93,8 @@ void open_file_dialog(const FileDialogSpec& spec, std::function<void(const QStri
     case FileDialogKind::kSaveFile:
       dialog->setAcceptMode(QFileDialog::AcceptSave);
       dialog->setFileMode(QFileDialog::AnyFile);
+      if (spec.replace_question == ReplaceQuestion::kCallerAsks)
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
       break;
     case FileDialogKind::kChooseFolder:
       dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -166,11 +174,12 @@ void let_answerer_press(QMessageBox* box) {
 
 // A question whose answer `act` does something that cannot be taken back
 // and whose answer `keep` (the default, also for Escape and a dismissed box)
-// leaves everything as it is; `on_answer` gets true for `act`.
-void ask_before(const QString& title, const QString& text, const QString& act, const QString& keep,
+// leaves everything as it is; `on_answer` gets true for `act`. False when
+// another question is still open: this one is not asked.
+bool ask_before(const QString& title, const QString& text, const QString& act, const QString& keep,
                 std::function<void(bool)> on_answer) {
   QMessageBox* box = new_question(title, text);
-  if (box == nullptr) return;
+  if (box == nullptr) return false;
   QPushButton* acting = box->addButton(act, QMessageBox::DestructiveRole);
   QPushButton* keeping = box->addButton(keep, QMessageBox::RejectRole);
   box->setDefaultButton(keeping);
@@ -181,6 +190,7 @@ void ask_before(const QString& title, const QString& text, const QString& act, c
                      on_answer(box->clickedButton() == acting);
                    });
   box->show();
+  return true;
 }
 
 }  // namespace
@@ -256,14 +266,79 @@ void pick_project(std::function<void(const std::filesystem::path&)> open) {
                    [open = std::move(open)](const QString& chosen) { open(to_path(chosen)); });
 }
 
+namespace {
+
+void choose_project_file(CommandSenderPtr sender, workers::AskedIn asked,
+                         std::optional<std::filesystem::path> folder, const QString& name,
+                         std::function<void()> on_cancel);
+
+// Saves the project to `file` once the user has let it replace what is
+// there: a file there is asked about, and one another editor has open is
+// asked about as such. Cancel goes back to the dialog, as the dialog's own
+// question does.
+void save_project_to(CommandSenderPtr sender, workers::AskedIn asked,
+                     const std::filesystem::path& file, std::function<void()> on_cancel) {
+  const auto answered = [sender, asked, file, on_cancel](bool replace) {
+    if (replace) {
+      sender->send(workers::cmd::Save{file, asked});
+      return;
+    }
+    choose_project_file(sender, asked,
+                        file.has_parent_path() ? std::optional(file.parent_path()) : std::nullopt,
+                        QString::fromStdString(support::path_text(file.filename())), on_cancel);
+  };
+  std::error_code error;
+  bool asking = false;
+  if (workers::project_held_elsewhere(file)) {
+    asking = ask_before(
+        QStringLiteral("Project in use"),
+        QStringLiteral(
+            "\u201c%1\u201d is open in another Tarvane window. If you replace it with this "
+            "project, the window that saves last writes over the other's changes.")
+            .arg(QString::fromStdString(path_stem_text(file))),
+        QStringLiteral("Replace Anyway"), QStringLiteral("Cancel"), answered);
+  } else if (std::filesystem::exists(file, error)) {
+    asking = ask_before(QStringLiteral("Save As"),
+                        QStringLiteral("\u201c%1\u201d already exists. Do you want to replace it?")
+                            .arg(QString::fromStdString(support::path_text(file.filename()))),
+                        QStringLiteral("Replace"), QStringLiteral("Cancel"), answered);
+  } else {
+    sender->send(workers::cmd::Save{file, asked});
+    return;
+  }
+  // Another question is still open: the Save As ends as a cancelled one does.
+  if (!asking && on_cancel) on_cancel();
+}
+
+// The project is saved under the name chosen made to end in ".tarvane",
+// which the dialog did not see when the name was typed without it: the
+// dialog leaves the question about replacing a file to save_project_to.
+void choose_project_file(CommandSenderPtr sender, workers::AskedIn asked,
+                         std::optional<std::filesystem::path> folder, const QString& name,
+                         std::function<void()> on_cancel) {
+  open_file_dialog(
+      {FileDialogKind::kSaveFile,
+       {project_filter()},
+       std::move(folder),
+       name,
+       ReplaceQuestion::kCallerAsks},
+      [sender, asked, on_cancel](const QString& chosen) {
+        // Once the dialog has gone, so that the question has the keys.
+        QTimer::singleShot(
+            0, [sender, asked, on_cancel, file = with_project_extension(to_path(chosen))] {
+              save_project_to(sender, asked, file, on_cancel);
+            });
+      },
+      on_cancel);
+}
+
+}  // namespace
+
 void pick_save_path(CommandSenderPtr sender, const QString& project_name, std::function<void()> on_cancel) {
   const QString name = project_name.isEmpty() ? QStringLiteral("Untitled") : project_name;
-  open_file_dialog({FileDialogKind::kSaveFile, {project_filter()}, std::nullopt,
-                    name + QStringLiteral(".tarvane")},
-                   [sender, asked = sender->shown_session()](const QString& chosen) {
-                     sender->send(workers::cmd::Save{with_project_extension(to_path(chosen)), asked});
-                   },
-                   std::move(on_cancel));
+  const workers::AskedIn asked = sender->shown_session();
+  choose_project_file(std::move(sender), asked, std::nullopt, name + QStringLiteral(".tarvane"),
+                      std::move(on_cancel));
 }
 
 void pick_media(CommandSenderPtr sender) {

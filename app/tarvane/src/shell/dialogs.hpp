@@ -70,7 +70,12 @@ struct SaveStart {
 
 // `open` gets the chosen project file.
 void pick_project(std::function<void(const std::filesystem::path&)> open);
-// `on_cancel` runs when the dialog is closed without a choice.
+// Save As: the project goes to the name chosen with ".tarvane" made its
+// extension (with_project_extension). Before it replaces a file there, the
+// question names that file ("“one.tarvane” already exists. Do you want to
+// replace it?", Replace or Cancel), or says that another running editor has
+// it open ("Project in use", Replace Anyway or Cancel); Cancel opens the
+// dialog again. `on_cancel` runs when the dialog is closed without a choice.
 void pick_save_path(CommandSenderPtr sender, const QString& project_name,
                     std::function<void()> on_cancel = {});
 // Every file chosen at once is imported in turn; those that cannot be are

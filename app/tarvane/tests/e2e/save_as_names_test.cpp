@@ -1,0 +1,144 @@
+// Save As through the save dialog a person sees: the project goes to the
+// name typed with ".tarvane" made its extension, and the question before a
+// file is replaced names the file written, whether the name was typed with
+// the extension or without it. A project another editor has open is not
+// replaced without saying so.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <climits>
+#include <fstream>
+
+#include "dialog_steps.hpp"
+#include "editor_driver.hpp"
+#include "editor_steps.hpp"
+#include "media_workers/media_fixtures.hpp"
+#include "shell/dialogs.hpp"
+#include "workers/project_file_lock.hpp"
+
+namespace tarvane::e2e::save_as_names {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The save dialog on screen, once it is there; null when it never comes.
+QFileDialog* await_file_dialog() {
+  QFileDialog* dialog = nullptr;
+  (void)wait_until([&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* found = qobject_cast<QFileDialog*>(widget); found != nullptr && found->isVisible())
+        dialog = found;
+    }
+    return dialog != nullptr;
+  });
+  return dialog;
+}
+
+QLineEdit* name_field(QFileDialog* dialog) {
+  return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+// Types `name` into the dialog's name field and presses Return.
+void type_name(QFileDialog* dialog, const QString& name) {
+  QLineEdit* field = name_field(dialog);
+  ASSERT_NE(field, nullptr);
+  field->setText(name);
+  QTest::keyClick(field, Qt::Key_Return);
+}
+
+QString text_of(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+TEST(SaveAsNames, TheQuestionBeforeAFileIsReplacedNamesTheFileWritten) {
+  TempHome home("save-as-names");
+  const fs::path two = home.path() / "two.tarvane";
+  save_project_of_clip(workers::testing::media().video, two);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  fs::copy_file(two, home.path() / "one.tarvane");
+  fs::copy_file(two, home.path() / "three.tarvane");
+  std::ofstream(home.path() / "a.mp4") << "a film";
+  // three.tarvane is open in another live editor of this machine.
+  char host[HOST_NAME_MAX + 1] = {};
+  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  const fs::path held_lock = workers::project_lock_path(home.path() / "three.tarvane");
+  std::ofstream(held_lock) << ::getppid() << ' ' << host << '\n';
+  const std::string others_lock = e2e::bytes_of(held_lock);
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  (void)editor.eval(QStringLiteral("EditorState.open_recent_project('%1')").arg(text_of(two)));
+  ASSERT_TRUE(
+      editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.project_path === '%1'")
+                          .arg(text_of(two))));
+  editor.key(Qt::Key_M);  // a change of the user's, so a replaced file shows it
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
+  shell::dialogs::answer_file_dialogs_with({});  // the dialog a person sees
+  const auto saved_as = [&](const fs::path& file) {
+    return editor
+        .eval(QStringLiteral("EditorState.project_path === '%1' && !EditorState.project_dirty")
+                  .arg(text_of(file)))
+        .toBool();
+  };
+
+  const struct {
+    const char* typed;  // in the dialog, without the extension
+    const char* written;
+    QString title;
+    QString text;
+    QString replace;
+  } cases[] = {
+      {"one", "one.tarvane", QStringLiteral("Save As"),
+       QStringLiteral("\u201cone.tarvane\u201d already exists. Do you want to replace it?"),
+       QStringLiteral("Replace")},
+      {"three", "three.tarvane", QStringLiteral("Project in use"),
+       QStringLiteral(
+           "\u201cthree\u201d is open in another Tarvane window. If you replace it with this "
+           "project, the window that saves last writes over the other's changes."),
+       QStringLiteral("Replace Anyway")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const fs::path written = home.path() / c.written;
+    const std::string before = e2e::bytes_of(written);
+    editor.asked.clear();
+    editor.question_texts.clear();
+    editor.question_answers = {QStringLiteral("Cancel"), c.replace};
+    editor.key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QFileDialog* dialog = await_file_dialog();
+    ASSERT_NE(dialog, nullptr) << "no save dialog";
+    type_name(dialog, text_of(home.path() / c.typed));
+    ASSERT_TRUE(wait_until([&] { return !editor.asked.empty() || saved_as(written); }));
+    ASSERT_EQ(editor.asked, std::vector<QString>{c.title}) << "replaced without a question";
+    EXPECT_EQ(editor.question_texts.front(), c.text);
+    // Cancel: the file stays, and the dialog is back with the name it would have.
+    dialog = await_file_dialog();
+    ASSERT_NE(dialog, nullptr) << "Cancel did not go back to the save dialog";
+    EXPECT_EQ(e2e::bytes_of(written), before);
+    ASSERT_NE(name_field(dialog), nullptr);
+    EXPECT_EQ(name_field(dialog)->text().toStdString(), c.written);
+    // Typed in full, the name is asked about alike; Replace writes it.
+    type_name(dialog, name_field(dialog)->text());
+    ASSERT_TRUE(wait_until([&] { return saved_as(written); }));
+    EXPECT_EQ(editor.asked, (std::vector<QString>{c.title, c.title}));
+    EXPECT_NE(e2e::bytes_of(written), before);
+  }
+  // The other editor's lock is left as it was.
+  EXPECT_EQ(e2e::bytes_of(held_lock), others_lock);
+
+  // A name with another extension keeps it in front: nothing is there to replace.
+  editor.asked.clear();
+  editor.key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  QFileDialog* dialog = await_file_dialog();
+  ASSERT_NE(dialog, nullptr) << "no save dialog";
+  type_name(dialog, text_of(home.path() / "a.mp4"));
+  EXPECT_TRUE(wait_until([&] { return saved_as(home.path() / "a.mp4.tarvane"); }));
+  EXPECT_TRUE(editor.asked.empty());
+  EXPECT_EQ(e2e::bytes_of(home.path() / "a.mp4"), "a film");
+}
+
+}  // namespace
+}  // namespace tarvane::e2e::save_as_names
