@@ -68,10 +68,12 @@ void request_close(globals::AppState& app_state, globals::EditorState& editor,
                 [app = QPointer<globals::AppState>(&app_state),
                  exporting = globals::as_weak(&export_state), sender](bool discarded) {
                   end_export_of_left_project(exporting.upgrade(), *sender);
-                  // Dropped changes leave no autosave slot behind to be offered
-                  // as a crash's at the next start.
-                  sender->send(discarded ? workers::PreviewCommand(workers::cmd::DiscardSession{})
-                                         : workers::PreviewCommand(workers::cmd::Autosave{}));
+                  // As when another project is opened: the slot of the project
+                  // left is brought up to date first, and dropped changes leave
+                  // none behind to be offered as a crash's at the next start.
+                  if (!discarded) sender->send(workers::cmd::Autosave{});
+                  sender->send(workers::cmd::CloseSession{});
+                  if (discarded) sender->send(workers::cmd::Autosave{});
                   if (app) app->set_show_home(true);
                 });
 }

@@ -234,8 +234,8 @@ void handle_import_media(engine::Engine& engine, const cmd::ImportMedia& c, Work
 void handle_relink_media(engine::Engine& engine, const cmd::RelinkMedia& c, WorkerContext& ctx);
 void handle_relink_from_folder(engine::Engine& engine, const cmd::RelinkFromFolder& c, WorkerContext& ctx);
 void handle_delete_media(engine::Engine& engine, const cmd::DeleteMedia& c, WorkerContext& ctx);
-// The user left the project without saving (cmd::DiscardSession).
-void handle_discard_session(engine::Engine& engine, AutosaveState& autosave, WorkerContext& ctx);
+// The user closed the project for the start screen (cmd::CloseSession).
+void handle_close_session(engine::Engine& engine, WorkerContext& ctx);
 // Thumbnail request and strip registration of one pool item.
 void announce_media(const WorkerContext& ctx, const models::MediaSource& media);
 // The same for an item whose file was just read whole (an import, a relink):

@@ -243,10 +243,11 @@ struct RestoreAutosave {
 // The reply receives a copy of the live project; a gone receiver is ignored.
 struct AgentSnapshot { support::Sender<models::Project> reply; };
 struct ApplyAgentPlan { support::Sender<AgentPlanOutcome> reply; std::shared_ptr<const AgentPlan> plan; };
-// The user left the project without saving: its changes and its autosave
-// slot go, an empty project takes its place, and no new session is announced
-// (the start screen stays).
-struct DiscardSession {};
+// The user closed the project for the start screen: an empty project takes
+// its place, its file's lock goes, and no new session is announced (the
+// start screen stays). An Autosave sent after it deletes the slot of the
+// project closed, as the user dropped its changes.
+struct CloseSession {};
 // Looks again at the pool's files: the user interface sends it now and then,
 // so that a file put back where the project expects it is shown as there,
 // and a file replaced on disk is read again and followed.
@@ -303,7 +304,7 @@ using PreviewCommand = std::variant<
     cmd::AddMarker, cmd::RemoveMarker, cmd::RenameMarker, cmd::Undo, cmd::Redo, cmd::Copy, cmd::Paste, cmd::Duplicate, cmd::Unlink,
     cmd::ToggleMainTrackMagnet, cmd::ToggleLinkage, cmd::SetTrackFlag, cmd::Export, cmd::CancelExport, cmd::Save,
     cmd::Open, cmd::RelinkMedia, cmd::RelinkFromFolder, cmd::DeleteMedia, cmd::NewSession, cmd::Autosave,
-    cmd::RestoreAutosave, cmd::AgentSnapshot, cmd::ApplyAgentPlan, cmd::DiscardSession, cmd::CheckMediaFiles,
+    cmd::RestoreAutosave, cmd::AgentSnapshot, cmd::ApplyAgentPlan, cmd::CloseSession, cmd::CheckMediaFiles,
     cmd::Link, cmd::DetachAudio, cmd::SyncBySound, cmd::SplitAtShots, cmd::ShowSource, cmd::PlaceSource,
     cmd::CutEdit, cmd::StartAnalysis, cmd::StoreAnalysis, cmd::RemovePauses, cmd::RemoveRanges,
     cmd::CaptionsFromSpeech, cmd::MulticamEdit, cmd::RemoveClipSpans>;

@@ -191,7 +191,7 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const cmd::DeleteMedia& c) { handle_delete_media(e, c, ctx); },
           [&](const cmd::NewSession&) { handle_new_session(e, ctx); },
           [&](const cmd::Autosave&) { autosave_and_report(e, state.autosave, ctx.sink); },
-          [&](const cmd::DiscardSession&) { handle_discard_session(e, state.autosave, ctx); },
+          [&](const cmd::CloseSession&) { handle_close_session(e, ctx); },
           [&](const cmd::RestoreAutosave& c) { (void)handle_restore_autosave(e, c, state.autosave, ctx); },
           [&](const cmd::CheckMediaFiles&) {
             const bool back = handle_check_missing_media(e, ctx);

@@ -350,16 +350,15 @@ void handle_new_session(engine::Engine& engine, WorkerContext& ctx) {
   bump_session_epoch(ctx);
 }
 
-void handle_discard_session(engine::Engine& engine, AutosaveState& autosave, WorkerContext& ctx) {
+void handle_close_session(engine::Engine& engine, WorkerContext& ctx) {
   engine.new_project();
+  // The project closed is free for other editors again.
   hold_project_file(ctx, std::nullopt);
   // An empty project takes the place of the one left; the start screen stays,
   // so the user interface hears of it with the next project it shows.
   ++ctx.session;
-  // Nothing unsaved remains: the autosave deletes the slot of the project left.
-  autosave_and_report(engine, autosave, ctx.sink);
   ctx.tl_rate = engine.project().timeline.frame_rate;
-  wlog()->info("session discarded");
+  wlog()->info("session closed");
   publish_projection(engine, ctx.sink);
 }
 

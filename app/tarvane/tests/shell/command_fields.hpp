@@ -56,7 +56,7 @@ inline auto fields(const wc::RetimeKeyframes& c) {
 }
 inline auto fields(const wc::Autosave&) { return std::tie(); }
 inline auto fields(const wc::NewSession&) { return std::tie(); }
-inline auto fields(const wc::DiscardSession&) { return std::tie(); }
+inline auto fields(const wc::CloseSession&) { return std::tie(); }
 inline auto fields(const wc::CancelExport&) { return std::tie(); }
 inline auto fields(const wc::Open& c) { return std::tie(c.path); }
 inline auto fields(const wc::Save& c) { return std::tie(c.path); }

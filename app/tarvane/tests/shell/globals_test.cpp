@@ -211,7 +211,7 @@ TEST(ShellHandlers, LeavingTheProjectOfARunningExportAsksFirst) {
        {wc::CancelExport{}, wc::Open{"/films/other.tarvane"}, wc::Autosave{}}, false},
       {"open, file dialog cancelled", "Cancel Export", false, {export_question}, {}, false},
       {"close", "Keep Exporting", false, {export_question}, {}, false},
-      {"close", "Cancel Export", false, {export_question}, {wc::CancelExport{}, wc::Autosave{}}, true},
+      {"close", "Cancel Export", false, {export_question}, {wc::CancelExport{}, wc::Autosave{}, wc::CloseSession{}}, true},
       {"quit from the start screen", "Keep Exporting", false, {export_question}, {}, true},
       {"quit from the start screen", "Cancel Export", false, {export_question}, {wc::CancelExport{}}, true},
   };
@@ -257,8 +257,9 @@ TEST(ShellHandlers, TheFirstCloseAutosavesAndReturnsToTheStartScreen) {
   g.app_state->set_show_home(false);
   request_close(*g.app_state, *g.editor_state, *g.export_state, sender.link);
   EXPECT_TRUE(g.app_state->show_home());
-  ASSERT_EQ(sender.sent().size(), 1u);
+  ASSERT_EQ(sender.sent().size(), 2u);
   EXPECT_TRUE(same(sender.sent()[0], wc::Autosave{}));
+  EXPECT_TRUE(same(sender.sent()[1], wc::CloseSession{}));
 }
 
 TEST(ShellHandlers, PureHandlersAnswerFromTheirArguments) {

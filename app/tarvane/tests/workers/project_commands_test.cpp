@@ -827,7 +827,7 @@ TEST_F(ProjectCommandsTest, DeleteMediaWithItsClipsIsOneUndoStep) {
 
 // A command that names items of a project (or a save of it) acts on nothing
 // once another project has taken that one's place (new, opened, restored or
-// discarded), as when the user acts while the switch is still queued: ids
+// closed), as when the user acts while the switch is still queued: ids
 // restart in every project, so it would hit the new project's items, and the
 // save would write the new project into the file of the one before. Asked
 // in the live project, the same command acts.
@@ -835,8 +835,7 @@ TEST_F(ProjectCommandsTest, ACommandAskedInAnEarlierProjectActsOnNothing) {
   const struct {
     const char* to;
     PreviewCommand command;
-  } switches[] = {{"a new project", cmd::NewSession{}},
-                  {"a discarded project", cmd::DiscardSession{}}};
+  } switches[] = {{"a new project", cmd::NewSession{}}, {"a closed project", cmd::CloseSession{}}};
   // An export asked for reaches the export job (counted, not run).
   int exports = 0;
   ctx.hooks.start_export = [&exports](engine::Engine&, const cmd::Export&, WorkerContext&) { ++exports; };
