@@ -1,4 +1,5 @@
-// run_app: logging, the application object, one AppSession and the event loop around it.
+// run_app: logging, the application object, one AppSession and the event
+// loop around it, which a stop signal ends as well as the window's close.
 
 #include "shell/app.hpp"
 
@@ -19,6 +20,7 @@
 #include "shell/dialogs.hpp"
 #include "shell/font_configuration.hpp"
 #include "shell/qml_types_ahead.hpp"
+#include "shell/stop_signals.hpp"
 #include "tarvane/models/persist.hpp"
 #include "tarvane/models/project_check.hpp"
 #include "tarvane/support/frame_memory.hpp"
@@ -82,7 +84,16 @@ std::vector<std::string> open_start_files(const StartFiles& start, const Command
   return refused;
 }
 
-std::expected<int, std::string> run_app(int& argc, char** argv, const StartFiles& start) {
+namespace {
+
+// How the window's event loop ended: its status or error, and the stop
+// signal that ended it (0 for none).
+struct WindowEnd {
+  std::expected<int, std::string> status;
+  int stopped_by = 0;
+};
+
+WindowEnd run_window(int& argc, char** argv, const StartFiles& start) {
   // Before any thread: the allocator's arenas are settled as threads first allocate.
   tarvane::support::keep_frame_memory();
   const std::jthread heap_warmup = tarvane::support::warm_main_heap(kFirstFrameHeapBytes);
@@ -97,7 +108,21 @@ std::expected<int, std::string> run_app(int& argc, char** argv, const StartFiles
   QGuiApplication::setDesktopFileName(QStringLiteral("tarvane"));
 
   auto session = AppSession::start(app, std::move(font_configuration), start_registering_qml_types());
-  if (!session) return std::unexpected(session.error());
+  if (!session) return {std::unexpected(session.error())};
+
+  // A logout, a shutdown or the terminal closing: the unsaved work is kept
+  // for the next start to offer back, and the window ends as closing does.
+  int stopped_by = 0;
+  auto stop_signals = StopSignals::catch_signals(
+      [&stopped_by, export_state = (*session)->globals().export_state.get(),
+       sender = (*session)->sender(), log](int signal) {
+        if (stopped_by != 0) return;
+        stopped_by = signal;
+        log->info("stopping on {}: unsaved work goes to its autosave", stop_signal_name(signal));
+        close_without_asking(*export_state, *sender);
+      });
+  if (!stop_signals)
+    log->warn("{}; a stop signal ends the editor without an autosave", stop_signals.error());
 
   // The window is drawn before the preview engine is waited for; the loop
   // counts as running once the engine is ready, and an engine that cannot be
@@ -123,9 +148,18 @@ std::expected<int, std::string> run_app(int& argc, char** argv, const StartFiles
   const int status = QApplication::exec();
   log->info("event loop ended");
   (*session)->shut_down();
-  if (!engine_error.empty()) return std::unexpected(engine_error);
-  if (status != 0) return std::unexpected("the event loop failed with status " + std::to_string(status));
-  return start_status;
+  if (!engine_error.empty()) return {std::unexpected(engine_error)};
+  if (status != 0)
+    return {std::unexpected("the event loop failed with status " + std::to_string(status))};
+  return {start_status, stopped_by};
+}
+
+}  // namespace
+
+std::expected<int, std::string> run_app(int& argc, char** argv, const StartFiles& start) {
+  WindowEnd end = run_window(argc, argv, start);
+  if (end.stopped_by != 0) end_by_signal(end.stopped_by);
+  return std::move(end.status);
 }
 
 }  // namespace tarvane::shell

@@ -36,6 +36,9 @@ inline constexpr std::size_t kFirstFrameHeapBytes = 3 * 1024 * 1024;
 // as well as in the window, and makes the status cli::kUsageStatus.
 // With TARVANE_QUIT_AFTER_START=1 in the environment the event loop ends
 // right after start-up (for start-up checks).
+// A stop signal (stop_signals.hpp) closes the window without asking
+// (close_without_asking); once it has shut down, the process ends by that
+// signal and run_app does not return.
 [[nodiscard]] std::expected<int, std::string> run_app(int& argc, char** argv, const StartFiles& start = {});
 
 // Sends the preview worker what opens `start` in the window: the project, or
@@ -54,6 +57,13 @@ inline constexpr std::size_t kFirstFrameHeapBytes = 3 * 1024 * 1024;
 // not to save it.
 void request_close(globals::AppState& app_state, globals::EditorState& editor,
                    globals::ExportState& export_state, CommandSenderPtr sender);
+
+// The close routine of a stop signal (stop_signals.hpp), for which nobody
+// may be there to answer: it asks nothing. A running export stops and the
+// unsaved work goes to its autosave slot, as the close does once the user
+// has let the project go, and the event loop ends; AppSession::shut_down
+// then waits for the autosave and lets go of the locks.
+void close_without_asking(const globals::ExportState& export_state, CommandSender& sender);
 
 // Installs the WindowChrome handlers on `window` (weakly held).
 void install_window_chrome(globals::WindowChrome& chrome, QQuickWindow* window);

@@ -1,4 +1,4 @@
-// The window's own handlers: the close routine and the WindowChrome
+// The window's own handlers: the close routines and the WindowChrome
 // callbacks (minimize, maximize, restore, drag, resize).
 
 #include <QCoreApplication>
@@ -54,6 +54,21 @@ class WindowWatch final : public QObject {
   QPointF press_;
 };
 
+enum class LeftChanges { kKept, kDropped };
+
+// What leaving the project ends with: its export stops, its changes are
+// kept in the autosave slot (the one the autosave timer writes) and it is
+// closed, giving up its lock; as when another project is opened, the slot is
+// brought up to date first, and dropped changes leave none behind to be
+// offered as a crash's at the next start.
+void end_left_project(const globals::ExportState* export_state, CommandSender& sender,
+                      LeftChanges changes) {
+  end_export_of_left_project(export_state, sender);
+  if (changes == LeftChanges::kKept) sender.send(workers::cmd::Autosave{});
+  sender.send(workers::cmd::CloseSession{});
+  if (changes == LeftChanges::kDropped) sender.send(workers::cmd::Autosave{});
+}
+
 }  // namespace
 
 void request_close(globals::AppState& app_state, globals::EditorState& editor,
@@ -63,19 +78,19 @@ void request_close(globals::AppState& app_state, globals::EditorState& editor,
                           [] { QCoreApplication::quit(); });
     return;
   }
-  leave_project(globals::as_weak(&editor), globals::as_weak(&export_state), dialogs::LeavingFor::kClosing,
-                sender,
+  leave_project(globals::as_weak(&editor), globals::as_weak(&export_state),
+                dialogs::LeavingFor::kClosing, sender,
                 [app = QPointer<globals::AppState>(&app_state),
                  exporting = globals::as_weak(&export_state), sender](bool discarded) {
-                  end_export_of_left_project(exporting.upgrade(), *sender);
-                  // As when another project is opened: the slot of the project
-                  // left is brought up to date first, and dropped changes leave
-                  // none behind to be offered as a crash's at the next start.
-                  if (!discarded) sender->send(workers::cmd::Autosave{});
-                  sender->send(workers::cmd::CloseSession{});
-                  if (discarded) sender->send(workers::cmd::Autosave{});
+                  end_left_project(exporting.upgrade(), *sender,
+                                   discarded ? LeftChanges::kDropped : LeftChanges::kKept);
                   if (app) app->set_show_home(true);
                 });
+}
+
+void close_without_asking(const globals::ExportState& export_state, CommandSender& sender) {
+  end_left_project(&export_state, sender, LeftChanges::kKept);
+  QCoreApplication::quit();
 }
 
 void install_window_chrome(globals::WindowChrome& chrome, QQuickWindow* window) {
