@@ -33,6 +33,7 @@
 #include "shell/opened_picture_hold.hpp"
 #include "shell/preview_link.hpp"
 #include "shell/recent.hpp"
+#include "shell/recovered_work.hpp"
 #include "shell/text_styles.hpp"
 #include "shell/ui_bridge.hpp"
 #include "shell/window_renderer.hpp"
@@ -128,8 +129,9 @@ std::jthread spawn_font_warmup(UiBridgePtr bridge,
 
 void offer_recovery(CommandSenderPtr sender, UiBridge& bridge,
                     const std::vector<workers::autosave::Candidate>& left) {
-  const std::string refused =
-      bridge.post([sender, candidates = left] { dialogs::recovery_dialog(sender, candidates); });
+  const std::string refused = bridge.post([sender, candidates = left] {
+    dialogs::recovery_dialog(restore_recovered(sender, HeldProject::kAsk), candidates);
+  });
   if (!refused.empty()) {
     tarvane::support::logger("tarvane_ui")->error("failed to offer autosave recovery: {}", refused);
   }

@@ -482,7 +482,8 @@ QString which_copy(std::size_t index, std::size_t count, std::filesystem::file_t
       .arg(local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
-void ask_about_slot(CommandSenderPtr sender, std::shared_ptr<std::vector<workers::autosave::Candidate>> offers,
+void ask_about_slot(RestoreCopy restore,
+                    std::shared_ptr<std::vector<workers::autosave::Candidate>> offers,
                     std::size_t index) {
   if (index >= offers->size()) return;
   const workers::autosave::Candidate& slot = (*offers)[index];
@@ -501,40 +502,44 @@ void ask_about_slot(CommandSenderPtr sender, std::shared_ptr<std::vector<workers
     offers->clear();
     return;
   }
-  QPushButton* restore = box->addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
+  QPushButton* restoring = box->addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
   QPushButton* discard = box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
-  box->setDefaultButton(restore);
+  box->setDefaultButton(restoring);
   let_answerer_press(box);
   // The slot's claim is held until the answer: another editor started
-  // meanwhile neither offers nor deletes it. A restore hands it on to the
-  // preview worker.
-  QObject::connect(box, &QMessageBox::finished, box, [box, restore, discard, sender, offers, index](int) {
-    workers::autosave::Candidate& offered = (*offers)[index];
-    const QAbstractButton* clicked = box->clickedButton();
-    if (clicked == restore) {
-      sender->send(workers::cmd::RestoreAutosave{offered.slot, offered.source, offered.claim});
-    } else if (clicked == discard) {
-      workers::autosave::discard(offered.slot);
-    }
-    // Dismissed without a choice: the slot stays for the next start.
-    offered.claim.reset();
-    // The next question once this one has gone.
-    QTimer::singleShot(0, [sender, offers, index] { ask_about_slot(sender, offers, index + 1); });
-  });
+  // meanwhile neither offers nor deletes it. A restore takes it along.
+  QObject::connect(
+      box, &QMessageBox::finished, box, [box, restoring, discard, restore, offers, index](int) {
+        workers::autosave::Candidate& offered = (*offers)[index];
+        // The next question once this one has gone and the restore is done.
+        const auto next = [restore, offers, index] {
+          QTimer::singleShot(
+              0, [restore, offers, index] { ask_about_slot(restore, offers, index + 1); });
+        };
+        const QAbstractButton* clicked = box->clickedButton();
+        if (clicked == restoring) {
+          restore({offered.slot, offered.source, offered.time, std::move(offered.claim)}, next);
+          return;
+        }
+        if (clicked == discard) workers::autosave::discard(offered.slot);
+        // Dismissed without a choice: the slot stays for the next start.
+        offered.claim.reset();
+        next();
+      });
   box->show();
 }
 
 }  // namespace
 
-void recovery_dialog(CommandSenderPtr sender, std::vector<workers::autosave::Candidate> offers) {
-  ask_about_slot(std::move(sender), std::make_shared<std::vector<workers::autosave::Candidate>>(std::move(offers)),
-                 0);
+void recovery_dialog(RestoreCopy restore, std::vector<workers::autosave::Candidate> offers) {
+  ask_about_slot(std::move(restore),
+                 std::make_shared<std::vector<workers::autosave::Candidate>>(std::move(offers)), 0);
 }
 
-void offer_left_work(CommandSenderPtr sender, const std::filesystem::path& project) {
+void offer_left_work(RestoreCopy restore, const std::filesystem::path& project) {
   std::vector<workers::autosave::Candidate> left = workers::autosave::choose_slots(
       workers::autosave::dir(), workers::autosave::HeldSlots::kPassedOver, project);
-  if (!left.empty()) recovery_dialog(std::move(sender), std::move(left));
+  if (!left.empty()) recovery_dialog(std::move(restore), std::move(left));
 }
 
 }  // namespace tarvane::shell::dialogs

@@ -122,14 +122,19 @@ void ask_about_changed_project(const QString& project_name,
 // Keep Exporting; `on_answer` gets true for Cancel Export. Dismissing it is
 // Keep Exporting.
 void ask_to_cancel_export(std::function<void(bool)> on_answer);
+// What the recovery question's Restore does with the copy chosen (its claim
+// along): restores it, after whatever it asks first, and then runs `next`.
+using RestoreCopy =
+    std::function<void(workers::autosave::Candidate copy, std::function<void()> next)>;
 // The recovery question (Restore / Discard) for each slot in turn, newest
 // first; with several, each question says which copy it is and when it was
 // autosaved. Each slot's claim is held until its own answer; the slots of
 // questions that cannot be asked (another question is open) stay for later.
-void recovery_dialog(CommandSenderPtr sender, std::vector<workers::autosave::Candidate> offers);
+// After a Restore the next question waits for `restore` to be done.
+void recovery_dialog(RestoreCopy restore, std::vector<workers::autosave::Candidate> offers);
 // The recovery question for what editors that ended without saving left of
 // the project at `project` (called when it is opened); nothing when they
 // left nothing there or it is held by a running editor.
-void offer_left_work(CommandSenderPtr sender, const std::filesystem::path& project);
+void offer_left_work(RestoreCopy restore, const std::filesystem::path& project);
 
 }  // namespace tarvane::shell::dialogs

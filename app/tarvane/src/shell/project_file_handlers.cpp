@@ -11,6 +11,7 @@
 #include "globals/weak_global.hpp"
 #include "shell/dialogs.hpp"
 #include "shell/leave_project.hpp"
+#include "shell/recovered_work.hpp"
 #include "workers/project_file_lock.hpp"
 
 namespace tarvane::shell {
@@ -56,7 +57,8 @@ void install_project_file_handlers(globals::Globals& g, CommandSenderPtr sender)
     if (discarded) sender->send(workers::cmd::Autosave{});
     // What an editor that ended without saving left of the project opened
     // is offered now, not only at the next start; a restore follows the open.
-    if (opened) dialogs::offer_left_work(sender, *opened);
+    if (opened)
+      dialogs::offer_left_work(restore_recovered(sender, HeldProject::kAskedAtOpen), *opened);
   };
   // A project another running editor has open is opened only when the user
   // still wants it; the project shown stays otherwise.

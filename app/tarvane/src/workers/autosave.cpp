@@ -52,6 +52,7 @@ std::expected<bool, std::string> handle_autosave(engine::Engine& engine, Autosav
     state.slot.reset();
     state.claim.reset();
     state.source.reset();
+    state.source_file.reset();
   };
   if (state.claim && state.source != project) leave();
   if (engine.revision() == engine.saved_revision()) {
@@ -78,11 +79,16 @@ std::expected<bool, std::string> handle_autosave(engine::Engine& engine, Autosav
       return std::unexpected(fmt::format("other editors hold or left {} autosave copies of this project in {}",
                                          kSlotNames, support::path_text(folder)));
     }
+    // The file the work is made on, as the first copy finds it; a restored
+    // copy keeps the one its slot recorded.
+    if (state.source != project || !state.source_file) {
+      state.source_file = project ? autosave::source_file_now(*project) : std::nullopt;
+    }
     state.source = project;
   }
   const std::filesystem::path& mine = state.claim->slot();
   // A crash mid-write keeps the previous slot; see write_slot for the order.
-  if (auto r = autosave::write_slot(engine.project(), mine, project); !r) {
+  if (auto r = autosave::write_slot(engine.project(), mine, project, state.source_file); !r) {
     if (r.error().sidecar) {
       wlog()->warn("autosave meta write failed: {} slot={}", r.error().message, mine.string());
     } else {
@@ -109,6 +115,8 @@ bool handle_restore_autosave(engine::Engine& engine, const cmd::RestoreAutosave&
   // start): only the restored slot is this session's now.
   state.claim = c.claim;
   state.source = c.source;
+  const auto meta = autosave::read_slot_meta(c.autosave);
+  state.source_file = meta ? meta->source_file : std::nullopt;
   if (!state.claim) {
     if (auto claim = autosave::SlotClaim::take(c.autosave)) {
       state.claim = std::make_shared<autosave::SlotClaim>(std::move(*claim));
@@ -119,8 +127,15 @@ bool handle_restore_autosave(engine::Engine& engine, const cmd::RestoreAutosave&
   state.slot.reset();
   if (state.claim) state.slot = c.autosave;
   state.revision = engine.revision();
-  // The work restored is saved over the file as it is now.
+  // The work restored was made on the file as the autosave found it: a Save
+  // over a file saved since then (by another editor) asks first, as one
+  // over a file saved since it was opened does. Without a record (a slot of
+  // an earlier version), the file as it is now.
   hold_project_file(ctx, c.source);
+  if (c.source && state.source_file) {
+    ctx.project_file = ProjectFileStamp{*c.source, state.source_file->size,
+                                        state.source_file->changed, std::nullopt};
+  }
   ctx.tl_rate = engine.project().timeline.frame_rate;
   publish_projection(engine, ctx.sink);
   bump_session_epoch(ctx);

@@ -25,8 +25,20 @@
 
 namespace tarvane::workers::autosave {
 
+// The project file as it was when the copies in a slot began: its size and
+// its time of change. Work restored from the slot is measured against it, so
+// that a Save over a file saved since (by another editor) asks first.
+struct SourceFile {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type changed;
+  friend bool operator==(const SourceFile&, const SourceFile&) = default;
+};
+
 struct SlotMeta {
   std::optional<std::filesystem::path> source;
+  // None for a project never saved, a file that could not be looked at, and
+  // in the sidecars of earlier versions.
+  std::optional<SourceFile> source_file;
   friend bool operator==(const SlotMeta&, const SlotMeta&) = default;
 };
 
@@ -43,16 +55,26 @@ inline constexpr std::filesystem::perms kFolderMode = std::filesystem::perms::ow
 // The slot's file name followed by ".meta.json", in the same folder.
 [[nodiscard]] std::filesystem::path meta_path(const std::filesystem::path& slot);
 
-// The sidecar's compact JSON: {"source":"..."} or {"source":null}. A source
-// that is not UTF-8 is written repaired (write_meta refuses it first).
+// The file at `project` as it is now; nothing when it cannot be looked at.
+[[nodiscard]] std::optional<SourceFile> source_file_now(const std::filesystem::path& project);
+
+// The sidecar's compact JSON: {"source":"..."} or {"source":null}, with
+// "source_file":{"modified_ns":...,"size":...} after it when that is known
+// (the time in nanoseconds since 1970 UTC). A source that is not UTF-8 is
+// written repaired (write_meta refuses it first).
 [[nodiscard]] std::string serialise_meta(const SlotMeta& meta);
 // Writes the sidecar atomically. A source path that is not valid UTF-8 cannot
 // be written as JSON text and fails like a failed write: the slot then has no
 // sidecar and is never offered under a wrong name.
-[[nodiscard]] std::expected<void, std::string> write_meta(const std::filesystem::path& slot,
-                                                          const std::optional<std::filesystem::path>& source);
-// Parses a sidecar's bytes; the error is a short reason.
+[[nodiscard]] std::expected<void, std::string> write_meta(
+    const std::filesystem::path& slot, const std::optional<std::filesystem::path>& source,
+    const std::optional<SourceFile>& source_file = std::nullopt);
+// Parses a sidecar's bytes; the error is a short reason. A "source_file" that
+// is not as written reads as none: the slot stays offered.
 [[nodiscard]] std::expected<SlotMeta, std::string> read_meta(std::string_view bytes);
+// Reads and parses the sidecar of `slot`.
+[[nodiscard]] std::expected<SlotMeta, std::string> read_slot_meta(
+    const std::filesystem::path& slot);
 // Writes one autosave: the sidecar first, then the project copy into the slot
 // (each through a temporary file and a rename). In that order a stop between
 // the two writes never leaves a slot that the scan passes over for want of a
@@ -65,6 +87,7 @@ struct SlotWriteError {
 [[nodiscard]] std::expected<void, SlotWriteError> write_slot(
     const models::Project& project, const std::filesystem::path& slot,
     const std::optional<std::filesystem::path>& source,
+    const std::optional<SourceFile>& source_file = std::nullopt,
     const std::function<bool()>& between = {});
 
 // A running editor's hold on one slot: an exclusive flock(2) on

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -57,18 +58,60 @@ std::string copy_not_written(const std::filesystem::path& slot, std::string_view
 
 }  // namespace
 
+std::optional<SourceFile> source_file_now(const std::filesystem::path& project) {
+  std::error_code error;
+  SourceFile file{std::filesystem::file_size(project, error), {}};
+  if (error) return std::nullopt;
+  file.changed = std::filesystem::last_write_time(project, error);
+  if (error) return std::nullopt;
+  return file;
+}
+
+namespace {
+
+// The time of change as written: nanoseconds since 1970, which no change of
+// the file clock's own epoch moves.
+std::int64_t nanoseconds_since_1970(std::filesystem::file_time_type time) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::file_clock::to_sys(time).time_since_epoch())
+      .count();
+}
+
+std::filesystem::file_time_type file_time_of(std::int64_t nanoseconds) {
+  return std::chrono::file_clock::from_sys(
+      std::chrono::sys_time<std::chrono::nanoseconds>(std::chrono::nanoseconds(nanoseconds)));
+}
+
+std::optional<SourceFile> source_file_of(const nlohmann::json& value) {
+  if (!value.is_object()) return std::nullopt;
+  const auto size = value.find("size");
+  const auto modified = value.find("modified_ns");
+  if (size == value.end() || !size->is_number_unsigned() || modified == value.end() ||
+      !modified->is_number_integer())
+    return std::nullopt;
+  return SourceFile{size->get<std::uintmax_t>(), file_time_of(modified->get<std::int64_t>())};
+}
+
+}  // namespace
+
 std::string serialise_meta(const SlotMeta& meta) {
   nlohmann::json doc = nlohmann::json::object();
   doc["source"] = meta.source ? nlohmann::json(support::path_text(*meta.source)) : nlohmann::json();
+  if (meta.source_file) {
+    doc["source_file"] = {{"size", meta.source_file->size},
+                          {"modified_ns", nanoseconds_since_1970(meta.source_file->changed)}};
+  }
   return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::expected<void, std::string> write_meta(const std::filesystem::path& slot,
-                                            const std::optional<std::filesystem::path>& source) {
+                                            const std::optional<std::filesystem::path>& source,
+                                            const std::optional<SourceFile>& source_file) {
   if (source && !support::is_valid_utf8(source->native())) {
     return std::unexpected("sidecar path is not valid text");
   }
-  if (auto written = support::write_file_atomically(meta_path(slot), serialise_meta(SlotMeta{source}),
+  if (auto written = support::write_file_atomically(meta_path(slot),
+                                                    serialise_meta(SlotMeta{source, source_file}),
                                                     support::kPrivateFileMode);
       !written) {
     return std::unexpected(copy_not_written(slot, written.error().code.message()));
@@ -98,17 +141,31 @@ std::expected<SlotMeta, std::string> read_meta(std::string_view bytes) {
     if (source_keys > 1) return std::unexpected("duplicate field `source`");
     const auto it = doc.find("source");
     if (it == doc.end()) return SlotMeta{};
-    return source_of(*it);
+    auto meta = source_of(*it);
+    if (const auto file = doc.find("source_file"); meta && file != doc.end()) {
+      meta->source_file = source_file_of(*file);
+    }
+    return meta;
   }
   if (doc.is_array() && doc.size() == 1) return source_of(doc.front());
   return std::unexpected("not a slot record");
 }
 
+std::expected<SlotMeta, std::string> read_slot_meta(const std::filesystem::path& slot) {
+  std::ifstream in(meta_path(slot), std::ios::binary);
+  if (!in) return std::unexpected("no sidecar");
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::unexpected("the sidecar cannot be read");
+  return read_meta(bytes);
+}
+
 std::expected<void, SlotWriteError> write_slot(const models::Project& project,
                                                const std::filesystem::path& slot,
                                                const std::optional<std::filesystem::path>& source,
+                                               const std::optional<SourceFile>& source_file,
                                                const std::function<bool()>& between) {
-  if (auto r = write_meta(slot, source); !r) return std::unexpected(SlotWriteError{true, r.error()});
+  if (auto r = write_meta(slot, source, source_file); !r)
+    return std::unexpected(SlotWriteError{true, r.error()});
   if (between && !between()) return {};
   // Written here rather than by the project writer, whose texts speak of the
   // project file: the user's own file is never what failed.
@@ -156,11 +213,7 @@ std::vector<Candidate> choose_slots(const std::filesystem::path& folder, HeldSlo
     if (error) break;
     const std::filesystem::path slot = it->path();
     if (slot.extension() != ".tarvane") continue;
-    std::ifstream in(meta_path(slot), std::ios::binary);
-    if (!in) continue;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) continue;
-    auto meta = read_meta(bytes);
+    auto meta = read_slot_meta(slot);
     if (!meta) continue;
     std::error_code time_error;
     const auto time = std::filesystem::last_write_time(slot, time_error);

@@ -12,7 +12,7 @@ namespace tarvane::workers {
 
 std::optional<ProjectFileStamp> stamp_project_file(const std::filesystem::path& path) {
   std::error_code error;
-  ProjectFileStamp stamp{path, std::filesystem::file_size(path, error), {}, 0};
+  ProjectFileStamp stamp{path, std::filesystem::file_size(path, error), {}, std::nullopt};
   if (error) return std::nullopt;
   stamp.changed = std::filesystem::last_write_time(path, error);
   if (error) return std::nullopt;
@@ -42,6 +42,7 @@ bool changed_on_disk(const ProjectFileStamp& known) {
   const auto changed = std::filesystem::last_write_time(known.path, error);
   if (!error && size == known.size && changed == known.changed) return false;
   // Another time of change, or a file that cannot be looked at: its bytes say.
+  if (!known.hash) return true;
   const auto now = stamp_project_file(known.path);
   return !now || now->size != known.size || now->hash != known.hash;
 }

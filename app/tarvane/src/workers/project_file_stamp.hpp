@@ -13,7 +13,9 @@ struct ProjectFileStamp {
   std::filesystem::path path;
   std::uintmax_t size = 0;
   std::filesystem::file_time_type changed;
-  std::uint64_t hash = 0;
+  // None when the bytes are not known (the file as an autosave recorded it):
+  // then any other size or time of change counts as a change.
+  std::optional<std::uint64_t> hash;
 };
 
 // The file at `path` now; nothing when it cannot be read.

@@ -139,6 +139,9 @@ struct AutosaveState {
   std::optional<std::filesystem::path> slot;
   std::shared_ptr<autosave::SlotClaim> claim;
   std::optional<std::filesystem::path> source;
+  // The file at `source` as it was when these copies began (written into
+  // each sidecar): as the slot restored recorded it, else as at the first.
+  std::optional<autosave::SourceFile> source_file;
   std::uint64_t revision = 0;
   AutosaveHealth health = AutosaveHealth::kWorking;
 };

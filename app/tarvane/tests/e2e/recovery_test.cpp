@@ -1,6 +1,8 @@
 // Crash and recovery: a process killed after unsaved edits; the next start
 // offers its autosave and restoring brings the edits back. What the running
-// session autosaves itself is never offered as a crash's.
+// session autosaves itself is never offered as a crash's. Restored work is
+// asked about as an opened project is: the project open in another editor,
+// and a Save over its file saved there since the autosave.
 
 #include <gtest/gtest.h>
 
@@ -9,11 +11,18 @@
 #include <iterator>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QProcess>
+#include <QStringList>
 
+#include "dialog_steps.hpp"
 #include "editor_driver.hpp"
+#include "editor_steps.hpp"
+#include "media_workers/media_fixtures.hpp"
 #include "shell/command_sender.hpp"
+#include "tarvane/models/persist.hpp"
 #include "workers/autosave.hpp"
 #include "workers/preview_command.hpp"
 
@@ -141,6 +150,121 @@ TEST(SharedHomeChild, OpensTheProjectUnchangedAndKeepsRunning) {
   EXPECT_EQ(editor.asked.size(), 1u);
   std::ofstream(home / "ticked") << "ready";
   wait_to_be_killed();
+}
+
+// The project the editors of InUse share.
+fs::path four(const fs::path& home) { return home / "four.tarvane"; }
+
+// How many clips the project shown has.
+const QString kClipCount = QStringLiteral(
+    "(function() { const t = EditorState.project.timeline.tracks; let n = 0;"
+    " for (let i = 0; i < t.count; ++i) n += t.get(i).clips.count; return n })()");
+
+// How many clips the project saved at `file` has.
+std::size_t saved_clips(const fs::path& file) {
+  const auto project = models::persist::read_project(file);
+  if (!project) return 0;
+  std::size_t clips = 0;
+  for (const auto& [id, track] : project->timeline.tracks) clips += track.clips.size();
+  return clips;
+}
+
+// Opens the project from the recent list as a person does; true once it shows.
+bool open_four(Editor& editor, const fs::path& home) {
+  (void)editor.eval(QStringLiteral("EditorState.open_recent_project('%1')")
+                        .arg(QString::fromStdString(four(home).string())));
+  return editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.has_project_path"),
+                         kGenerous);
+}
+
+// The first editor of InUse: opens the project, splits its clip ten frames
+// in, has the split autosaved and waits to be killed.
+TEST(InUseChild, SplitsAndWaitsToBeKilled) {
+  if (!is_child()) GTEST_SKIP() << "runs in a child process of InUse";
+  const fs::path home(std::getenv("HOME"));
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(open_four(editor, home));
+  for (int frame = 0; frame < 10; ++frame) editor.key(Qt::Key_Right);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.playhead === 10")));
+  editor.key(Qt::Key_B, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(kClipCount + QStringLiteral(" === 2 && EditorState.project_dirty")));
+  // What the autosave timer sends every 30 seconds.
+  editor.session().sender()->send(workers::cmd::Autosave{});
+  const fs::path slot = workers::autosave::slot_path(workers::autosave::dir(), four(home));
+  ASSERT_TRUE(wait_until([&] { return fs::exists(slot); }, kGenerous));
+  std::ofstream(home / "split") << "ready";
+  wait_to_be_killed();
+}
+
+// The third: opens the project (the first one's lock is stale: no question),
+// deletes its clip, saves and keeps running, so it holds the project.
+TEST(InUseChild, DeletesSavesAndKeepsRunning) {
+  if (!is_child()) GTEST_SKIP() << "runs in a child process of InUse";
+  const fs::path home(std::getenv("HOME"));
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(open_four(editor, home));
+  select_on_timeline(
+      editor,
+      editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(0).clips.get(0).id"))
+          .toString());
+  editor.key(Qt::Key_Delete);
+  ASSERT_TRUE(editor.wait_for(kClipCount + QStringLiteral(" === 0")));
+  editor.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!EditorState.project_dirty"), kGenerous));
+  EXPECT_TRUE(editor.asked.empty());
+  std::ofstream(home / "deleted") << "ready";
+  wait_to_be_killed();
+}
+
+// Three editors on one home: the first splits the clip, is autosaved and
+// killed; the second starts and leaves its recovery question open; the third
+// opens the project, deletes the clip and saves. Restored in the second, the
+// split asks first, as opening a project another editor has open does; and
+// its Save asks before it writes over the third one's, which Cancel keeps.
+TEST(InUse, RestoredWorkAsksAboutTheEditorThatHasItsProjectAndItsSave) {
+  if (is_child()) GTEST_SKIP();
+  TempHome home("recovery-in-use");
+  save_project_of_clip(workers::testing::media().video, four(home.path()));
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  QProcess first;
+  ASSERT_TRUE(start_child_editor(first, home, QStringLiteral("InUseChild.Splits*"), "split"))
+      << "the first editor never got its split autosaved";
+  first.kill();
+  ASSERT_TRUE(first.waitForFinished(kKilledGoneMs));
+
+  Editor second(Unanswered::kLeftOpen);
+  ASSERT_TRUE(second.started());
+  const QString restoring = QStringLiteral("Restore unsaved work?");
+  ASSERT_TRUE(wait_until([&] { return !second.asked.empty(); }, kGenerous));
+  ASSERT_EQ(second.asked, std::vector<QString>{restoring});
+  QProcess third;
+  ASSERT_TRUE(start_child_editor(third, home, QStringLiteral("InUseChild.Deletes*"), "deleted"))
+      << "the third editor never saved";
+  ASSERT_EQ(saved_clips(four(home.path())), 0u);
+
+  second.question_answers = {QStringLiteral("Open Anyway"), QStringLiteral("Cancel")};
+  const std::vector<QMessageBox*> asking = questions(restoring);
+  ASSERT_EQ(asking.size(), 1u);
+  for (QAbstractButton* button : asking.front()->buttons())
+    if (button->text() == QStringLiteral("Restore")) button->click();
+  ASSERT_TRUE(second.wait_for(kClipCount + QStringLiteral(" === 2 && EditorState.project_dirty"),
+                              kGenerous));
+  second.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(wait_until([&] {
+    return second.asked.size() == 3 ||
+           !second.eval(QStringLiteral("EditorState.project_dirty")).toBool();
+  }));
+  EXPECT_EQ(QStringList(second.asked.begin(), second.asked.end())
+                .join(QStringLiteral(" / "))
+                .toStdString(),
+            "Restore unsaved work? / Project in use / Project changed on disk");
+  ASSERT_TRUE(shell::wait_until_handled(*second.session().sender(), kPatience));
+  EXPECT_EQ(saved_clips(four(home.path())), 0u) << "the third editor's save was written over";
+  EXPECT_TRUE(second.eval(QStringLiteral("EditorState.project_dirty")).toBool());
+  third.kill();
+  ASSERT_TRUE(third.waitForFinished(kKilledGoneMs));
 }
 
 // Two editors on one home with one project: the first, with a marker

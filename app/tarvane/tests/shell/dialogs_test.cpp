@@ -18,6 +18,7 @@
 #include "globals/globals.hpp"
 #include "recording_sender.hpp"
 #include "shell/app.hpp"
+#include "shell/recovered_work.hpp"
 #include "temp_home.hpp"
 
 namespace tarvane::shell {
@@ -71,7 +72,7 @@ TEST(NativeDialogs, RecoveryAnswers) {
   testing::RecordingSender sender;
 
   const auto answer = [&](const char* button) {
-    dialogs::recovery_dialog(sender.link, {candidate});
+    dialogs::recovery_dialog(restore_recovered(sender.link, HeldProject::kAsk), {candidate});
     auto* box = open_dialog<QMessageBox>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), "Restore unsaved work?");
@@ -114,7 +115,7 @@ TEST(NativeDialogs, TwoCopiesOfOneProjectAreAskedAboutInTurn) {
     offered.push_back({slot, source, now - std::chrono::minutes(offered.size() * 5)});
   }
   testing::RecordingSender sender;
-  dialogs::recovery_dialog(sender.link, offered);
+  dialogs::recovery_dialog(restore_recovered(sender.link, HeldProject::kAsk), offered);
   const QString question = QString::fromStdString(workers::autosave::recovery_text(source));
   for (std::size_t nth = 0; nth < offered.size(); ++nth) {
     settle();

@@ -65,6 +65,24 @@ TEST(AutosaveMeta, WrittenFormIsCompactJson) {
   EXPECT_FALSE(std::filesystem::exists(meta_path(other)));
 }
 
+// The project file as the copies found it goes with its path, its time to
+// the nanosecond; one not as written reads as none, and the slot's path stays.
+TEST(AutosaveMeta, TheProjectFileAsTheCopiesFoundItIsKept) {
+  const auto changed =
+      std::chrono::file_clock::from_sys(std::chrono::sys_seconds(1767400000s) + 123ns);
+  const SlotMeta meta{"/f/four.tarvane", SourceFile{6563, changed}};
+  EXPECT_EQ(
+      serialise_meta(meta),
+      R"({"source":"/f/four.tarvane","source_file":{"modified_ns":1767400000000000123,"size":6563}})");
+  EXPECT_EQ(read_meta(serialise_meta(meta)), meta);
+  for (const std::string_view broken :
+       {R"({"source":"/f/four.tarvane","source_file":"6563"})",
+        R"({"source":"/f/four.tarvane","source_file":{"size":-1,"modified_ns":1}})",
+        R"({"source":"/f/four.tarvane","source_file":{"size":6563}})"}) {
+    EXPECT_EQ(read_meta(broken), SlotMeta{"/f/four.tarvane"}) << broken;
+  }
+}
+
 TEST(AutosaveMeta, Reading) {
   struct Case {
     std::string_view bytes;
@@ -237,7 +255,7 @@ TEST(AutosaveWrite, AStopBetweenTheTwoWritesLeavesNoSlotTheScanPassesOver) {
       before = read_text(slot);
     }
     ASSERT_TRUE(write_slot(models::Project::new_("second", {25, 1}), slot, std::nullopt,
-                           [] { return false; }));
+                           std::nullopt, [] { return false; }));
     if (std::filesystem::exists(slot)) {
       const auto chosen = choose_slot(folder);
       ASSERT_TRUE(chosen) << "a slot on disk is not offered";

@@ -1,0 +1,22 @@
+#pragma once
+// Restoring a copy of unsaved work that an editor left behind (the recovery
+// question's Restore): the copy takes the place of the project shown as an
+// opened project would, after the questions an open asks.
+
+#include "shell/command_sender.hpp"
+#include "shell/dialogs.hpp"
+
+namespace tarvane::shell {
+
+// Whether the question about a project that another running editor has open
+// is still to be asked before a copy of it is restored: kAskedAtOpen for the
+// copies offered as their project is opened, which the open asked about.
+enum class HeldProject { kAsk, kAskedAtOpen };
+
+// The Restore: when another running editor has the copy's project open, the
+// question an open asks ("“name” is open in another Tarvane window", Open
+// Anyway or Cancel) first; Cancel leaves the copy for the next offer. Then
+// the preview worker restores it, its lock taken as an open takes it.
+[[nodiscard]] dialogs::RestoreCopy restore_recovered(CommandSenderPtr sender, HeldProject held);
+
+}  // namespace tarvane::shell
