@@ -216,6 +216,10 @@ class EditorState final : public tarvane::globals::GlobalBase {
   // A Save was held back: the file at `path` changed on disk since this
   // editor read or wrote it. The application asks what to do.
   void project_changed_on_disk(const QString& path);
+  // The restore of the autosave slot at `slot` is over (its project shown, or
+  // its failure said), or was `held`: the project open has unsaved changes,
+  // which the application asks about first.
+  void restore_finished(const QString& slot, bool held);
 };
 
 TV_QML_SINGLETON(EditorState)

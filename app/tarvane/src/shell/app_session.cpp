@@ -127,10 +127,10 @@ std::jthread spawn_font_warmup(UiBridgePtr bridge,
   return std::move(*thread);
 }
 
-void offer_recovery(CommandSenderPtr sender, UiBridge& bridge,
+void offer_recovery(dialogs::RestoreCopy restore, UiBridge& bridge,
                     const std::vector<workers::autosave::Candidate>& left) {
-  const std::string refused = bridge.post([sender, candidates = left] {
-    dialogs::recovery_dialog(restore_recovered(sender, HeldProject::kAsk), candidates);
+  const std::string refused = bridge.post([restore = std::move(restore), candidates = left] {
+    dialogs::recovery_dialog(restore, candidates);
   });
   if (!refused.empty()) {
     tarvane::support::logger("tarvane_ui")->error("failed to offer autosave recovery: {}", refused);
@@ -394,9 +394,11 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(
   s->missing_media_timer_->start();
   // Offered once the window is up; not after the session has gone.
   if (!left_slots.empty()) {
-    QTimer::singleShot(
-        kRecoveryOfferDelay, s->autosave_timer_.get(),
-        [sender, bridge, left = left_slots] { offer_recovery(sender, *bridge, left); });
+    QTimer::singleShot(kRecoveryOfferDelay, s->autosave_timer_.get(),
+                       [restore = restore_recovered(globals::as_weak(g.editor_state.get()),
+                                                    globals::as_weak(g.export_state.get()), sender,
+                                                    HeldProject::kAsk),
+                        bridge, left = left_slots] { offer_recovery(restore, *bridge, left); });
   }
 
   fill_catalogues(*g.effects_state);

@@ -439,6 +439,8 @@ QString leaving_words(LeavingFor leaving) {
   switch (leaving) {
     case LeavingFor::kOpeningAnother: return QStringLiteral("opening another project");
     case LeavingFor::kStartingNew: return QStringLiteral("starting a new project");
+    case LeavingFor::kRestoring:
+      return QStringLiteral("restoring recovered work");
     case LeavingFor::kClosing: break;
   }
   return QStringLiteral("closing");

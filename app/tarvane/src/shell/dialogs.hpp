@@ -90,15 +90,16 @@ void pick_export_path(globals::WeakGlobal<globals::ExportState> export_state,
 enum class SaveChangesAnswer { kSave, kDontSave, kCancel };
 // What the user does once the project is left, as the question about
 // unsaved changes says it.
-enum class LeavingFor { kClosing, kOpeningAnother, kStartingNew };
+enum class LeavingFor { kClosing, kOpeningAnother, kStartingNew, kRestoring };
 // The questions below are modal for the whole program and stay above the
 // owner window; while one is open, asking either of them again does nothing
 // (`on_answer` never runs for that request).
 //
 // The question before a project with unsaved changes is left: "Save changes
 // to “name” before closing?" (before opening another project?, before
-// starting a new project?) with Save, Don't Save and Cancel. Dismissing it
-// (Escape, the window's close button) is Cancel.
+// starting a new project?, before restoring recovered work?) with Save,
+// Don't Save and Cancel. Dismissing it (Escape, the window's close button)
+// is Cancel.
 void ask_to_save_changes(const QString& project_name, LeavingFor leaving,
                          std::function<void(SaveChangesAnswer)> on_answer);
 // The question before an export writes over files the user did not just

@@ -15,57 +15,73 @@ namespace {
 
 // Saves the project, then goes on when the save has succeeded. A failed save
 // has shown its error; a cancelled Save As changes nothing.
-void save_then(globals::EditorState& editor, const CommandSenderPtr& sender, std::function<void(bool)> go_on) {
+void save_then(globals::EditorState& editor, const CommandSenderPtr& sender,
+               std::function<void(bool)> go_on, std::function<void()> stay) {
   auto connection = std::make_shared<QMetaObject::Connection>();
   *connection = QObject::connect(&editor, &globals::EditorState::save_finished, &editor,
-                                 [connection, go_on = std::move(go_on)](bool saved) {
+                                 [connection, go_on = std::move(go_on), stay](bool saved) {
                                    QObject::disconnect(*connection);
-                                   if (saved) go_on(false);
+                                   if (saved) {
+                                     go_on(false);
+                                   } else {
+                                     stay();
+                                   }
                                  });
   if (editor.has_project_path()) {
     sender->send(workers::cmd::Save{std::filesystem::path(editor.project_path().toStdString())});
     return;
   }
   dialogs::pick_save_path(sender, QString::fromStdString(editor.project().name),
-                          [connection] { QObject::disconnect(*connection); });
+                          [connection, stay] {
+                            QObject::disconnect(*connection);
+                            stay();
+                          });
 }
 
 // The question about unsaved changes, then `go_on` as its answer allows.
-void leave_unsaved_project(globals::WeakGlobal<globals::EditorState> editor, dialogs::LeavingFor leaving,
-                           CommandSenderPtr sender, std::function<void(bool discarded)> go_on) {
+void leave_unsaved_project(globals::WeakGlobal<globals::EditorState> editor,
+                           dialogs::LeavingFor leaving, CommandSenderPtr sender,
+                           std::function<void(bool discarded)> go_on, std::function<void()> stay) {
   globals::EditorState* state = editor.upgrade();
   if (state == nullptr) return;
   if (!state->project_dirty()) {
     go_on(false);
     return;
   }
-  dialogs::ask_to_save_changes(
-      leaving_project_name(*state), leaving,
-      [editor, sender = std::move(sender), go_on = std::move(go_on)](dialogs::SaveChangesAnswer answer) {
-        switch (answer) {
-          case dialogs::SaveChangesAnswer::kCancel:
-            return;
-          case dialogs::SaveChangesAnswer::kDontSave:
-            go_on(true);
-            return;
-          case dialogs::SaveChangesAnswer::kSave:
-            if (globals::EditorState* state = editor.upgrade()) save_then(*state, sender, go_on);
-            return;
-        }
-      });
+  dialogs::ask_to_save_changes(leaving_project_name(*state), leaving,
+                               [editor, sender = std::move(sender), go_on = std::move(go_on),
+                                stay = std::move(stay)](dialogs::SaveChangesAnswer answer) {
+                                 switch (answer) {
+                                   case dialogs::SaveChangesAnswer::kCancel:
+                                     stay();
+                                     return;
+                                   case dialogs::SaveChangesAnswer::kDontSave:
+                                     go_on(true);
+                                     return;
+                                   case dialogs::SaveChangesAnswer::kSave:
+                                     if (globals::EditorState* state = editor.upgrade())
+                                       save_then(*state, sender, go_on, stay);
+                                     return;
+                                 }
+                               });
 }
 
 // Runs `go_on` at once while no export runs, else once the user chose to
-// cancel it.
-void unless_keeping_the_export(const globals::WeakGlobal<globals::ExportState>& export_state,
-                               std::function<void()> go_on) {
+// cancel it; `stay` when they keep it.
+void unless_keeping_the_export(
+    const globals::WeakGlobal<globals::ExportState>& export_state, std::function<void()> go_on,
+    std::function<void()> stay = [] {}) {
   const globals::ExportState* state = export_state.upgrade();
   if (state == nullptr || !state->exporting()) {
     go_on();
     return;
   }
-  dialogs::ask_to_cancel_export([go_on = std::move(go_on)](bool cancel) {
-    if (cancel) go_on();
+  dialogs::ask_to_cancel_export([go_on = std::move(go_on), stay = std::move(stay)](bool cancel) {
+    if (cancel) {
+      go_on();
+    } else {
+      stay();
+    }
   });
 }
 
@@ -82,12 +98,16 @@ QString leaving_project_name(const globals::EditorState& editor) {
 }
 
 void leave_project(globals::WeakGlobal<globals::EditorState> editor,
-                   globals::WeakGlobal<globals::ExportState> export_state, dialogs::LeavingFor leaving,
-                   CommandSenderPtr sender, std::function<void(bool discarded)> go_on) {
-  unless_keeping_the_export(export_state,
-                            [editor, leaving, sender = std::move(sender), go_on = std::move(go_on)] {
-                              leave_unsaved_project(editor, leaving, sender, go_on);
-                            });
+                   globals::WeakGlobal<globals::ExportState> export_state,
+                   dialogs::LeavingFor leaving, CommandSenderPtr sender,
+                   std::function<void(bool discarded)> go_on, std::function<void()> stay) {
+  if (!stay) stay = [] {};
+  unless_keeping_the_export(
+      export_state,
+      [editor, leaving, sender = std::move(sender), go_on = std::move(go_on), stay] {
+        leave_unsaved_project(editor, leaving, sender, go_on, stay);
+      },
+      stay);
 }
 
 void end_export_of_left_project(const globals::ExportState* export_state, CommandSender& sender) {

@@ -25,12 +25,13 @@ namespace tarvane::shell {
 // Runs `go_on` once the project may be left for what `leaving` says, at once
 // when no export runs and nothing is unsaved; `discarded` tells that the user chose to drop the
 // changes. It never runs after Keep Exporting, Cancel, a cancelled Save As or
-// a failed save. A running export goes on until the project is really left
-// (see end_export_of_left_project): the user may still stay, in the file
-// dialog that picks the next project.
+// a failed save: `stay` (when given) runs then. A running export goes on
+// until the project is really left (see end_export_of_left_project): the
+// user may still stay, in the file dialog that picks the next project.
 void leave_project(globals::WeakGlobal<globals::EditorState> editor,
-                   globals::WeakGlobal<globals::ExportState> export_state, dialogs::LeavingFor leaving,
-                   CommandSenderPtr sender, std::function<void(bool discarded)> go_on);
+                   globals::WeakGlobal<globals::ExportState> export_state,
+                   dialogs::LeavingFor leaving, CommandSenderPtr sender,
+                   std::function<void(bool discarded)> go_on, std::function<void()> stay = {});
 
 // The project is being left: its running export, which the user agreed to
 // cancel, stops, so it outlives its project neither in the window nor on the

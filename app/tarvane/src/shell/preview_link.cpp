@@ -201,6 +201,8 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
             if (editor != nullptr) emit editor->save_finished(m.ok);
           } else if constexpr (std::is_same_v<T, workers::post::SaveChangedOnDisk>) {
             if (editor != nullptr) emit editor->project_changed_on_disk(q(m.path.string()));
+          } else if constexpr (std::is_same_v<T, workers::post::RestoreFinished>) {
+            if (editor != nullptr) emit editor->restore_finished(q(m.slot.string()), m.held);
           } else if constexpr (std::is_same_v<T, workers::post::ExportState>) {
             if (auto* state = targets->export_state.upgrade()) apply_export(*state, m.update);
           } else if constexpr (std::is_same_v<T, workers::post::SessionError>) {

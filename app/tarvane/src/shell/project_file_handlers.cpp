@@ -47,7 +47,8 @@ void install_project_file_handlers(globals::Globals& g, CommandSenderPtr sender)
   // autosave of it still queued), so a crash before the next tick offers
   // nothing the user dropped.
   const auto weak_export = globals::as_weak(g.export_state.get());
-  const auto leave_for = [sender, weak_export](bool discarded, workers::PreviewCommand command) {
+  const auto leave_for = [sender, weak_editor, weak_export](bool discarded,
+                                                            workers::PreviewCommand command) {
     end_export_of_left_project(weak_export.upgrade(), *sender);
     if (!discarded) sender->send(workers::cmd::Autosave{});
     const auto* open = std::get_if<workers::cmd::Open>(&command);
@@ -57,8 +58,10 @@ void install_project_file_handlers(globals::Globals& g, CommandSenderPtr sender)
     if (discarded) sender->send(workers::cmd::Autosave{});
     // What an editor that ended without saving left of the project opened
     // is offered now, not only at the next start; a restore follows the open.
-    if (opened)
-      dialogs::offer_left_work(restore_recovered(sender, HeldProject::kAskedAtOpen), *opened);
+    if (opened) {
+      dialogs::offer_left_work(
+          restore_recovered(weak_editor, weak_export, sender, HeldProject::kAskedAtOpen), *opened);
+    }
   };
   // A project another running editor has open is opened only when the user
   // still wants it; the project shown stays otherwise.

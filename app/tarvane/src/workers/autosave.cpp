@@ -103,16 +103,27 @@ std::expected<bool, std::string> handle_autosave(engine::Engine& engine, Autosav
 
 bool handle_restore_autosave(engine::Engine& engine, const cmd::RestoreAutosave& c, AutosaveState& state,
                              WorkerContext& ctx) {
+  // The unsaved changes of the project open (another copy restored, say) are
+  // never dropped unasked: the user interface asks about them, as before
+  // another project is opened, and sends the restore again.
+  if (!c.over_unsaved_work && engine.revision() != engine.saved_revision()) {
+    wlog()->info("restore held: the project open has unsaved changes autosave={}",
+                 c.autosave.string());
+    notify_restore_finished(ctx.sink, c.autosave, true);
+    return false;
+  }
   if (auto r = engine.load_project_file(c.autosave, c.source); !r) {
     wlog()->error("restore failed: {} autosave={}", r.error().message(), c.autosave.string());
     publish_session_error(ctx.sink, fmt::format("Couldn't restore the recovered project {}: {}", c.autosave.string(),
                                                 r.error().message()));
+    notify_restore_finished(ctx.sink, c.autosave, false);
     return false;
   }
   wlog()->info("restored autosave autosave={} pool={}", c.autosave.string(), engine.project().media_pool.size());
   announce_project_media(ctx, engine.project());
-  // Whatever this editor had autosaved stays on disk (offered at a later
-  // start): only the restored slot is this session's now.
+  // What this editor autosaved of the project left holds nothing the user
+  // keeps: that project had no unsaved changes, or the user dropped them.
+  if (state.slot && *state.slot != c.autosave) autosave::discard(*state.slot);
   state.claim = c.claim;
   state.source = c.source;
   const auto meta = autosave::read_slot_meta(c.autosave);
@@ -141,6 +152,7 @@ bool handle_restore_autosave(engine::Engine& engine, const cmd::RestoreAutosave&
   bump_session_epoch(ctx);
   queue_shot_scans(ctx, engine.project());
   say_unreadable_media(ctx.sink, engine.project(), kRecoveredTitle);
+  notify_restore_finished(ctx.sink, c.autosave, false);
   return true;
 }
 

@@ -218,10 +218,16 @@ std::vector<Candidate> choose_slots(const std::filesystem::path& folder, HeldSlo
     std::error_code time_error;
     const auto time = std::filesystem::last_write_time(slot, time_error);
     if (time_error) continue;
+    // A project file saved at or after the autosave holds the copy's work,
+    // unless the sidecar says the copy was made on the file as it was before
+    // that save: another editor's, or that of another copy restored and
+    // saved, which did not hold this one's work.
     if (meta->source) {
       std::error_code source_error;
       const auto source_time = std::filesystem::last_write_time(*meta->source, source_error);
-      if (!source_error && time <= source_time) continue;
+      if (!source_error && time <= source_time &&
+          (!meta->source_file || source_file_now(*meta->source) == meta->source_file))
+        continue;
     }
     if (project && meta->source != project) continue;
     if (held == HeldSlots::kAsAfterTheirEditorsEnd) {

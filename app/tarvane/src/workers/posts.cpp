@@ -197,6 +197,10 @@ void notify_save_held_for_changed_file(const UiSink& sink, const std::filesystem
   send(sink, post::SaveChangedOnDisk{path}, "failed to publish a changed project file: {}");
 }
 
+void notify_restore_finished(const UiSink& sink, const std::filesystem::path& slot, bool held) {
+  send(sink, post::RestoreFinished{slot, held}, "failed to notify restore completion: {}");
+}
+
 void publish_export_state(const UiSink& sink, ExportStateUpdate update) {
   send(sink, post::ExportState{std::move(update)}, "failed to publish export state to UI: {}");
 }

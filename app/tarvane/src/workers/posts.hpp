@@ -37,6 +37,9 @@ void publish_recents(const UiSink& sink, const std::filesystem::path& path);
 void notify_saved(const UiSink& sink, bool ok);
 // A Save held back because its file changed on disk (post::SaveChangedOnDisk).
 void notify_save_held_for_changed_file(const UiSink& sink, const std::filesystem::path& path);
+// The restore of `slot` is over, or `held` for the project's unsaved changes
+// (post::RestoreFinished).
+void notify_restore_finished(const UiSink& sink, const std::filesystem::path& slot, bool held);
 void publish_export_state(const UiSink& sink, ExportStateUpdate update);
 void publish_session_error(const UiSink& sink, std::string message);
 void publish_session_notice(const UiSink& sink, std::string title, std::string message);

@@ -234,11 +234,14 @@ struct DeleteMedia { std::string media; MediaClips clips = MediaClips::Keep; Ask
 struct NewSession {};
 struct Autosave {};
 // `claim`: the slot's claim that the recovery scan took, for the worker to
-// keep (it takes one itself when none comes).
+// keep (it takes one itself when none comes). Over a project with unsaved
+// changes the restore is held (post::RestoreFinished says so) unless the
+// user chose to drop them (`over_unsaved_work`).
 struct RestoreAutosave {
   std::filesystem::path autosave;
   std::optional<std::filesystem::path> source;
   std::shared_ptr<autosave::SlotClaim> claim;
+  bool over_unsaved_work = false;
 };
 // The reply receives a copy of the live project; a gone receiver is ignored.
 struct AgentSnapshot { support::Sender<models::Project> reply; };

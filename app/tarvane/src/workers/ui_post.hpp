@@ -147,6 +147,13 @@ struct SelectPieces {
   std::vector<models::ClipId> clips;
   std::vector<models::TrackId> tracks;
 };
+// EditorState.restore_finished(slot, held): the restore of the autosave slot
+// is over, its project shown or its failure said; or held, nothing done,
+// because the project open has unsaved changes the user has not dropped.
+struct RestoreFinished {
+  std::filesystem::path slot;
+  bool held = false;
+};
 }  // namespace post
 
 using UiPost =
@@ -154,7 +161,7 @@ using UiPost =
                  post::SaveChangedOnDisk, post::ExportState, post::SessionError,
                  post::SessionNotice, post::EditRefused, post::ImportFailed, post::AutosaveNotice,
                  post::KeyframeCommitEpoch, post::MainTrackMagnet, post::SessionGeneration,
-                 post::ClipsCopied, post::SelectPieces>;
+                 post::ClipsCopied, post::SelectPieces, post::RestoreFinished>;
 
 // Hands posts to the user interface thread. Called from worker threads; an
 // implementation must be safe to call from several of them. It never waits

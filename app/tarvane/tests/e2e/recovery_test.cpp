@@ -267,6 +267,111 @@ TEST(InUse, RestoredWorkAsksAboutTheEditorThatHasItsProjectAndItsSave) {
   ASSERT_TRUE(third.waitForFinished(kKilledGoneMs));
 }
 
+// The names of the markers of the project shown, space-separated.
+const QString kMarkerNames = QStringLiteral(
+    "(function() { const m = EditorState.project.timeline.markers; let names = [];"
+    " for (let i = 0; i < m.length; ++i) names.push(m[i].name); return names.join(' ') })()");
+
+// The same of the project saved at `file`.
+std::string saved_marker_names(const fs::path& file) {
+  std::string names;
+  if (const auto project = models::persist::read_project(file)) {
+    for (const models::Marker& marker : project->timeline.markers)
+      names += (names.empty() ? "" : " ") + marker.name;
+  }
+  return names;
+}
+
+std::string titles(const Editor& editor) {
+  return QStringList(editor.asked.begin(), editor.asked.end())
+      .join(QStringLiteral(" / "))
+      .toStdString();
+}
+
+// Two copies of one project that two killed editors left, "copy 1" the
+// newer, both made on the project file as it is. The next editor asks about
+// each in turn; the second restored while the first, restored, is open asks
+// about the first's changes as New and Open do. Save keeps them in the file,
+// Don't Save drops them with their slot, and Cancel keeps them in the window
+// and leaves the second copy for the next start, even once the first is
+// saved.
+TEST(TwoCopies, RestoringTheSecondAsksAboutTheFirstsChanges) {
+  if (is_child()) GTEST_SKIP();
+  const struct {
+    const char* answer;
+    const char* shown;  // the copy the window shows then
+    const char* saved;  // the markers of the project file then
+    bool first_left;    // the first copy's slot still on disk
+  } cases[] = {
+      {"Save", "copy 2", "copy 1", false},
+      {"Don't Save", "copy 2", "", false},
+      {"Cancel", "copy 1", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    TempHome home("recovery-two-copies");
+    const fs::path project = four(home.path());
+    save_project_of_clip(workers::testing::media().video, project);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    fs::last_write_time(project, fs::last_write_time(project) - std::chrono::hours(1));
+    const fs::path folder = workers::autosave::dir();
+    fs::create_directories(folder);
+    const fs::path first = workers::autosave::slot_path(folder, project);
+    const fs::path second = folder / (first.stem().string() + "-1.tarvane");
+    int age = 0;
+    for (const auto& [slot, name] : {std::pair{first, "copy 1"}, std::pair{second, "copy 2"}}) {
+      auto copy = models::persist::read_project(project);
+      ASSERT_TRUE(copy);
+      ASSERT_TRUE(
+          copy->timeline.add_marker({models::MarkerId{100}, {0, copy->timeline.frame_rate}, name}));
+      ASSERT_TRUE(workers::autosave::write_slot(*copy, slot, project,
+                                                workers::autosave::source_file_now(project)));
+      fs::last_write_time(slot, fs::file_time_type::clock::now() - std::chrono::minutes(age++));
+    }
+
+    const bool cancelled = std::string_view(c.answer) == "Cancel";
+    {
+      Editor editor;
+      editor.question_answers = {QStringLiteral("Restore"), QStringLiteral("Restore"), c.answer};
+      ASSERT_TRUE(editor.started());
+      ASSERT_TRUE(wait_until(
+          [&] {
+            return editor.asked.size() == 3 ||
+                   editor.eval(kMarkerNames).toString() == QStringLiteral("copy 2");
+          },
+          kGenerous));
+      EXPECT_EQ(titles(editor), "Restore unsaved work? / Restore unsaved work? / Unsaved changes");
+      ASSERT_EQ(editor.asked.size(), 3u);
+      EXPECT_EQ(editor.question_texts[2].toStdString(),
+                "Save changes to \u201cfour\u201d before restoring recovered work?");
+      ASSERT_TRUE(wait_until([&] { return questions(QStringLiteral("Unsaved changes")).empty(); }));
+      EXPECT_TRUE(editor.wait_for(QStringLiteral("%1 === '%2' && EditorState.project_dirty")
+                                      .arg(kMarkerNames, QString::fromLatin1(c.shown)),
+                                  kGenerous))
+          << editor.eval(kMarkerNames).toString().toStdString();
+      ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), kPatience));
+      EXPECT_EQ(saved_marker_names(project), c.saved);
+      EXPECT_EQ(fs::exists(first), c.first_left);
+      EXPECT_TRUE(fs::exists(second));
+      if (cancelled) {
+        // The first saved: its own file's save asks nothing.
+        editor.key(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(editor.wait_for(QStringLiteral("!EditorState.project_dirty"), kGenerous));
+        EXPECT_EQ(titles(editor),
+                  "Restore unsaved work? / Restore unsaved work? / Unsaved changes");
+        EXPECT_EQ(saved_marker_names(project), "copy 1");
+      }
+    }
+    if (!cancelled) continue;
+    // The second is offered again, the only copy left.
+    Editor next;
+    ASSERT_TRUE(next.started());
+    ASSERT_TRUE(wait_until([&] { return !next.asked.empty(); }, kGenerous));
+    EXPECT_EQ(titles(next), "Restore unsaved work?");
+    EXPECT_EQ(next.question_texts.front().toStdString(), workers::autosave::recovery_text(project));
+  }
+}
+
 // Two editors on one home with one project: the first, with a marker
 // autosaved, is killed; the second, which has the project open unchanged,
 // keeps running and leaves the first one's slot alone. A third editor

@@ -18,7 +18,6 @@
 #include "globals/globals.hpp"
 #include "recording_sender.hpp"
 #include "shell/app.hpp"
-#include "shell/recovered_work.hpp"
 #include "temp_home.hpp"
 
 namespace tarvane::shell {
@@ -31,6 +30,14 @@ Dialog* open_dialog() {
     if (auto* d = qobject_cast<Dialog*>(w); d != nullptr && d->isVisible()) return d;
   }
   return nullptr;
+}
+
+// A Restore that hands the copy to the worker at once.
+dialogs::RestoreCopy restore_by(testing::RecordingSender& sender) {
+  return [link = sender.link](workers::autosave::Candidate copy, std::function<void()> next) {
+    link->send(workers::cmd::RestoreAutosave{copy.slot, copy.source, copy.claim});
+    next();
+  };
 }
 
 void settle() {
@@ -72,7 +79,7 @@ TEST(NativeDialogs, RecoveryAnswers) {
   testing::RecordingSender sender;
 
   const auto answer = [&](const char* button) {
-    dialogs::recovery_dialog(restore_recovered(sender.link, HeldProject::kAsk), {candidate});
+    dialogs::recovery_dialog(restore_by(sender), {candidate});
     auto* box = open_dialog<QMessageBox>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), "Restore unsaved work?");
@@ -115,7 +122,7 @@ TEST(NativeDialogs, TwoCopiesOfOneProjectAreAskedAboutInTurn) {
     offered.push_back({slot, source, now - std::chrono::minutes(offered.size() * 5)});
   }
   testing::RecordingSender sender;
-  dialogs::recovery_dialog(restore_recovered(sender.link, HeldProject::kAsk), offered);
+  dialogs::recovery_dialog(restore_by(sender), offered);
   const QString question = QString::fromStdString(workers::autosave::recovery_text(source));
   for (std::size_t nth = 0; nth < offered.size(); ++nth) {
     settle();

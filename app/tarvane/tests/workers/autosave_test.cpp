@@ -172,6 +172,19 @@ TEST_F(RecoveryScan, ProjectSavedAtOrAfterTheSlotIsNotOffered) {
   EXPECT_EQ(chosen->source, older);
 }
 
+// A copy made on the project file as it was before a later save (another
+// editor's, or another copy's) does not have its work in the file: offered.
+TEST_F(RecoveryScan, ACopyMadeOnTheFileBeforeItWasSavedOverIsStillOffered) {
+  const auto saved = project("saved.tarvane", 20s);
+  const SourceFile made_on = *source_file_now(saved);
+  write_text(saved, "saved over");
+  std::filesystem::last_write_time(saved, now_ - 5s);
+  const auto offered = slot("a.tarvane", serialise_meta({saved, made_on}), 10s);
+  const auto chosen = choose_slot(folder_);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->slot, offered);
+}
+
 // Every eligible slot is offered, newest first, two of one project too; a
 // project's own offer holds only its slots.
 TEST_F(RecoveryScan, EveryEligibleSlotIsOfferedNewestFirstAndDeletedProjectsAreEligible) {

@@ -608,7 +608,8 @@ TEST_F(ProjectCommandsTest, RestoreLoadsTheSlotAsUnsavedWorkAndRefusesABrokenOne
 
   const auto broken = dir_ / "broken.tarvane";
   { std::ofstream(broken) << "{ not a project"; }
-  run(cmd::RestoreAutosave{broken, std::nullopt});
+  // Over the work restored, which the user chose to drop.
+  run(cmd::RestoreAutosave{broken, std::nullopt, nullptr, true});
   EXPECT_TRUE(logs.contains("restore failed: "));
   EXPECT_TRUE(poster->all<post::SessionError>().back().message.starts_with(
       "Couldn't restore the recovered project " + broken.string() + ": "));
