@@ -172,6 +172,25 @@ std::vector<float> kick_on_one(double bpm, double seconds, std::uint32_t rate, d
   return s;
 }
 
+// A piece of music made at `bpm` for `seconds`, its first beat at `first`.
+using Music = std::vector<float> (*)(double bpm, double seconds, std::uint32_t rate, double first);
+
+struct Length {
+  double bpm;
+  double seconds;
+};
+
+// Every beat of `music` at each tempo and length, within 20 ms, the first
+// at `first` seconds.
+void expect_every_beat_of(Music music, double first, std::initializer_list<Length> lengths) {
+  constexpr std::uint32_t kRate = 22050;
+  for (const Length& c : lengths) {
+    SCOPED_TRACE(::testing::Message() << c.bpm << " bpm for " << c.seconds << " s");
+    expect_every_beat(beats::detect(music(c.bpm, c.seconds, kRate, first), kRate), first,
+                      60.0 / c.bpm, c.seconds, 0.020);
+  }
+}
+
 TEST(Beats, FindsTheTempoOfAClickTrack) {
   const auto samples = click_track(120.0, 8.0, 22050);
   const auto beats = beats::detect(samples, 22050);
@@ -227,52 +246,29 @@ TEST(Beats, EveryBeatOfAMinuteOfASteadyBeatFallsOnItsOnset) {
 // on the hats, half a beat late, and at 97 bpm drifted onto the kicks or
 // doubled: each kick is a beat now, none between, whatever the length.
 TEST(Beats, OffBeatHatsLeaveTheBeatsOnTheKicks) {
-  constexpr std::uint32_t kRate = 22050;
-  const struct {
-    double bpm;
-    double seconds;
-  } cases[] = {{97.0, 6.0},   {97.0, 20.0}, {97.0, 30.0}, {90.0, 40.0},
-               {120.0, 12.0}, {128.0, 6.0}, {140.0, 20.0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.bpm << " bpm for " << c.seconds << " s");
-    constexpr double kFirst = 0.37;
-    expect_every_beat(beats::detect(off_beat_hats(c.bpm, c.seconds, kRate, kFirst), kRate), kFirst,
-                      60.0 / c.bpm, c.seconds, 0.020);
-  }
+  expect_every_beat_of(off_beat_hats, 0.37,
+                       {{97.0, 6.0},
+                        {97.0, 20.0},
+                        {97.0, 30.0},
+                        {90.0, 40.0},
+                        {120.0, 12.0},
+                        {128.0, 6.0},
+                        {140.0, 20.0}});
 }
 
 // A pop beat's kick on the "and" of two drew the fit at half its tempo off
 // the beats, and the grid twice as fast fitted from there drifted up to a
 // quarter of a second by the end: each beat on its own now.
 TEST(Beats, APopBeatWithASyncopatedKickKeepsEveryBeat) {
-  constexpr std::uint32_t kRate = 22050;
-  const struct {
-    double bpm;
-    double seconds;
-  } cases[] = {{136.0, 10.0}, {136.0, 30.0}, {128.0, 60.0}, {112.0, 30.0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.bpm << " bpm for " << c.seconds << " s");
-    constexpr double kFirst = 0.3;
-    expect_every_beat(beats::detect(pop_beat(c.bpm, c.seconds, kRate, kFirst), kRate), kFirst,
-                      60.0 / c.bpm, c.seconds, 0.020);
-  }
+  expect_every_beat_of(pop_beat, 0.3, {{136.0, 10.0}, {136.0, 30.0}, {128.0, 60.0}, {112.0, 30.0}});
 }
 
 // With a kick on each bar's first beat alone, the hats carry the beat; the
 // ripple of the bass line's energy outweighed their rises, and the grid found
 // no steady beat, drifted a fifth of a second or counted a beat too many.
 TEST(Beats, AKickOnlyOnTheBarsFirstBeatKeepsTheBeatsOnTheHats) {
-  constexpr std::uint32_t kRate = 22050;
-  const struct {
-    double bpm;
-    double seconds;
-  } cases[] = {{95.0, 10.0}, {95.0, 30.0}, {120.0, 10.0}, {120.0, 30.0}, {136.0, 30.0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.bpm << " bpm for " << c.seconds << " s");
-    constexpr double kFirst = 0.2;
-    expect_every_beat(beats::detect(kick_on_one(c.bpm, c.seconds, kRate, kFirst), kRate), kFirst,
-                      60.0 / c.bpm, c.seconds, 0.020);
-  }
+  expect_every_beat_of(kick_on_one, 0.2,
+                       {{95.0, 10.0}, {95.0, 30.0}, {120.0, 10.0}, {120.0, 30.0}, {136.0, 30.0}});
 }
 
 TEST(Beats, FastTempoStaysInsideTheSearchedRange) {
