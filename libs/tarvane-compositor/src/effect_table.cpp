@@ -71,6 +71,14 @@ const std::array kTransitions{
     TransitionRow{"slide", "transitions/slide.frag"},
 };
 
+// The parameter slots that are lengths in canvas pixels.
+struct CanvasLength {
+  std::string_view effect_id;
+  std::size_t slot;
+};
+constexpr std::array kCanvasLengths{CanvasLength{"gaussian_blur"sv, 0},
+                                    CanvasLength{"pixelate"sv, 0}};
+
 }  // namespace
 
 std::span<const EffectRow> effect_table() { return kEffects; }
@@ -102,6 +110,11 @@ std::vector<std::string_view> effect_ids() {
   std::vector<std::string_view> ids;
   for (const EffectRow& row : kEffects) ids.push_back(row.id);
   return ids;
+}
+
+void scale_lengths(std::string_view effect_id, std::array<float, 8>& params, float canvas_pixel) {
+  for (const CanvasLength& length : kCanvasLengths)
+    if (length.effect_id == effect_id) params[length.slot] *= canvas_pixel;
 }
 
 }  // namespace effects

@@ -524,7 +524,10 @@ EngineResult<std::optional<Layer>> resolve_clip_layer(LayerContext& ctx, const m
 
   std::vector<compositor::LayerEffect> effects;
   for (const auto& instance : clip.effects) {
-    if (auto effect = effect_layer_params(local, instance)) effects.push_back(std::move(*effect));
+    if (auto effect = effect_layer_params(local, instance)) {
+      compositor::effects::scale_lengths(effect->effect_id, effect->params, ctx.canvas_pixel);
+      effects.push_back(std::move(*effect));
+    }
   }
 
   Layer layer;

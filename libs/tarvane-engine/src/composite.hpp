@@ -95,6 +95,9 @@ struct LayerContext {
   // An export: time only moves forward (each clip's decoder is told where
   // its pictures end, `VideoDecoder::set_end`, in the preview too).
   bool forward_only = false;
+  // The side of a canvas pixel in the render: below 1 in the preview of a
+  // canvas over 720 high, where the effects' lengths shrink with it.
+  float canvas_pixel = 1.0F;
 };
 
 // The layers of `tick` (at the timeline rate), bottom to top. Each call begins

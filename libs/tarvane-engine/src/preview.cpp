@@ -15,6 +15,13 @@ compositor::CanvasSpec preview_spec(const models::Project& project) {
   return {size.width, size.height, project.timeline.canvas.background};
 }
 
+// The side of a canvas pixel in the preview's picture of it.
+float canvas_pixel_in(const compositor::CanvasSpec& preview, const models::Project& project) {
+  const Size canvas = canvas_size(project);
+  return canvas.height > 0 ? static_cast<float>(preview.height) / static_cast<float>(canvas.height)
+                           : 1.0F;
+}
+
 double ms_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
       .count();
@@ -47,6 +54,7 @@ EngineResult<PreviewFrame> render_preview(const models::Project& project,
                    generator_clip, generator_override};
   // A file that cannot be read leaves its clip out; everything else is drawn.
   ctx.leave_out_unreadable_media = true;
+  ctx.canvas_pixel = canvas_pixel_in(spec, project);
   ctx.open_ahead = resources.playing;
   ctx.pace = resources.pace;
   const auto resolve_start = std::chrono::steady_clock::now();

@@ -303,6 +303,41 @@ TEST_F(PreviewTest, WithoutADiskCacheFramesAreDecodedAndShown) {
   EXPECT_LT(corner.b, 60);
 }
 
+// The preview of a canvas over 720 high is drawn smaller than the canvas;
+// an effect's lengths shrink with it, so Pixelate's cells (and a blur's
+// spread) look as they do in the export.
+struct CellCase {
+  const char* size;
+  std::uint32_t preview_cell;  // pixels of the preview for cells of 30 canvas pixels
+};
+
+class PreviewCellTest : public PreviewTest, public ::testing::WithParamInterface<CellCase> {};
+
+TEST_P(PreviewCellTest, PixelatesCellsAreCanvasPixels) {
+  // Each column's luma rises with its place across the picture.
+  const auto ramp = dir_ / "ramp.mp4";
+  ASSERT_TRUE(run(std::string("ffmpeg -nostdin -y -v error -f lavfi -i color=c=black:s=") +
+                  GetParam().size +
+                  ":r=24:d=1,format=yuv420p,geq=lum=16+X*200/W:cb=128:cr=128 -c:v libx264 -qp 0 " +
+                  quoted(ramp)));
+  const auto clip = add_clip(add_track(TrackKind::Video), import(ramp), 0, 24);
+  ASSERT_TRUE(engine->apply(act::AddEffect{clip, "pixelate"}).has_value());
+  ASSERT_TRUE(engine->apply(act::SetEffectParam{clip, 0, 0, 30.0F}).has_value());
+
+  const PreviewFrame frame = render(3);
+  ASSERT_EQ(frame.height, 720U);
+  std::vector<std::uint32_t> changes;
+  for (std::uint32_t x = 1; x < frame.width; ++x)
+    if (pixel(frame, x, 360).r != pixel(frame, x - 1, 360).r) changes.push_back(x);
+  ASSERT_GT(changes.size(), 10U);
+  for (std::size_t i = 0; i < changes.size(); ++i)
+    EXPECT_EQ(changes[i], (i + 1) * GetParam().preview_cell) << "change " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Canvases, PreviewCellTest,
+                         ::testing::Values(CellCase{"1920x1080", 20}, CellCase{"1280x720", 30}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
 TEST_F(PreviewTest, EmptyInstantIsTheBackgroundAndOtherRatesAreRefused) {
   ASSERT_TRUE(
       engine->apply(act::SetCanvas{{models::CanvasAspect::Auto, {10, 20, 30}}}).has_value());

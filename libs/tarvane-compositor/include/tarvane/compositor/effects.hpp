@@ -4,6 +4,7 @@
 // through unchanged; an id absent from these tables is skipped (effect) or
 // shows its `to` side (transition) rather than failing the frame.
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -17,6 +18,12 @@ namespace tarvane::compositor::effects {
 
 // The effect ids in table order.
 [[nodiscard]] std::vector<std::string_view> effect_ids();
+
+// Multiplies the parameters of effect `effect_id` that are lengths in canvas
+// pixels (a blur's radius, pixelate's cell) by `canvas_pixel`, the side of a
+// canvas pixel in the picture drawn, so that a picture drawn smaller than the
+// canvas (the preview) looks as the canvas does.
+void scale_lengths(std::string_view effect_id, std::array<float, 8>& params, float canvas_pixel);
 
 }  // namespace tarvane::compositor::effects
 
