@@ -1,6 +1,7 @@
 #include "cli/jobs.hpp"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -10,13 +11,12 @@
 #include <cstdio>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "tarvane/encoder/piece_join.hpp"
 #include "tarvane/models/persist.hpp"
 #include "tarvane/models/project_check.hpp"
 #include "tarvane/support/log.hpp"
 #include "workers/export_job.hpp"
+#include "workers/media_file_notices.hpp"
 #include "workers/preview_command.hpp"
 
 namespace tarvane::cli {
@@ -114,6 +114,19 @@ int run_export(const CommandLine& line) {
   if (auto checked = models::check_project_values(*project); !checked) {
     say(fmt::format("tarvane: cannot open {}: {}\n", file.string(), checked.error().message()));
     return kUsageStatus;
+  }
+  // A file replaced since the save would be exported as the project
+  // recorded it, its clips past the new end black and silent: the window
+  // follows such a file once the project is open, and the save keeps that.
+  if (auto changed = workers::changed_since_saved_notice(*project)) {
+    support::logger("tarvane_cli")
+        ->warn("export refused: media changed since the project was saved: {}", *changed);
+    const char* files = changed->find('\n') == std::string::npos ? "file" : "files";
+    say(fmt::format(
+        "Export failed: {}\nOpen the project in Tarvane, which follows the new {}, and save "
+        "it; then export again.\n",
+        *changed, files));
+    return 1;
   }
   // The dialog's choices mean here what they mean there.
   const workers::cmd::Export command =

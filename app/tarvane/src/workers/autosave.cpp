@@ -151,6 +151,7 @@ bool handle_restore_autosave(engine::Engine& engine, const cmd::RestoreAutosave&
   publish_projection(engine, ctx.sink);
   bump_session_epoch(ctx);
   queue_shot_scans(ctx, engine.project());
+  check_opened_media(ctx, engine.project());
   say_unreadable_media(ctx.sink, engine.project(), kRecoveredTitle);
   notify_restore_finished(ctx.sink, c.autosave, false);
   return true;

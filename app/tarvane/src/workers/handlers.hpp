@@ -263,8 +263,13 @@ bool handle_check_missing_media(engine::Engine& engine, WorkerContext& ctx);
 // they were read (changed_files.hpp): each is read again, what was learnt
 // from the old one is dropped, its clips that now reach past its end are cut
 // there as one undo step, its tile and strips are made again, and the user
-// is told (changed_media_notice). True when any file changed.
+// is told (changed_media_notice). The same of the files that the check of
+// the project opened (opened_media_check.hpp) found other than the project
+// recorded them. True when any file changed.
 bool handle_check_changed_media(engine::Engine& engine, WorkerContext& ctx);
+// Starts the check of the files of `project`, just opened or restored as
+// the session `ctx.session`, against what it recorded of them.
+void check_opened_media(const WorkerContext& ctx, const models::Project& project);
 
 // ---- autosave ----
 // Brings the slot up to date: true when it wrote a copy, false when there

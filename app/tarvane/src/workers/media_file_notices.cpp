@@ -4,11 +4,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <set>
 #include <vector>
 
 #include "tarvane/probe/file_refusal.hpp"
+#include "tarvane/probe/probe.hpp"
 #include "tarvane/support/utf8.hpp"
 #include "workers/failed_files.hpp"
+#include "workers/folder_relink.hpp"
 
 namespace tarvane::workers {
 
@@ -61,6 +65,95 @@ std::string changed_media_notice(const models::MediaSource& media, const std::st
   if (past > 0)
     text += fmt::format("; {} {} past its end and {} nothing", past, past == 1 ? "clip lies" : "clips lie",
                         past == 1 ? "shows" : "show");
+  return text;
+}
+
+namespace {
+
+std::string rate_text(models::Rational rate) {
+  return fmt::format("{:.4g} fps", static_cast<double>(rate.num) / static_cast<double>(rate.den));
+}
+
+// How the file `info` found differs from `media`, the record of it, in
+// words: "it is now 4.0 s long (it was 8.0 s), without sound".
+std::string what_changed(const models::MediaSource& media, const probe::MediaInfo& info) {
+  if (info.is_image)
+    return media.is_image ? fmt::format("it is now a picture of {}×{} (it was {}×{})", info.width,
+                                        info.height, media.width, media.height)
+                          : fmt::format("it is now a picture of {}×{}", info.width, info.height);
+  const models::Rational rate{info.frame_rate.num, info.frame_rate.den};
+  const double now = models::ticks_to_seconds(info.duration, rate);
+  if (media.is_image) return fmt::format("it is now {:.1f} s long, no longer a picture", now);
+  const double was = models::ticks_to_seconds(media.duration.value, media.frame_rate);
+  std::vector<std::string> parts;
+  if (now != was) {
+    // Two lengths alike to a tenth of a second are told to a thousandth.
+    const int digits = fmt::format("{:.1f}", now) == fmt::format("{:.1f}", was) ? 3 : 1;
+    parts.push_back(
+        fmt::format("it is now {:.{}f} s long (it was {:.{}f} s)", now, digits, was, digits));
+  }
+  if (info.width != media.width || info.height != media.height)
+    parts.push_back(info.width == 0
+                        ? std::string("it no longer has pictures")
+                        : fmt::format("its pictures are now {}×{} (they were {}×{})", info.width,
+                                      info.height, media.width, media.height));
+  if (info.width != 0 && rate != media.frame_rate)
+    parts.push_back(fmt::format("it now plays at {} (it was {})", rate_text(rate),
+                                rate_text(media.frame_rate)));
+  if (info.has_audio != media.has_audio)
+    parts.push_back(info.has_audio ? "it now has sound" : "it no longer has sound");
+  std::string text = parts.empty() ? std::string("it is another file") : parts.front();
+  for (std::size_t i = 1; i < parts.size(); ++i) text += ", " + parts[i];
+  return text;
+}
+
+}  // namespace
+
+bool holds_what_was_recorded(const models::MediaSource& media, const probe::MediaInfo& info) {
+  if (info.is_image != media.is_image) return false;
+  if (media.is_image) return true;  // a picture fills a clip of any length
+  if ((info.width != 0) != (media.width != 0) || info.has_audio != media.has_audio) return false;
+  const models::Rational rate{info.frame_rate.num, info.frame_rate.den};
+  if (!rate.is_valid() || !media.frame_rate.is_valid()) return false;
+  const double now = models::ticks_to_seconds(info.duration, rate);
+  const double was = models::ticks_to_seconds(media.duration.value, media.frame_rate);
+  const double picture =
+      std::max(models::ticks_to_seconds(1, rate), models::ticks_to_seconds(1, media.frame_rate));
+  return now + picture > was;
+}
+
+std::optional<std::string> changed_since_saved_notice(const models::Project& project) {
+  std::vector<std::string> lines;
+  std::set<std::filesystem::path> seen;
+  for (const auto& [id, media] : project.media_iter()) {
+    if (!seen.insert(media.path).second) continue;
+    if (probe::file_facts(media.path).status_error) continue;  // missing: the export says so
+    // A file that cannot be read: the export says why.
+    const auto info = probe::probe(media.path);
+    if (!info || holds_what_was_recorded(media, *info)) continue;
+    // What the project would hold of the file, read again.
+    models::MediaSource now = media;
+    now.frame_rate = {info->frame_rate.num, info->frame_rate.den};
+    now.duration = {std::max<std::int64_t>(info->duration, 0), now.frame_rate};
+    now.is_image = info->is_image;
+    std::size_t past = 0;
+    for (const auto& [track_id, track] : project.timeline.tracks)
+      for (const auto& [clip_id, clip] : track.clips) {
+        const auto* used = clip.content.media();
+        const models::MediaSource* item = used != nullptr ? project.media(used->media) : nullptr;
+        if (item != nullptr && item->path == media.path && !now.is_image &&
+            file_end_within(now, used->source))
+          ++past;
+      }
+    std::string line = fmt::format("{} changed since the project was saved: {}",
+                                   media.path.string(), what_changed(media, *info));
+    if (past > 0)
+      line += fmt::format("; {} {} past its end", past, past == 1 ? "clip reaches" : "clips reach");
+    lines.push_back(std::move(line));
+  }
+  if (lines.empty()) return std::nullopt;
+  std::string text = lines.front();
+  for (std::size_t i = 1; i < lines.size(); ++i) text += "\n" + lines[i];
   return text;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 // What the user is told about a project's media files that are there but do
 // not hold what the project expects: files it cannot read when the project
-// is opened, and a relinked file shorter than the clips that use it. Both
-// leave the project as it is: what cannot be read is drawn as nothing and
-// heard as silence, and so is the part of a clip past its file's end.
+// is opened, a relinked file shorter than the clips that use it, and files
+// that changed on disk. The first two leave the project as it is: what
+// cannot be read is drawn as nothing and heard as silence, and so is the
+// part of a clip past its file's end.
 
 #include <optional>
 #include <string>
 
 #include "tarvane/models/project.hpp"
+#include "tarvane/probe/probe.hpp"
 
 namespace tarvane::workers {
 
@@ -45,5 +47,21 @@ inline constexpr const char* kChangedTitle = "Media changed on disk";
 // when it was not (`read` false).
 [[nodiscard]] std::string changed_media_notice(const models::MediaSource& media, const std::string& name, bool read,
                                                std::size_t cut, std::size_t past);
+
+// Whether the file `info` found still holds what `media` recorded of it, as
+// far as its clips can tell: the same kind (a picture, a video, sound alone),
+// pictures and sound where the record has them, and at least its length (to
+// a picture). Its size and rate are not compared: an earlier version of the
+// editor may have read them otherwise from the same file.
+[[nodiscard]] bool holds_what_was_recorded(const models::MediaSource& media,
+                                           const probe::MediaInfo& info);
+
+// The media files of `project` that are there and can be read but do not
+// hold what it recorded of them (holds_what_was_recorded), a line for each: "<path>
+// changed since the project was saved: it is now 4.0 s long (it was 8.0 s);
+// 1 clip reaches past its end"; none when every such file holds what was
+// recorded. For an export of the project as it was saved, which the window
+// would not make: it follows such files once the project is open.
+[[nodiscard]] std::optional<std::string> changed_since_saved_notice(const models::Project& project);
 
 }  // namespace tarvane::workers

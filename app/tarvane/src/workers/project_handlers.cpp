@@ -10,6 +10,7 @@
 
 #include "tarvane/models/media_analysis.hpp"
 #include "tarvane/models/source_rate.hpp"
+#include "tarvane/probe/file_refusal.hpp"
 #include "tarvane/probe/probe.hpp"
 #include "tarvane/support/temporary_files.hpp"
 #include "workers/changed_files.hpp"
@@ -21,6 +22,7 @@
 #include "workers/import_failure.hpp"
 #include "workers/media_file_notices.hpp"
 #include "workers/missing_files.hpp"
+#include "workers/opened_media_check.hpp"
 #include "workers/posts.hpp"
 #include "workers/refusals.hpp"
 #include "workers/worker_log.hpp"
@@ -112,6 +114,70 @@ std::pair<std::size_t, std::size_t> fit_clips_to_file(engine::Engine& engine, mo
   return {cut, past};
 }
 
+// Follows item `id`, whose file was replaced or rewritten since the item was
+// read, as `info` found it: read again (a relink to the file, unless it is
+// alike), what was learnt from the old file dropped, its clips that reach
+// past the new end cut there as one undo step, its tile and strips made
+// again; what the user is told goes into `notices`.
+void follow_changed_item(engine::Engine& engine, const WorkerContext& ctx, models::MediaId id,
+                         const std::expected<probe::MediaInfo, probe::ProbeError>& info,
+                         std::vector<std::string>& notices) {
+  const models::MediaSource before = *engine.project().media(id);
+  const std::filesystem::path& path = before.path;
+  if (!info) {
+    wlog()->warn("media changed on disk and cannot be read: {} media={} path={}",
+                 info.error().message(), id.value, path.string());
+    notices.push_back(changed_media_notice(before, media_name(before), false, 0, 0));
+    return;
+  }
+  if (!same_media(before, *info)) {
+    auto out = engine.apply(project_cmd(engine::act::Relink{id, path}));
+    if (!out || out->get_if<engine::Outcome::Relinked>() == nullptr) {
+      wlog()->warn("media changed on disk and cannot be taken: {} media={} path={}",
+                   out ? engine::debug_text(*out) : out.error().message(), id.value, path.string());
+      notices.push_back(changed_media_notice(before, media_name(before), false, 0, 0));
+      return;
+    }
+  }
+  // What was learnt from the old file (words, shots) is not the new one's.
+  (void)engine.set_media_analysis(id, {});
+  const auto [cut, past] = fit_clips_to_file(engine, id);
+  const models::MediaSource& now = *engine.project().media(id);
+  wlog()->info("media changed on disk media={} path={} clips_cut={} clips_past_end={}", id.value,
+               path.string(), cut, past);
+  announce_read_media(ctx, now);
+  notices.push_back(changed_media_notice(now, media_name(before), true, cut, past));
+}
+
+// Follows the files of the project opened that its check found other than
+// the project recorded them (holds_what_was_recorded), as files replaced while it is
+// open are; a file that cannot be read was told of at the open when it is
+// refused as a file (unreadable_media_notice). A file changed since it was
+// read, or missing now, is the other checks'. True when any item changed.
+bool follow_files_changed_while_closed(engine::Engine& engine, WorkerContext& ctx,
+                                       std::vector<std::string>& notices) {
+  auto found = opened_media_check().take(ctx.session);
+  if (!found) return false;
+  bool followed = false;
+  for (const OpenedMediaCheck::Read& read : *found) {
+    const std::filesystem::path& path = read.version.path;
+    if (!can_query(path) || missing_files().missing(path) || media_file_key(path) != read.version)
+      continue;
+    if (!read.info && probe::file_refusal(probe::file_facts(path))) continue;
+    std::vector<models::MediaId> items;
+    for (const auto& [id, media] : engine.project().media_pool)
+      if (media.path == path && (!read.info || !holds_what_was_recorded(media, *read.info)))
+        items.push_back(id);
+    if (items.empty()) continue;
+    wlog()->info("media changed on disk while the project was closed path={} items={}",
+                 path.string(), items.size());
+    if (ctx.hooks.evict_thumbnail) ctx.hooks.evict_thumbnail(path);
+    for (models::MediaId id : items) follow_changed_item(engine, ctx, id, read.info, notices);
+    followed = true;
+  }
+  return followed;
+}
+
 // Why a project could not be opened, as the window says it (the parser's
 // detail is in the log).
 std::string open_failure_reason(const engine::EngineError& error) {
@@ -195,6 +261,8 @@ bool handle_check_missing_media(engine::Engine& engine, WorkerContext& ctx) {
 bool handle_check_changed_media(engine::Engine& engine, WorkerContext& ctx) {
   ChangedFiles& files = changed_files();
   MissingFiles& missing = missing_files();
+  std::vector<std::string> notices;
+  const bool opened = follow_files_changed_while_closed(engine, ctx, notices);
   // Each file once, however many items of the pool name it; a missing file
   // is the relink dialog's and the missing check's.
   std::set<std::filesystem::path> changed;
@@ -202,44 +270,25 @@ bool handle_check_changed_media(engine::Engine& engine, WorkerContext& ctx) {
     if (changed.contains(media.path) || !can_query(media.path) || missing.missing(media.path)) continue;
     if (files.settled_change(media.path)) changed.insert(media.path);
   }
-  if (changed.empty()) return false;
-  std::vector<std::string> notices;
+  if (changed.empty() && !opened) return false;
   for (const std::filesystem::path& path : changed) {
     std::vector<models::MediaId> items;
     for (const auto& [id, media] : engine.project().media_pool)
       if (media.path == path) items.push_back(id);
-    auto info = probe::probe(path);
+    const auto info = probe::probe(path);
     if (ctx.hooks.evict_thumbnail) ctx.hooks.evict_thumbnail(path);
-    for (models::MediaId id : items) {
-      const models::MediaSource before = *engine.project().media(id);
-      if (!info) {
-        wlog()->warn("media changed on disk and cannot be read: {} media={} path={}", info.error().message(), id.value,
-                     path.string());
-        notices.push_back(changed_media_notice(before, media_name(before), false, 0, 0));
-        continue;
-      }
-      if (!same_media(before, *info)) {
-        auto out = engine.apply(project_cmd(engine::act::Relink{id, path}));
-        if (!out || out->get_if<engine::Outcome::Relinked>() == nullptr) {
-          wlog()->warn("media changed on disk and cannot be taken: {} media={} path={}",
-                       out ? engine::debug_text(*out) : out.error().message(), id.value, path.string());
-          notices.push_back(changed_media_notice(before, media_name(before), false, 0, 0));
-          continue;
-        }
-      }
-      // What was learnt from the old file (words, shots) is not the new one's.
-      (void)engine.set_media_analysis(id, {});
-      const auto [cut, past] = fit_clips_to_file(engine, id);
-      const models::MediaSource& now = *engine.project().media(id);
-      wlog()->info("media changed on disk media={} path={} clips_cut={} clips_past_end={}", id.value, path.string(),
-                   cut, past);
-      announce_read_media(ctx, now);
-      notices.push_back(changed_media_notice(now, media_name(before), true, cut, past));
-    }
+    for (models::MediaId id : items) follow_changed_item(engine, ctx, id, info, notices);
   }
   publish_projection(engine, ctx.sink);
   publish_session_notice(ctx.sink, kChangedTitle, fmt::format("{}", fmt::join(notices, "\n")));
   return true;
+}
+
+void check_opened_media(const WorkerContext& ctx, const models::Project& project) {
+  std::set<std::filesystem::path> paths;
+  for (const auto& [id, media] : project.media_pool)
+    if (can_query(media.path)) paths.insert(media.path);
+  opened_media_check().start(ctx.session, {paths.begin(), paths.end()});
 }
 
 void say_unreadable_media(const UiSink& sink, const models::Project& project, const char* title) {
@@ -336,6 +385,7 @@ bool handle_open(engine::Engine& engine, const cmd::Open& c, WorkerContext& ctx)
   bump_session_epoch(ctx);
   // In the new session, whose jobs the change of project leaves running.
   queue_shot_scans(ctx, engine.project());
+  check_opened_media(ctx, engine.project());
   // After the new session: the window closes the dialogs of the project left.
   say_unreadable_media(ctx.sink, engine.project(), kOpenedTitle);
   return true;

@@ -1,5 +1,6 @@
 // The editor run from the command line as a user or a render farm runs it:
-// the help and version texts and the refusals without a window, a project
+// the help and version texts and the refusals without a window (a project
+// that cannot be read, footage replaced since the save), a project
 // and media opened in the window, an export without a display stopped by
 // Ctrl+C, an export refused over the project's own footage, and a long
 // export rendered in pieces and joined, against the whole export.
@@ -40,6 +41,12 @@ TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
   make_clip(movie, 1);
   write_project(cut_short, movie);
   fs::resize_file(cut_short, fs::file_size(cut_short) / 2);
+  // A project whose footage was replaced by a shorter take since its save.
+  const fs::path take = inputs.path() / "take.mp4";
+  const fs::path replaced = inputs.path() / "take.tarvane";
+  make_clip(take, 2);
+  write_project(replaced, take);
+  make_clip(take, 1);
   struct Case {
     std::vector<std::string> arguments;
     int status;
@@ -65,6 +72,14 @@ TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
        "",
        "tarvane: cannot open " + cut_short.string() +
            ": the file is damaged or incomplete (it ends early)\n"},
+      {{"--export", replaced.string(), "--output", (home.path() / "out.mp4").string()},
+       1,
+       "",
+       "Export failed: " + take.string() +
+           " changed since the project was saved: it is now 1.0 s long (it was 2.0 s); 1 clip "
+           "reaches past its "
+           "end\nOpen the project in Tarvane, which follows the new file, and save it; then export "
+           "again.\n"},
       {{"--join", (home.path() / "all.mp4").string(), (home.path() / "none.mp4").string()},
        2,
        "",

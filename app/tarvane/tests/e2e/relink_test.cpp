@@ -2,7 +2,7 @@
 // relink dialog, which finds the file in the folder the user points at, or
 // the tile's "Missing" pill points it at another file, which may be shorter
 // than the clips that use it; a file replaced on disk while the project is
-// open is followed.
+// open is followed, and so is one replaced while it was closed.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,8 @@
 #include "media_workers/media_fixtures.hpp"
 #include "shell/command_sender.hpp"
 #include "shell/dialogs.hpp"
+#include "shell/recent.hpp"
+#include "short_media.hpp"
 #include "tarvane/models/media_analysis.hpp"
 #include "tarvane/models/persist.hpp"
 #include "workers/preview_command.hpp"
@@ -587,6 +589,83 @@ TEST(RelinkScenario, AFileReplacedWhileItsProjectIsOpenIsFollowed) {
   // The cut is the user's to take back.
   editor.key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_TRUE(editor.wait_for(clip_duration + QStringLiteral(" === 144")));
+}
+
+// The file under a clip is replaced by a shorter one while the project is
+// closed (a sync tool's newer take): opened from the recent projects, the
+// project follows it as it would while open and says so, naming only that
+// file. Saved, and opened again through the Open dialog once the other file
+// is replaced in its turn, it names only that one.
+TEST(RelinkScenario, AFileReplacedWhileItsProjectIsClosedIsFollowedWhenItOpens) {
+  TempHome home("replaced-closed");
+  const fs::path footage = home.path() / "footage";
+  fs::create_directories(footage);
+  const std::string sound = " -f lavfi -i sine=frequency=440:duration=";
+  models::Project p = models::Project::new_("interview", {25, 1});
+  const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+  const auto interview = add_short_file(
+      p, footage / "interview.mp4",
+      "-f lavfi -i testsrc=size=160x90:rate=25:duration=8" + sound + "8 -c:a aac -shortest", 8,
+      true);
+  const auto broll =
+      add_short_file(p, footage / "broll.mp4",
+                     "-f lavfi -i smptebars=size=160x90:rate=25:duration=2 -c:v libx264", 2, false);
+  ASSERT_TRUE(p.add_clip(v1, interview, {{0, {25, 1}}, {200, {25, 1}}}, {0, {25, 1}}).has_value());
+  ASSERT_TRUE(p.add_clip(v1, broll, {{0, {25, 1}}, {50, {25, 1}}}, {200, {25, 1}}).has_value());
+  const fs::path project = home.path() / "interview.tarvane";
+  ASSERT_TRUE(models::persist::write_project(p, project).has_value());
+  (void)shell::recent::push(shell::recent::file_path(), project);
+  // Another file written in place of one, `seconds` long.
+  const auto replace = [&](const fs::path& file, int seconds) {
+    const fs::path take = home.path() / "take.mp4";
+    ASSERT_TRUE(workers::testing::run_ffmpeg(
+        "-f lavfi -i color=c=red:size=160x90:rate=25:duration=" + std::to_string(seconds) + sound +
+        std::to_string(seconds) + " -pix_fmt yuv420p -c:a aac -shortest " + take.string()));
+    fs::rename(take, file);
+  };
+  const QString clips = QStringLiteral("EditorState.project.timeline.tracks.get(0).clips");
+  const auto said = [](Editor& editor) {
+    QQuickItem* message = nullptr;
+    if (!wait_until(
+            [&] { return (message = editor.item(QStringLiteral("message_label"))) != nullptr; },
+            std::chrono::seconds(60)))
+      return std::string("nothing");
+    EXPECT_EQ(
+        editor.await_item(QStringLiteral("title_label"))->property("text").toString().toStdString(),
+        "Media changed on disk");
+    const std::string text = message->property("text").toString().toStdString();
+    editor.click(editor.await_item(QStringLiteral("ok_button")));
+    EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message === ''")));
+    return text;
+  };
+
+  replace(footage / "interview.mp4", 4);
+  {
+    Editor editor;
+    ASSERT_TRUE(editor.started());
+    QQuickItem* entry = editor.await_text(QString::fromStdString(project.string()));
+    ASSERT_NE(entry, nullptr);
+    editor.click(entry);
+    EXPECT_EQ(said(editor),
+              "\u201cinterview\u201d is now 4.0 s long, from interview.mp4; 1 clip was cut to end "
+              "with it");
+    EXPECT_EQ(editor.eval(clips + QStringLiteral(".get(0).duration")).toInt(), 100)
+        << "the clip still reaches past the new file's end";
+    EXPECT_EQ(editor.eval(clips + QStringLiteral(".get(1).duration")).toInt(), 50);
+    editor.key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(editor.wait_for(
+        QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+  }
+
+  replace(footage / "broll.mp4", 1);
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  editor.file_answers.push_back(QString::fromStdString(project.string()));
+  editor.key(Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(said(editor),
+            "\u201cbroll\u201d is now 1.0 s long, from broll.mp4; 1 clip was cut to end with it");
+  EXPECT_EQ(editor.eval(clips + QStringLiteral(".get(0).duration")).toInt(), 100);
+  EXPECT_EQ(editor.eval(clips + QStringLiteral(".get(1).duration")).toInt(), 25);
 }
 
 }  // namespace
