@@ -18,6 +18,23 @@ constexpr std::uint32_t kRate = 16'000;
 
 using models::TickSpan;
 
+// The ticks of `clip` whose whole sound lies in [start_us, end_us) of its
+// source. Of the ticks showing a time in it, the last begins in it but may
+// play on into the sound after it (on a clip played at 2x, for up to two
+// pictures' time of its source), and then it is heard. One that runs to the
+// clip's end stays: nothing after it is heard.
+std::optional<TickSpan> ticks_within(const models::Clip& clip, std::int64_t start_us,
+                                     std::int64_t end_us) {
+  auto span = models::ticks_showing(clip, start_us, end_us);
+  if (!span) return span;
+  // The tick after the span shows where the last one's sound ends (reversed,
+  // the time just before it).
+  const auto next = models::source_us_at(clip, span->end);
+  if (next && *next != (clip.reversed ? start_us - 1 : end_us) && --span->end == span->start)
+    return std::nullopt;
+  return span;
+}
+
 // The ticks of `id` that play the quiet runs of its sound, however short (the
 // level alone decides which frames are quiet), earliest first; none for a
 // clip with no sound to listen to.
@@ -59,7 +76,7 @@ EngineResult<std::optional<std::vector<TickSpan>>> quiet_ticks(const models::Pro
       analysis::find_pauses(analysis::sound_levels(mono, kRate), {.min_pause_us = 0});
   std::vector<TickSpan> spans;
   for (const analysis::Pause& p : pauses) {
-    if (auto span = models::ticks_showing(*clip, from_us + p.start_us, from_us + p.end_us))
+    if (auto span = ticks_within(*clip, from_us + p.start_us, from_us + p.end_us))
       spans.push_back(*span);
   }
   // Past the end of the file's sound (a few pictures, often) nothing is heard.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tarvane/models/clip_source_times.hpp"
 #include "worker_fixture.hpp"
 
 namespace tarvane::workers::test {
@@ -277,6 +278,65 @@ TEST_F(AnalysisAndCutsTest, PausesOfTheSoundAreCutLeavingTheMarginAndSaidInANoti
   run(cmd::RemovePauses{{id(c)}, 2.0, 0.1, {}});
   EXPECT_EQ(poster->all<post::SessionNotice>().back().message, "No pause longer than 2.0 s was found.");
   EXPECT_EQ(clip(c).timeline.duration.value, before);
+}
+
+// Tone bursts that start and end between pictures, on a clip played at
+// each speed, forward and reversed, on a timeline of each rate: every burst
+// stays whole, with at least 0.1 s of its pauses on either side (in whole
+// pictures) and less than two pictures more. The last picture that began in
+// a pause could play on into the sound (a picture of a clip at 2x plays two
+// pictures' time of its source) and was taken for quiet, so a margin lost a
+// picture.
+TEST_F(AnalysisAndCutsTest, PausesKeepTheirMarginBesideTheSoundAtEverySpeedAndFrameRate) {
+  const std::pair<double, double> bursts[] = {
+      {1.31, 2.07}, {3.62, 4.55}, {6.13, 6.98}, {8.47, 9.26}};
+  std::string sounding = "0";
+  for (const auto& [from, to] : bursts) sounding += fmt::format("+between(t,{},{})", from, to);
+  const std::string make = fmt::format(
+      "-f lavfi -i \"aevalsrc='if({},0.5*sin(2*PI*300*t),0)':s=48000:d=10.9\" -ac 2", sounding);
+  for (const models::Rational rate : {models::Rational{24, 1}, {30, 1}, {60, 1}}) {
+    for (const models::Rational speed : {models::Rational{1, 1}, {2, 1}, {1, 2}, {3, 2}}) {
+      for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(fmt::format("{}/{}x{} at {} fps", speed.num, speed.den,
+                                 reversed ? " reversed" : "", rate.num));
+        run(cmd::NewSession{});
+        ASSERT_TRUE(engine->apply(engine::act::SetCanvas{engine->project().timeline.canvas, rate}));
+        const models::MediaId m = import_made("bursts.wav", make);
+        const models::TrackId audio = add_track(models::TrackKind::Audio);
+        const auto& media = *engine->project().media(m);
+        auto placed = engine->apply(engine::act::AddClip{
+            audio, m, {models::RationalTime{0, media.frame_rate}, media.duration}, t(0)});
+        ASSERT_TRUE(placed) << placed.error().message();
+        const std::string c = id(models::ClipId{placed->change()->id});
+        run(cmd::SetClipSpeed{c, speed.num, speed.den, reversed});
+        run(cmd::RemovePauses{{c}, 0.6, 0.1, {}});
+        const auto pieces = engine->project().timeline.track(audio)->clips_sorted();
+        ASSERT_EQ(pieces.size(), std::size(bursts));
+        const double picture_s = static_cast<double>(rate.den) / rate.num;
+        // 0.1 s rounded up to whole pictures.
+        const double margin_s =
+            static_cast<double>((rate.num + 10 * rate.den - 1) / (10 * rate.den)) * picture_s;
+        const double times = static_cast<double>(speed.num) / speed.den;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+          SCOPED_TRACE(i);
+          const models::Clip& piece = *pieces[i];
+          const auto& [sound_from, sound_to] = bursts[reversed ? pieces.size() - 1 - i : i];
+          // The source's seconds the piece plays. Reversed, its first
+          // picture shows the moment just before the time it plays back from.
+          const std::int64_t shown_us = *models::source_us_at(piece, piece.timeline.start.value);
+          const double played_s =
+              static_cast<double>(piece.timeline.duration.value) * picture_s * times;
+          const double from_s = reversed ? static_cast<double>(shown_us + 1) / 1e6 - played_s
+                                         : static_cast<double>(shown_us) / 1e6;
+          for (const double quiet_s :
+               {(sound_from - from_s) / times, (from_s + played_s - sound_to) / times}) {
+            EXPECT_GE(quiet_s, margin_s - 1e-5);
+            EXPECT_LT(quiet_s, margin_s + 2 * picture_s);
+          }
+        }
+      }
+    }
+  }
 }
 
 // A conversation on two microphones, each quiet while the other speaks, both
