@@ -4,7 +4,9 @@ import Tarvane
 import Tarvane.Editor
 
 // The editor's colour picker: the shared palette in rows of swatches on a
-// small floating panel, opened 32 px below its parent's top. A press outside
+// small floating panel, opened 32 px below its parent's top and moved back
+// inside the window, 8 px from its edge, where it would cross one (a row at
+// the window's right edge opens it further left). A press outside
 // closes it; a pick is reported through `picked` and the opener closes it.
 // It takes the keyboard while it is open, so Escape closes the picker alone,
 // not the selection or the dialog behind it. The panel is as large as its
@@ -20,6 +22,7 @@ Popup {
 
     x: 0
     y: 32
+    margins: 8
     width: swatch_column.implicitWidth + 20
     height: swatch_column.implicitHeight + 20
     padding: 0

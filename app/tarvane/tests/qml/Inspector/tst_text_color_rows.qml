@@ -109,6 +109,34 @@ TestCase {
         compare(AppState.interaction_count, 1)
     }
 
+    // With the inspector at the window's right edge, as the editor lays it
+    // out, each colour's picker moves left to lie inside the window, still
+    // 32 px under its row.
+    function test_a_picker_at_the_window_edge_lies_inside_it_data() {
+        return test_a_picked_colour_is_stored_in_its_field_data()
+    }
+
+    function test_a_picker_at_the_window_edge_lies_inside_it(data) {
+        const inspector = make(data.style)
+        inspector.width = 320
+        inspector.x = testCase.width - inspector.width
+        let button = findChild(inspector, data.button)
+        if (button.item !== undefined)
+            button = findChild(button.item, "color_button")
+        mouseClick(reveal(inspector, findChild(button, "color_touch")))
+        const popup = button.popup
+        verify(popup !== null)
+        tryCompare(popup, "opened", true)
+        const at = popup.contentItem.mapToItem(null, 0, 0)
+        const window = inspector.Window.window
+        verify(at.x >= 0 && at.x + popup.width <= window.width, `x ${at.x} in a window ${window.width} wide`)
+        verify(at.y >= 0 && at.y + popup.height <= window.height, `y ${at.y} in a window ${window.height} high`)
+        const anchor = data.anchor ? findChild(inspector, data.anchor) : button
+        compare(popup.contentItem.mapToItem(anchor, 0, 0).y, 32)
+        if (data.tag === "fill")
+            Screenshots.save(inspector, "Inspector/text_fill_color_picker_at_the_edge")
+    }
+
     function test_picking_the_current_colour_sends_nothing_but_closes() {
         const inspector = make({ stroke_on: true, stroke_color: "#000000" })
         const button = findChild(findChild(inspector, "TextStrokeColorRow").item, "color_button")
