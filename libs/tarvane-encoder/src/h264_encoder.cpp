@@ -91,6 +91,13 @@ std::expected<OpenedH264Encoder, EncoderError> open_h264_encoder(bool prefer_har
       av_dict_set(&raw, "preset", "medium", 0);
       // A picture marked I starts a closed group: the exporter's keyframes.
       av_dict_set(&raw, "forced-idr", "1", 0);
+      // The look-ahead (frame types, the costs the rate control reads) on
+      // the thread that hands over the pictures: on a thread of its own it
+      // was still deciding the last pictures while the encoding threads
+      // costed them, so the last second or so of a movie came out a little
+      // differently from one export to the next of the same timeline under
+      // load. Its share of the work is small beside the encoding's.
+      av_dict_set(&raw, "x264-params", "sync-lookahead=0", 0);
     }
     std::unique_ptr<AVDictionary, DictDeleter> options(raw);
     raw = options.release();

@@ -14,6 +14,7 @@
 #include <map>
 #include <numbers>
 #include <sstream>
+#include <thread>
 
 #include "tarvane/encoder/h264_encoder.hpp"
 #include "tarvane/support/temporary_files.hpp"
@@ -226,6 +227,39 @@ TEST(Exporter, FramesReadInPlaceMakeTheSameMovieAsFramesCopiedIn) {
   }
   EXPECT_EQ(bytes_of(tmp / "lent.mp4"), bytes_of(tmp / "copied.mp4"));
   EXPECT_TRUE(std::ranges::all_of(lent, [](const auto& owner) { return owner.expired(); }));
+}
+
+TEST(Exporter, TheSameFramesMakeTheSameMovieHoweverFastTheyCome) {
+  // Two seconds of moving pictures at 60 fps, handed over as fast as the
+  // encoder takes them, then one at a time with a pause after each for its
+  // threads to catch up: byte for byte the same movie, its last pictures
+  // too, whose frame types and costs are decided as the encoding ends.
+  TempDir tmp;
+  const fs::path raw = tmp / "pictures.yuv";
+  run("ffmpeg -v error -nostdin -f lavfi -i testsrc2=size=320x180:rate=60:duration=2 "
+      "-pix_fmt yuv420p -f rawvideo '" +
+      raw.string() + "'");
+  const std::string pictures = bytes_of(raw);
+  constexpr std::uint32_t w = 320, h = 180;
+  constexpr std::size_t luma = std::size_t{w} * h, chroma = luma / 4, picture = luma + 2 * chroma;
+  ASSERT_EQ(pictures.size(), 120 * picture);
+  EncoderSettings settings = settings_64x48(false);
+  settings.width = w;
+  settings.height = h;
+  settings.fps_num = 60;
+  settings.crf = 18;
+  for (const bool paced : {false, true}) {
+    auto exporter = Exporter::open(tmp / (paced ? "paced.mp4" : "at_once.mp4"), settings);
+    ASSERT_TRUE(exporter.has_value()) << exporter.error();
+    for (std::size_t at = 0; at < pictures.size(); at += picture) {
+      const auto* p = reinterpret_cast<const std::uint8_t*>(pictures.data() + at);
+      ASSERT_TRUE(
+          exporter->write_video(w, h, {p, luma}, {p + luma, chroma}, {p + luma + chroma, chroma}));
+      if (paced) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(exporter->finish().has_value());
+  }
+  EXPECT_EQ(bytes_of(tmp / "at_once.mp4"), bytes_of(tmp / "paced.mp4"));
 }
 
 TEST(Exporter, OnlyAFinishedExportReplacesTheDestination) {
