@@ -78,8 +78,9 @@ export_size() {
   local graph="[0:v]trim=0:5.4,setpts=PTS-STARTPTS[a];[1:v]trim=4.6:10,setpts=PTS-STARTPTS[b];"
   graph+="[a][b]xfade=transition=fade:duration=0.8:offset=4.6[x];[x][3:v]overlay=(W-w)/2:(H-h)/2[v]"
   # The exporter's H.264 settings: its keyframes are on a grid of two seconds
-  # (60 pictures at 30 fps), each an IDR picture; the encoder chooses the rest.
-  local h264="-c:v libx264 -crf 18 -preset medium -pix_fmt yuv420p -force_key_frames 'expr:eq(mod(n,60),0)' -forced-idr 1"
+  # (60 pictures at 30 fps), each an IDR picture, the look-ahead on the thread
+  # that hands over the pictures; the encoder chooses the rest.
+  local h264="-c:v libx264 -crf 18 -preset medium -pix_fmt yuv420p -force_key_frames 'expr:eq(mod(n,60),0)' -forced-idr 1 -x264-params sync-lookahead=0"
   local reference="ffmpeg -hide_banner -loglevel error -nostdin -y -i $video -i $video -i $music -loop 1 -i $title \
     -filter_complex '$graph' -map '[v]' -map 2:a -t 10 $h264 -c:a aac -b:a 192k -ac 2 -ar 48000 $work/reference.mp4"
   # The tool's pictures, raw: the tool's xfade has no 4:2:0 form, so it
