@@ -183,6 +183,8 @@ Rectangle {
     // selects the clip alone (with its link group while Link is on).
     function body_pressed(mouse) {
         AppState.bump_interaction()
+        // What Escape puts back if it cancels the gesture this press begins.
+        EditorCommands.note_press_selection()
         if (TimelineTools.tool !== "select" && root.tool_pressed(mouse))
             return
         const timeline = EditorState.project.timeline
@@ -244,9 +246,7 @@ Rectangle {
 
     function body_moved(mouse) {
         if (root.cut_pressed) {
-            if (root.edit_travelled(mouse.x - body_area.press_x))
-                TimelineTools.edit_dx = mouse.x - body_area.press_x
-            root.set_pointer(body_area, mouse.x, mouse.y)
+            root.cut_edit_moved(body_area, mouse)
             return
         }
         if (!root.moving)
@@ -296,6 +296,7 @@ Rectangle {
     // managers take Alt-drags for themselves. With the roll tool an edge
     // that another clip touches moves the cut between the two instead.
     function edge_pressed(edge, start_edge, mouse) {
+        EditorCommands.note_press_selection()
         edge.press_x = mouse.x
         const alone = (mouse.modifiers & (Qt.AltModifier | Qt.ShiftModifier)) !== 0
         const other = TimelineTools.tool === "roll"
@@ -385,11 +386,25 @@ Rectangle {
         root.edit_dragged = false
     }
 
+    // The pointer of this element's roll, slip or slide, `area` the touch
+    // area pressed. Once Escape has ended the gesture (the tools hold none)
+    // the pointer moves nothing until the release.
+    function cut_edit_moved(area, mouse) {
+        if (TimelineTools.edit_kind === "")
+            return
+        if (root.edit_travelled(mouse.x - area.press_x))
+            TimelineTools.edit_dx = mouse.x - area.press_x
+        root.set_pointer(area, mouse.x, mouse.y)
+    }
+
     // The release: the edit the pointer's travel asks for, if it moves
-    // anything, then the gesture is cleared.
+    // anything, then the gesture is cleared. One that Escape ended has
+    // nothing left to commit.
     function commit_cut_edit() {
         root.cut_pressed = false
         const tools = TimelineTools
+        if (tools.edit_kind === "")
+            return
         const frames = root.edit_dragged ? tools.edit_frames : 0
         if (frames !== 0) {
             if (tools.edit_kind === "roll")
@@ -443,9 +458,7 @@ Rectangle {
 
     function edge_moved(edge, mouse) {
         if (root.cut_pressed) {
-            if (root.edit_travelled(mouse.x - edge.press_x))
-                TimelineTools.edit_dx = mouse.x - edge.press_x
-            root.set_pointer(edge, mouse.x, mouse.y)
+            root.cut_edit_moved(edge, mouse)
             return
         }
         if (!root.trimming)

@@ -333,9 +333,12 @@ Rectangle {
     property var drop_reveal: null
 
     // A library drag that ends over the panel (ruler and toolbar included)
-    // drops its item; one that ends elsewhere sends nothing.
+    // drops its item; one that ends elsewhere, or that Escape ended (it
+    // then carries nothing), sends nothing.
     function commit_drop() {
         if (AppState.drag_active || !root.library_drag_inside)
+            return
+        if (AppState.drag_media_id === "" && AppState.drag_generator_key === "")
             return
         const target = root.drop_target_now()
         root.drop_reveal = { row: target.track_index, start: target.start, length: AppState.drag_duration }

@@ -291,6 +291,9 @@ Window {
         case "leave_full_screen":
             AppState.full_screen = false
             return true
+        case "cancel_gesture":
+            EditorCommands.cancel_gesture()
+            return true
         case "new_project":
             EditorState.new_project()
             return true

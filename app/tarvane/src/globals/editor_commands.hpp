@@ -192,6 +192,15 @@ class EditorCommands final : public QObject {
   // Unlinks a selection that holds linked clips, else links it.
   Q_INVOKABLE void toggle_link();
   Q_INVOKABLE void clear_selection();
+  // The pointer gestures (editor_commands_gesture.cpp): whether the timeline
+  // or the library holds one with the button down (a clip move, an edge
+  // trim, a roll, slip or slide, a drag from the library); the selection as
+  // a press on a clip finds it, before the press changes it; and Escape's
+  // end of a held gesture, which edits nothing, drops nothing, takes its
+  // feedback off the lanes and the player, and puts that selection back.
+  Q_INVOKABLE bool gesture_held() const;
+  Q_INVOKABLE void note_press_selection();
+  Q_INVOKABLE void cancel_gesture();
   // Keeps the selection to clips that still exist after a new projection.
   Q_INVOKABLE void prune_selection();
   Q_INVOKABLE void undo();
@@ -214,6 +223,8 @@ class EditorCommands final : public QObject {
 
  private:
   int now_ms() const;
+  // A clip move, an edge trim, or a roll, slip or slide, its button down.
+  bool timeline_gesture_held() const;
   // Scrolls the lanes, when the playhead lies outside them, to show it a
   // little in from the edge it went past.
   void reveal_playhead();
@@ -230,6 +241,8 @@ class EditorCommands final : public QObject {
   // The last tick reached the end of the range: the run is over, though
   // TimelineState.playing is cleared only on the next turn of the event loop.
   bool run_ended_ = false;
+  // The selection at the last press on a clip, for cancel_gesture.
+  records::ClipSelection selection_at_press_;
   // The sound track of each linked sound, by clip id, at note_linked_sounds.
   std::unordered_map<std::string, std::string> sounds_before_;
   // Where each source opened in this project was left: its playhead and marks.

@@ -3,10 +3,10 @@
 #include "globals/key_router.hpp"
 
 #include "globals/app_state.hpp"
+#include "globals/editor_commands.hpp"
 #include "globals/editor_state.hpp"
 #include "globals/export_state.hpp"
 #include "globals/global_base.hpp"
-
 #include "logic/key_routing.hpp"
 
 namespace tarvane::globals {
@@ -62,6 +62,8 @@ records::KeyCommand KeyRouter::route(int key, const QString& text, int modifiers
   }
   modes.error_shown = editor != nullptr && !editor->error_message().isEmpty();
   modes.exporting = exports != nullptr && exports->exporting();
+  const EditorCommands* commands = qml_instance<EditorCommands>();
+  modes.gesture_held = commands != nullptr && commands->gesture_held();
 
   const shell::KeyRoute route = shell::route_key(press, modes);
   records::KeyCommand command;

@@ -129,6 +129,9 @@ KeyRoute route_key(const KeyPress& key, const WindowModes& modes) {
   if (modes.canvas_dialog_open) return dialog(key, KeyAction::close_canvas_dialog, false);
   // Escape leaves the full-screen player, as it leaves every full screen.
   if (modes.full_screen && !ctrl && key.code == key_code::escape) return act(KeyAction::leave_full_screen);
+  // Shift or Alt may still be held from the press that began the gesture.
+  if (modes.gesture_held && !ctrl && key.code == key_code::escape)
+    return act(KeyAction::cancel_gesture);
   if (ctrl) return ctrl_shortcut(key);
   return plain_key(key);
 }
@@ -144,6 +147,8 @@ std::string_view action_name(KeyAction action) {
     case KeyAction::close_export_dialog: return "close_export_dialog";
     case KeyAction::close_canvas_dialog: return "close_canvas_dialog";
     case KeyAction::leave_full_screen: return "leave_full_screen";
+    case KeyAction::cancel_gesture:
+      return "cancel_gesture";
     case KeyAction::new_project: return "new_project";
     case KeyAction::open_project: return "open_project";
     case KeyAction::save: return "save";

@@ -3,8 +3,9 @@
 // states come first and swallow every key (acting only on Escape, for some
 // also on Enter, and on the start screen on Ctrl+N and Ctrl+O), except that
 // on the start screen and in the dialogs Tab and Shift+Tab go on to move
-// between their controls; then the editor's Ctrl shortcuts; then its plain
-// keys (where Tab goes on as well, to move between the editor's controls).
+// between their controls; then Escape ends a gesture the pointer holds;
+// then the editor's Ctrl shortcuts; then its plain keys (where Tab goes on
+// as well, to move between the editor's controls).
 // "Ctrl" is the control or the meta key. Keys are single code points:
 // letters as typed, the special keys as the fixed codes below.
 
@@ -49,6 +50,9 @@ struct WindowModes {
   bool exporting = false;
   bool canvas_dialog_open = false;
   bool full_screen = false;
+  // A pointer gesture on the timeline (a clip move, an edge trim, a roll,
+  // slip or slide) or a drag from the library, its button still down.
+  bool gesture_held = false;
 };
 
 enum class KeyAction : std::uint8_t {
@@ -61,6 +65,8 @@ enum class KeyAction : std::uint8_t {
   close_export_dialog,  // resets the export state first
   close_canvas_dialog,
   leave_full_screen,
+  // Escape while a gesture is held: it ends, editing nothing.
+  cancel_gesture,
   new_project,
   open_project,
   save,

@@ -45,6 +45,8 @@ constexpr WindowModes canvas{.canvas_dialog_open = true};
 constexpr WindowModes full_screen{.full_screen = true};
 constexpr WindowModes full_screen_error{.error_shown = true, .full_screen = true};
 constexpr WindowModes settings_and_export{.settings_dialog_open = true, .export_dialog_open = true};
+constexpr WindowModes gesture{.gesture_held = true};
+constexpr WindowModes gesture_under_error{.error_shown = true, .gesture_held = true};
 
 KeyRoute act(A a) { return KeyRoute{a}; }
 
@@ -64,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"settings: Space is taken", settings, k::space, none, act(A::swallow)},
         Case{"settings: Escape closes", settings, k::escape, none, act(A::close_settings_dialog)},
         Case{"settings: Enter does nothing", settings, k::enter, none, act(A::swallow)},
-        Case{"settings before export", settings_and_export, k::escape, none, act(A::close_settings_dialog)},
+        Case{"settings before export", settings_and_export, k::escape, none,
+             act(A::close_settings_dialog)},
         Case{"home: Ctrl+N", home, U'n', ctrl, act(A::new_project)},
         Case{"home: meta+N", home, U'N', meta, act(A::new_project)},
         Case{"home: Ctrl+O", home, U'o', ctrl, act(A::open_project)},
@@ -83,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"home with error: Enter clears", home_error, k::enter, none, act(A::clear_error)},
         Case{"error: Enter clears", error, k::enter, none, act(A::clear_error)},
         Case{"error: Delete is taken", error, k::del, none, act(A::swallow)},
-        Case{"remove media: Escape", remove_media, k::escape, none, act(A::close_remove_media_dialog)},
+        Case{"remove media: Escape", remove_media, k::escape, none,
+             act(A::close_remove_media_dialog)},
         Case{"remove media: Enter does nothing", remove_media, k::enter, none, act(A::swallow)},
         Case{"relink: Escape", relink, k::escape, none, act(A::close_relink_dialog)},
         Case{"relink: Enter", relink, k::enter, none, act(A::close_relink_dialog)},
@@ -96,13 +100,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"remove media: Shift+Tab moves back", remove_media, k::tab, shift, act(A::reject)},
         Case{"relink: Tab moves on", relink, k::tab, none, act(A::reject)},
         Case{"export: Tab moves on", export_idle, k::tab, none, act(A::reject)},
-        Case{"export running: Tab reaches its Cancel", export_running, k::tab, none, act(A::reject)},
+        Case{"export running: Tab reaches its Cancel", export_running, k::tab, none,
+             act(A::reject)},
         Case{"export: Ctrl+Tab is taken", export_idle, k::tab, ctrl, act(A::swallow)},
         Case{"canvas: Shift+Tab moves back", canvas, k::tab, shift, act(A::reject)},
-        Case{"full screen: Escape leaves it", full_screen, k::escape, none, act(A::leave_full_screen)},
-        Case{"full screen: Space still plays", full_screen, k::space, none, act(A::toggle_playback)},
+        Case{"full screen: Escape leaves it", full_screen, k::escape, none,
+             act(A::leave_full_screen)},
+        Case{"full screen: Space still plays", full_screen, k::space, none,
+             act(A::toggle_playback)},
         Case{"full screen with error: Escape clears it first", full_screen_error, k::escape, none,
-             act(A::clear_error)}));
+             act(A::clear_error)},
+        Case{"a drag held: Escape cancels it", gesture, k::escape, none, act(A::cancel_gesture)},
+        Case{"a trim alone held: Shift+Escape cancels it", gesture, k::escape, shift,
+             act(A::cancel_gesture)},
+        Case{"a drag held under an error: Escape clears it first", gesture_under_error, k::escape,
+             none, act(A::clear_error)}));
 
 INSTANTIATE_TEST_SUITE_P(
     CtrlShortcuts, KeyRoutingTest,
