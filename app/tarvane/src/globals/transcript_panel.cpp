@@ -79,6 +79,7 @@ void TranscriptPanel::rebuild() {
   const QString selected = timeline_.selected_clip();
   const bool clip = !selected.isEmpty();
   std::vector<Word> words;
+  std::vector<QString> clips;
   bool transcribed = false;
   QStringList untranscribed;
   QString last_media;  // the file of the clip whose words came last
@@ -104,6 +105,7 @@ void TranscriptPanel::rebuild() {
     // together, so the words after a cut stay in view.
     if (const QString* media = played_.untranscribed_media_of(selected)) untranscribed.push_back(*media);
     for (const QString& id : played_.take_of(selected)) {
+      clips.push_back(id);
       if (const ClipWords* played = played_.words_of(id)) add(id, *played);
     }
   } else if (const TrackWords* lane = played_.main_lane.get()) {
@@ -111,13 +113,16 @@ void TranscriptPanel::rebuild() {
     // A lane without transcripts has no clip to look at.
     if (!lane->clips.empty()) {
       for (const std::uint64_t id : lane->in_order) {
-        if (const auto it = lane->clips.find(id); it != lane->clips.end()) add(QString::number(id), it->second);
+        clips.push_back(QString::number(id));
+        if (const auto it = lane->clips.find(id); it != lane->clips.end())
+          add(clips.back(), it->second);
       }
     }
   }
   set_source(clip ? QStringLiteral("clip") : QStringLiteral("main_lane"));
   set_transcribed(transcribed);
   set_untranscribed(untranscribed);
+  clips_ = std::move(clips);
   if (words == words_) {
     follow_playhead();
     return;
@@ -225,48 +230,30 @@ bool TranscriptPanel::delete_selection() {
   const int first = selection_first();
   const int last = selection_last();
   if (first < 0 || last < first || last >= static_cast<int>(words_.size())) return false;
-  // The parts of the selected words in each clip, a word a cut runs through
-  // in both; then one span a run of parts in one clip, from its first
-  // part's start to its last's end.
-  struct Part {
-    const QString* clip;
-    std::int64_t start;
-    std::int64_t end;
-  };
-  std::vector<Part> parts;
-  for (int i = first; i <= last; ++i) {
-    const Word& w = words_[static_cast<std::size_t>(i)];
-    if (w.rest_clip.isEmpty()) {
-      parts.push_back({&w.clip, w.start, w.end});
-    } else {
-      parts.push_back({&w.clip, w.start, w.cut});
-      parts.push_back({&w.rest_clip, w.cut, w.end});
-    }
-  }
+  // One span of the timeline, from the first word's start to the last's end:
+  // the pauses between the words go too, where a split or a cut left them in
+  // other clips.
+  const Word& from = words_[static_cast<std::size_t>(first)];
+  const Word& to = words_[static_cast<std::size_t>(last)];
+  std::int64_t start = from.start;
+  std::int64_t end = to.end;
   // A word that stays keeps a frame it shares with a cut one (words spoken
   // without a pause between them): the cut takes none of what is kept.
-  const Word* before = first > 0 ? &words_[static_cast<std::size_t>(first - 1)] : nullptr;
-  const Word* after = last + 1 < static_cast<int>(words_.size())
-                          ? &words_[static_cast<std::size_t>(last + 1)]
-                          : nullptr;
+  if (first > 0) start = std::max(start, words_[static_cast<std::size_t>(first - 1)].end);
+  if (last + 1 < static_cast<int>(words_.size()))
+    end = std::min(end, words_[static_cast<std::size_t>(last + 1)].start);
+  if (end <= start) return false;
+  // The span goes to every clip of the source from the first word's to the
+  // last's (the one a cut through it goes on in), pieces that say nothing
+  // among them; each loses the part of it that lies in it.
+  const QString& last_clip = to.rest_clip.isEmpty() ? to.clip : to.rest_clip;
   QVariantList spans;
-  for (std::size_t i = 0; i < parts.size();) {
-    const QString& clip = *parts[i].clip;
-    std::int64_t start = parts[i].start;
-    std::int64_t end = parts[i].end;
-    for (; i < parts.size() && *parts[i].clip == clip; ++i) {
-      start = std::min(start, parts[i].start);
-      end = std::max(end, parts[i].end);
-    }
-    // The word before ends in its rest clip when a cut runs through it.
-    if (before != nullptr &&
-        (before->rest_clip.isEmpty() ? before->clip : before->rest_clip) == clip)
-      start = std::max(start, before->end);
-    if (after != nullptr && after->clip == clip) end = std::min(end, after->start);
-    if (end <= start) continue;
+  for (const QString& clip : clips_) {
+    if (spans.isEmpty() && clip != from.clip) continue;
     spans.push_back(QVariantMap{{QStringLiteral("clip_id"), clip},
                                 {QStringLiteral("start"), static_cast<int>(start)},
                                 {QStringLiteral("end"), static_cast<int>(end)}});
+    if (clip == last_clip) break;
   }
   if (spans.isEmpty()) return false;
   clear_selection();

@@ -5,7 +5,7 @@
 // timeline frames where it is heard (played_words.hpp). Here are the word
 // being heard, the words selected, the search, and the cut of the selected
 // words, which goes to the preview worker as one ripple edit of the clips
-// that show them (EditorState.remove_clip_spans). The shell gives it the
+// it runs over (EditorState.remove_clip_spans). The shell gives it the
 // played words of each projection.
 
 #include <QString>
@@ -83,9 +83,9 @@ class TranscriptPanel final : public tarvane::globals::GlobalBase {
   // The pointer dragged over word `index`: the selection from the anchor to it.
   Q_INVOKABLE void drag_to(int index);
   Q_INVOKABLE void clear_selection();
-  // Ripple-cuts the span of the selected words out of every clip that shows
-  // them (their linked sound along), as one undo step. False when nothing is
-  // selected.
+  // Ripple-cuts the timeline from the first selected word's start to the
+  // last's end out of every clip it runs over (their linked sound along), as
+  // one undo step. False when nothing is selected.
   Q_INVOKABLE bool delete_selection();
   // The search: the words that hold each word of `text` in turn, ignoring
   // case and punctuation ("launch date" finds the two words together).
@@ -138,6 +138,8 @@ class TranscriptPanel final : public tarvane::globals::GlobalBase {
   EditorState& editor_;
   PlayedWords played_;
   std::vector<Word> words_;
+  // The source's clips in timeline order, those that show no word too.
+  std::vector<QString> clips_;
   std::vector<int> match_starts_;  // the first word of each match
   int match_length_ = 0;
   std::vector<bool> matched_;

@@ -259,6 +259,59 @@ TEST(TranscriptPanel, TheWordsOnBothSidesOfACutStayInThePanel) {
   EXPECT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 5"))) << shown();
 }
 
+// A recording split in the pause between two words, and those words
+// selected in the panel and deleted: the time from the first one's start to
+// the second one's end goes as one cut, the pause between them too, and the
+// recording is two pieces again. Each piece used to lose only its own word,
+// and the pause was left between them in two pieces.
+TEST(TranscriptPanel, WordsDeletedAcrossASplitGoAsOneCut) {
+  TempHome home("transcript-across-split");
+  const std::vector<std::string> spoken{"alpha", "bravo", "charlie", "delta"};
+  testing::SpeechServer server(spoken);
+  use_speech_server(home, server.base_url());
+  const auto talk =
+      testing::make_spoken_words(home.path() / "talk.wav", spoken, {0.3, 1.8, 3.3, 4.8}, 6.5);
+  ASSERT_TRUE(talk) << talk.error();
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(talk->path));
+  const QString track = QStringLiteral("EditorState.project.timeline.tracks.get(0)");
+  QString clip;
+  ASSERT_NO_FATAL_FAILURE(transcribe_the_recording(editor, 4, clip));
+  const auto frames = [&] {
+    return editor
+        .eval(QStringLiteral("(function() { const clips = %1.clips; let t = 0; for (let i = 0; "
+                             "i < clips.count; ++i) t += clips.get(i).duration; return t })()")
+                  .arg(track))
+        .toInt();
+  };
+  const int before = frames();
+  const int from = editor.eval(QStringLiteral("TranscriptPanel.start_of(1)")).toInt();
+  const int to = editor.eval(QStringLiteral("TranscriptPanel.end_of(2)")).toInt();
+  const int pause = (editor.eval(QStringLiteral("TranscriptPanel.end_of(1)")).toInt() +
+                     editor.eval(QStringLiteral("TranscriptPanel.start_of(2)")).toInt()) /
+                    2;
+
+  // Ctrl+B in the pause after "bravo" with the recording selected.
+  seek(editor, pause);
+  select_on_timeline(editor, clip);
+  editor.key(Qt::Key_B, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(track + QStringLiteral(".clips.count === 2")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 4")));
+
+  // "bravo" to "charlie" selected across the split, and Delete.
+  editor.click(editor.await_item(QStringLiteral("word_1")));
+  editor.click(editor.await_item(QStringLiteral("word_2")), std::nullopt, Qt::ShiftModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral(
+      "TranscriptPanel.selection_first === 1 && TranscriptPanel.selection_last === 2")));
+  editor.key(Qt::Key_Delete);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 2")));
+  EXPECT_TRUE(wait_until([&] { return frames() == before - (to - from); }))
+      << frames() << " frames left of " << before << ", cut " << from << " to " << to;
+  EXPECT_EQ(editor.eval(track + QStringLiteral(".clips.count")).toInt(), 2);
+}
+
 // On lanes zoomed in on the start of a recording, a word found with the
 // panel's search and one clicked in the panel are each brought into view,
 // as a step of the playhead with the arrow keys is: the lanes stayed where

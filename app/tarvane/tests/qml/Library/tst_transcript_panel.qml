@@ -136,21 +136,66 @@ TestCase {
         compare([spans[0].clip_id, spans[0].start, spans[0].end], ["1", 13, 23])
     }
 
-    // Delete cuts one span a clip, from its first selected word's start to
-    // its last's end; other keys go on to the window.
-    function test_delete_cuts_the_selected_words_of_each_clip() {
+    // Delete cuts one span of the timeline, from the first selected word's
+    // start to the last's end: the pause between words heard in two clips
+    // goes too, and no piece of it is left between them. Each row's lane
+    // gives its clips' frames, for the part of the span each of them loses.
+    // Other keys go on to the window.
+    function test_delete_cuts_one_span_from_the_first_word_to_the_last_data() {
+        return [
+            { tag: "inside one clip", lane: [["1", 0, 72]], words: {
+                  "1": [["alpha", 0, 12], ["bravo", 24, 36], ["charlie", 48, 60]] },
+              select: [0, 1], cut: [0, 36] },
+            // The clip split in the pause after "bravo", at frame 44.
+            { tag: "across a split made in a pause", lane: [["1", 0, 44], ["2", 44, 96]], words: {
+                  "1": [["alpha", 0, 12], ["bravo", 24, 36]], "2": [["charlie", 60, 70], ["delta.", 80, 96]] },
+              select: [1, 2], cut: [24, 70] },
+            // What is left of a pause Remove pauses cut: three frames after
+            // "months" in one piece, two before "Then" in the next.
+            { tag: "across a pause cut", lane: [["1", 0, 23], ["2", 23, 60]], words: {
+                  "1": [["months", 0, 20]], "2": [["Then", 25, 38], ["one", 38, 50], ["day", 50, 60]] },
+              select: [0, 2], cut: [0, 50] },
+            { tag: "across a cut through a word", lane: [["1", 0, 30], ["2", 30, 60]], words: {
+                  "1": [["alpha", 0, 12], ["bravo", 24, 30]], "2": [["bravo", 30, 36], ["charlie", 48, 60]] },
+              select: [0, 1], cut: [0, 36] },
+            // Two splits in one pause leave a piece that says nothing.
+            { tag: "across a piece without words", lane: [["1", 0, 30], ["3", 30, 40], ["2", 40, 70]], words: {
+                  "1": [["alpha", 0, 12]], "3": [], "2": [["charlie", 60, 70]] },
+              select: [0, 1], cut: [0, 70] },
+        ]
+    }
+
+    function test_delete_cuts_one_span_from_the_first_word_to_the_last(data) {
+        const clips = {}
+        for (const id in data.words)
+            clips[id] = { media: "7", words: data.words[id] }
+        TranscriptPanel.tv_set_played(clips, data.lane.map(c => c[0]), {}, 24, 1)
         const body = open_body()
-        mouseClick(word(body, 1))
-        mouseClick(word(body, 3), 4, 4, Qt.LeftButton, Qt.ShiftModifier)
+        mouseClick(word(body, data.select[0]))
+        mouseClick(word(body, data.select[1]), 4, 4, Qt.LeftButton, Qt.ShiftModifier)
         keyClick(Qt.Key_Z, Qt.ControlModifier)
         compare(editorSpy.count, 0)
         keyClick(Qt.Key_Delete)
         compare(editorSpy.count, 1)
         compare(editorSpy.signalArguments[0][0], "remove_clip_spans")
-        const spans = editorSpy.signalArguments[0][1][0]
-        compare(spans.length, 2)
-        compare([spans[0].clip_id, spans[0].start, spans[0].end], ["1", 24, 36])
-        compare([spans[1].clip_id, spans[1].start, spans[1].end], ["2", 60, 96])
+        // What each clip loses, the part of its span inside it, joined up.
+        const lost = []
+        for (const span of editorSpy.signalArguments[0][1][0]) {
+            const clip = data.lane.find(c => c[0] === span.clip_id)
+            const from = Math.max(span.start, clip[1])
+            const to = Math.min(span.end, clip[2])
+            if (to > from)
+                lost.push([from, to])
+        }
+        lost.sort((a, b) => a[0] - b[0])
+        const joined = []
+        for (const part of lost) {
+            if (joined.length > 0 && part[0] <= joined[joined.length - 1][1])
+                joined[joined.length - 1][1] = Math.max(joined[joined.length - 1][1], part[1])
+            else
+                joined.push(part)
+        }
+        compare(joined, [data.cut])
         compare(TranscriptPanel.selection_first, -1)
         // Nothing selected: Backspace is the window's.
         keyClick(Qt.Key_Backspace)
@@ -175,12 +220,12 @@ TestCase {
         mouseClick(word(body, 1))
         keyClick(Qt.Key_Delete)
         let spans = editorSpy.signalArguments[0][1][0]
-        compare(spans.map(s => [s.clip_id, s.start, s.end]), [["1", 24, 30], ["2", 30, 36]])
+        compare(spans.map(s => [s.clip_id, s.start, s.end]), [["1", 24, 36], ["2", 24, 36]])
         mouseClick(word(body, 1))
         mouseClick(word(body, 2), 4, 4, Qt.LeftButton, Qt.ShiftModifier)
         keyClick(Qt.Key_Delete)
         spans = editorSpy.signalArguments[1][1][0]
-        compare(spans.map(s => [s.clip_id, s.start, s.end]), [["1", 24, 30], ["2", 30, 50]])
+        compare(spans.map(s => [s.clip_id, s.start, s.end]), [["1", 24, 50], ["2", 24, 50]])
 
         TranscriptPanel.tv_set_played({
             "1": { media: "7", words: [["bravo", 24, 30]] },
