@@ -58,17 +58,20 @@ Item {
     }
 
     // The word being heard stays in view while the timeline plays; a match
-    // gone to comes into view.
+    // gone to comes into view, once its words are selected.
     readonly property int heard: TranscriptPanel.current
-    readonly property int match_at: TranscriptPanel.match_index
 
     onHeardChanged: {
         if (TimelineState.playing && root.heard >= 0)
             words.positionViewAtIndex(TranscriptPanel.paragraph_of(root.heard), ListView.Contain)
     }
-    onMatch_atChanged: {
-        if (root.match_at >= 0 && TranscriptPanel.selection_first >= 0)
+
+    Connections {
+        target: TranscriptPanel
+
+        function onWent_to_match() {
             words.positionViewAtIndex(TranscriptPanel.paragraph_of(TranscriptPanel.selection_first), ListView.Contain)
+        }
     }
 
     Component.onCompleted: TranscriptPanel.look_for_speech_server()

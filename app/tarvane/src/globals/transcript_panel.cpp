@@ -311,6 +311,7 @@ void TranscriptPanel::go_to_match(int match) {
   select(first, first + match_length_ - 1);
   timeline_.set_playhead(start_of(first));
   emit went_to_word();
+  emit went_to_match();
 }
 
 void TranscriptPanel::find_next() {

@@ -109,6 +109,9 @@ class TranscriptPanel final : public tarvane::globals::GlobalBase {
   // The playhead went to a word (a press, a match gone to): the lanes
   // scroll to show it (EditorCommands).
   void went_to_word();
+  // A match was gone to, its words selected: the panel scrolls to show it,
+  // the same match again too (the only one, once scrolled away from).
+  void went_to_match();
 
  private:
   struct Word {

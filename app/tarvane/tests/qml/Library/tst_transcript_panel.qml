@@ -266,6 +266,48 @@ TestCase {
         compare(findChild(body, "match_count").text, "None")
     }
 
+    // A match far down a long transcript comes into view when it is gone to,
+    // by Enter in the field and by ›: the panel stayed at the top, or showed
+    // the match gone to before. The only match, once scrolled away from,
+    // comes back with ›.
+    function test_a_match_gone_to_is_scrolled_into_view() {
+        const list = []
+        for (let i = 0; i < 900; ++i)
+            list.push([i === 450 ? "mother" : i === 300 || i === 780 ? "river" : "w" + i, i * 12, i * 12 + 10])
+        TranscriptPanel.tv_set_played({ "1": { media: "7", words: list } }, ["1"], {}, 24, 1)
+        const body = open_body()
+        const view = findChild(body, "transcript_words")
+        verify(view.contentHeight > 4 * view.height, view.contentHeight)
+        const shown = index => {
+            const item = findChild(body, "word_" + index)
+            if (item === null || !item.visible)
+                return false
+            const at = item.mapToItem(view, 0, 0)
+            return at.y >= 0 && at.y + item.height <= view.height
+        }
+        const input = findChild(body, "search_input")
+        mouseClick(input)
+        for (const key of [Qt.Key_M, Qt.Key_O, Qt.Key_T, Qt.Key_H, Qt.Key_E, Qt.Key_R])
+            keyClick(key)
+        verify(!shown(450))
+        keyClick(Qt.Key_Return)
+        compare(findChild(body, "match_count").text, "1 of 1")
+        tryVerify(() => shown(450), 5000, "the match after Enter")
+        mouseWheel(view, 100, 100, 0, 120 * 40)
+        tryVerify(() => !shown(450), 5000, "scrolled away")
+        mouseClick(findChild(body, "find_next"))
+        tryVerify(() => shown(450), 5000, "the only match again after ›")
+
+        TranscriptPanel.find("river")
+        mouseClick(input)
+        keyClick(Qt.Key_Return)
+        compare(findChild(body, "match_count").text, "1 of 2")
+        tryVerify(() => shown(300), 5000, "the first of two after Enter")
+        mouseClick(findChild(body, "find_next"))
+        compare(findChild(body, "match_count").text, "2 of 2")
+        tryVerify(() => shown(780), 5000, "the second of two after ›")
+    }
+
     // The body made again (another library tab and back) shows the search
     // its matches come from.
     function test_the_search_stays_in_the_field_when_the_body_is_made_again() {
