@@ -96,7 +96,7 @@ void TranscriptPanel::rebuild() {
         words.back().end = w.end;
         continue;
       }
-      words.push_back({w.text, folded(w.text), id, w.start, w.end, 0, {}, 0});
+      words.push_back({w.text, folded(w.text), id, w.start, w.end, 0, {}, 0, played.media});
     }
     last_media = played.media;
   };
@@ -131,8 +131,10 @@ void TranscriptPanel::rebuild() {
   anchor_ = -1;
   select(-1, -1);
 
-  // Paragraphs: a new one at each clip, after a pause of a second or more,
-  // and after a sentence (or, without one, 60 words) once 40 are in.
+  // Paragraphs: a new one at each clip of another file, after a pause of a
+  // second or more, and after a sentence (or, without one, 60 words) once 40
+  // are in. The pieces of one take that cuts of words or pauses left run on
+  // in one paragraph, as they are heard.
   const std::int64_t pause = played_.fps_den > 0 ? std::max<std::int64_t>(1, played_.fps_num / played_.fps_den) : 1;
   QStringList ids;
   std::vector<int> firsts;
@@ -142,8 +144,7 @@ void TranscriptPanel::rebuild() {
     if (!fresh) {
       const Word& before = words_[static_cast<std::size_t>(i - 1)];
       const int length = i - firsts.back();
-      const QString& ended_in = before.rest_clip.isEmpty() ? before.clip : before.rest_clip;
-      fresh = ended_in != w.clip || w.start - before.end >= pause ||
+      fresh = before.media != w.media || w.start - before.end >= pause ||
               (length >= 40 && ends_sentence(before.text)) || length >= 60;
     }
     if (fresh) {

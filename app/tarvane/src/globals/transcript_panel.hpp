@@ -125,6 +125,7 @@ class TranscriptPanel final : public tarvane::globals::GlobalBase {
     // on from frame `cut` in the next clip `rest_clip`; empty for others.
     QString rest_clip;
     std::int64_t cut = 0;
+    QString media;  // the file its clip plays
     friend bool operator==(const Word& a, const Word& b) {
       return a.text == b.text && a.clip == b.clip && a.start == b.start && a.end == b.end &&
              a.rest_clip == b.rest_clip && a.cut == b.cut;

@@ -234,6 +234,22 @@ TestCase {
         compare(TranscriptPanel.word_count, 2)
     }
 
+    // The pieces of one take that "Remove pauses" left, back to back on the
+    // lane, read on as one paragraph; a clip of another file starts one.
+    function test_pieces_of_one_take_read_as_one_paragraph() {
+        TranscriptPanel.tv_set_played({
+            "1": { media: "7", words: [["alpha", 0, 10]] },
+            "2": { media: "7", words: [["bravo", 13, 20]] },
+            "3": { media: "7", words: [["charlie", 23, 30]] },
+            "4": { media: "8", words: [["delta", 32, 40]] },
+        }, ["1", "2", "3", "4"], {}, 24, 1)
+        open_body()
+        compare(TranscriptPanel.word_count, 4)
+        compare(TranscriptPanel.paragraphs.count, 2)
+        compare([TranscriptPanel.paragraph_of(0), TranscriptPanel.paragraph_of(1), TranscriptPanel.paragraph_of(2),
+                 TranscriptPanel.paragraph_of(3)], [0, 0, 0, 1])
+    }
+
     function test_the_selected_clip_shows_its_own_words() {
         const body = open_body()
         TimelineState.selected_clip = "2"
