@@ -88,7 +88,16 @@ void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, Wor
     return m != nullptr && m->timeline.start.value < c.at_tick && c.at_tick < m->timeline.end_value();
   };
   // The window sends the press whatever the playhead is over, so that a
-  // press that cuts nothing is answered in words.
+  // press that cuts nothing is answered in words. On the clip's edge there
+  // is nothing to cut: a second press finds the piece it left ending there.
+  const models::Clip* selected = engine.project().clip(clip);
+  if (selected != nullptr && (c.at_tick == selected->timeline.start.value ||
+                              c.at_tick == selected->timeline.end_value())) {
+    wlog()->info(
+        "split ignored: the playhead is on an edge of the selected clip clip_id={} at_tick={}",
+        clip.value, c.at_tick);
+    return;
+  }
   if (!strictly_inside(clip)) {
     wlog()->info("split refused: the playhead is not over the selected clip clip_id={} at_tick={}", clip.value,
                  c.at_tick);

@@ -206,7 +206,14 @@ TEST_F(EditScenario, SplitTrimRippleDeleteSnapLinkAndMarkWithUndoAndRedo) {
   const std::string split = "red@0+45 red@45+45 blue@90+90";
   ASSERT_TRUE(shows(split, "red"));
   EXPECT_TRUE(inspector_follows());
+  // Ctrl+B again: the first half, still selected, ends at the playhead, so
+  // there is nothing to cut and nothing to say, and Ctrl+Z takes back the
+  // split (a message would swallow the keys).
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral(
+      "EditorCommands.has_selected_clip() && !EditorCommands.playhead_in_selected_clip()")));
+  editor_.key(Qt::Key_B, Qt::ControlModifier);
   undo_and_redo("red@0+90 blue@90+90", "red", split, "red");
+  EXPECT_EQ(editor_.eval(QStringLiteral("EditorState.error_message")).toString().toStdString(), "");
 
   // Ctrl+B with nothing selected: at the cut it says the clips are cut there
   // already; ten frames on it cuts the clip there, and Ctrl+Z takes it back.

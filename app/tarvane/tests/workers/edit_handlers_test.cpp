@@ -316,19 +316,24 @@ TEST_F(EditHandlersTest, SplitWithNothingSelectedCutsWhatIsUnderThePlayhead) {
   EXPECT_EQ(engine->project().timeline, before.timeline);
 
   // Nothing to cut, with nothing selected or with a clip selected that the
-  // playhead is not over (on its edge, past it), Link on and off; the log
-  // gives the reason the window gives.
+  // playhead is not over (past it), Link on and off; the log gives the reason
+  // the window gives. On the selected clip's edge, where a second press at
+  // the same playhead finds the piece the first one left, nothing is said.
   const std::string outside = "Couldn't split at the playhead: the playhead is not over the selected clip.";
   const struct {
     cmd::Split split;
     bool linkage;
-    std::string said;
+    std::string said;  // empty: only the log says why
   } refused[] = {
-      {{"", 40}, true, "Couldn't split at the playhead: the clips at the playhead are already cut there."},
-      {{"", 500}, true, "Couldn't split at the playhead: no clip of an unlocked track is under the playhead."},
-      {{id(v), 40}, true, outside},
+      {{"", 40},
+       true,
+       "Couldn't split at the playhead: the clips at the playhead are already cut there."},
+      {{"", 500},
+       true,
+       "Couldn't split at the playhead: no clip of an unlocked track is under the playhead."},
+      {{id(v), 40}, true, ""},
       {{id(v), 45}, true, outside},
-      {{id(v), 0}, false, outside},
+      {{id(v), 0}, false, ""},
       {{id(a), 45}, false, outside},
   };
   const std::string asked = "Couldn't split at the playhead: ";
@@ -338,10 +343,17 @@ TEST_F(EditHandlersTest, SplitWithNothingSelectedCutsWhatIsUnderThePlayhead) {
     LogCapture logs;
     run(row.split);
     const auto said = poster->all<post::EditRefused>();
-    ASSERT_EQ(said.size(), 1u) << row.split.clip << " at " << row.split.at_tick;
-    EXPECT_EQ(said[0].message, row.said);
-    const std::string reason = row.said.substr(asked.size(), row.said.size() - asked.size() - 1);
-    EXPECT_TRUE(logs.contains(reason)) << reason;
+    if (row.said.empty()) {
+      EXPECT_TRUE(said.empty()) << row.split.clip << " at " << row.split.at_tick << ": "
+                                << said[0].message;
+      EXPECT_TRUE(logs.contains("the playhead is on an edge of the selected clip"))
+          << row.split.at_tick;
+    } else {
+      ASSERT_EQ(said.size(), 1u) << row.split.clip << " at " << row.split.at_tick;
+      EXPECT_EQ(said[0].message, row.said);
+      const std::string reason = row.said.substr(asked.size(), row.said.size() - asked.size() - 1);
+      EXPECT_TRUE(logs.contains(reason)) << reason;
+    }
     EXPECT_EQ(engine->project().timeline, before.timeline);
     EXPECT_EQ(undo_depth(), depth);
   }
