@@ -2,13 +2,14 @@
 // sound: which one stays, the engine's edit, and the notice that says how
 // far each other one moved.
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <tuple>
-
-#include <fmt/format.h>
-#include <fmt/ranges.h>
 
 #include "tarvane/engine/sound_sync.hpp"
 #include "workers/clip_projection.hpp"
@@ -80,10 +81,17 @@ void apply_sync(engine::Engine& engine, const std::vector<ClipId>& clips, std::v
   }
   const models::Project& now = engine.project();
   const std::string reference = clip_name(now, clips.front());
+  // One line for each link group but the one that stays, named by its first
+  // clip named: a picture's own sound moves with it and is never in step
+  // with itself.
+  std::set<std::uint64_t> told;
+  if (const models::Clip* stays = now.clip(clips.front()); stays != nullptr && stays->link)
+    told.insert(*stays->link);
   std::vector<std::string> lines;
   for (std::size_t i = 1; i < clips.size(); ++i) {
     const models::Clip* clip = now.clip(clips[i]);
     if (clip == nullptr) continue;
+    if (clip->link && !told.insert(*clip->link).second) continue;
     const std::int64_t moved = source_anchor(*clip, rate) - before[i];
     const std::string name = clip_name(now, clips[i]);
     if (moved == 0) {

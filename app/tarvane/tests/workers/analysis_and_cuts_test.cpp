@@ -10,6 +10,7 @@
 
 #include "tarvane/models/clip_source_times.hpp"
 #include "worker_fixture.hpp"
+#include "workers/clip_projection.hpp"
 
 namespace tarvane::workers::test {
 namespace {
@@ -112,6 +113,29 @@ TEST_F(AnalysisAndCutsTest, SyncBySoundIsAJobWhoseResultMovesTheClipsAsOneStep) 
   ASSERT_FALSE(poster->all<post::EditRefused>().empty());
   EXPECT_EQ(poster->all<post::EditRefused>().back().message,
             "Couldn't synchronise the clips by their sound: a clip was removed while its sound was read.");
+}
+
+// Two cameras' pictures with their sounds linked, all four selected: the
+// notice has one line, for the camera that moved.
+TEST_F(AnalysisAndCutsTest, SyncBySoundOfLinkedPairsSaysOneLineForEachPairThatMoved) {
+  const auto lane = add_track();
+  const auto other = add_track();
+  const auto sounds = add_track(models::TrackKind::Audio);
+  const auto more_sounds = add_track(models::TrackKind::Audio);
+  const auto [a_picture, a_sound] = linked_pair(lane, sounds, media_with_file(), 0, 100);
+  const auto [b_picture, b_sound] = linked_pair(other, more_sounds, media_with_file(), 0, 100);
+  run(cmd::SyncBySound{{id(a_picture), id(b_sound), id(a_sound), id(b_picture)}, {}});
+  ASSERT_EQ(queued.size(), 1u);
+  const analysis_jobs::JobInput& in = queued[0].input;
+  run(cmd::StoreAnalysis{in.media_id, in.path, in.fingerprint, {}, {}, true, in.clips, {-0.5}});
+  ASSERT_EQ(poster->count<post::SessionNotice>(), 1u);
+  const auto name = [&](models::ClipId c) {
+    return clip_info(clip(c), engine->project(), {}).name;
+  };
+  EXPECT_EQ(poster->all<post::SessionNotice>()[0].message,
+            fmt::format("\"{}\" was 0.50 s early against \"{}\"; it moved 12 frames later.",
+                        name(b_sound), name(a_picture)));
+  EXPECT_EQ(clip(b_picture).timeline.start.value, 12);
 }
 
 TEST_F(AnalysisAndCutsTest, RangesAreCutFromTheClipAndItsLinkedSoundAsOneStep) {
