@@ -203,6 +203,8 @@ std::expected<void, AiError> AnswerStream::chunk(const nlohmann::json& chunk) {
 
   if (const auto* reason = string_member(choice, "finish_reason")) {
     finish_reason_ = finish_reason_from(*reason);
+    // Null, or an empty text, until the last chunk: only a reason ends the answer.
+    if (!reason->empty()) finished_ = true;
   }
   static const nlohmann::json kNull;
   const auto* delta_member = member(choice, "delta");
@@ -335,6 +337,14 @@ std::expected<ChatTurn, AiError> AnswerStream::finish() {
   }
   if (!seen_data_ && (plain_cut_ || !plain_.empty())) {
     if (auto read = plain_answer(); !read) return std::unexpected(std::move(read.error()));
+  }
+  // A stream ends with a finish reason, "[DONE]" or both (some services leave
+  // "[DONE]" out). One that ends with neither was cut off by the connection
+  // closing: what came may be half a text or a call short of its arguments,
+  // or miss the calls still to come, and must not read as the whole answer.
+  if (seen_data_ && !done_ && !finished_) {
+    return std::unexpected(AiError::bad_response(
+        "the answer was cut off: the connection closed before the model finished it"));
   }
   ChatTurn turn;
   turn.content = std::move(content_);

@@ -8,8 +8,9 @@
 // payload is a JSON chunk whose first choice carries a text piece, tool-call fragments
 // (assembled by index, or by id where a service leaves the index out) and perhaps a
 // finish reason. A chunk with an "error" member ends the call with that error: a
-// failure must not read as a partial success. A body without any data line that is
-// one plain chat-completion document is read as that answer.
+// failure must not read as a partial success; so does a stream that ends with
+// neither "[DONE]" nor a finish reason, which was cut off. A body without any data
+// line that is one plain chat-completion document is read as that answer.
 
 #include <atomic>
 #include <expected>
@@ -48,7 +49,7 @@ class AnswerStream {
   [[nodiscard]] bool done() const noexcept { return done_; }
 
   // The body has ended (or "[DONE]" arrived): reads a last line left without "\n",
-  // then assembles the turn.
+  // then assembles the turn; an error when the stream was cut off.
   [[nodiscard]] std::expected<ChatTurn, AiError> finish();
 
  private:
@@ -85,6 +86,7 @@ class AnswerStream {
   std::string plain_;          // the lines before it, up to max_answer_bytes
   bool plain_cut_ = false;     // they were longer
   FinishReason finish_reason_ = FinishReason::Other;
+  bool finished_ = false;  // a chunk named a finish reason
 };
 
 }  // namespace tarvane::ai::providers

@@ -155,16 +155,51 @@ TEST(OpenAiCompat, StreamsLikeARealServer) {
   EXPECT_EQ(call.pieces, (std::vector<std::string>{"I'll add ", "a marker."}));
 }
 
-TEST(OpenAiCompat, BodyEndingWithoutDoneEndsTheTurnNormally) {
-  LoopbackServer server;
-  server.answer([](const httplib::Request&, httplib::Response& response) {
-    response.set_content(data(text_chunk("partial ")) + data(text_chunk("answer")),
-                         "text/event-stream");
-  });
-  OpenAiCompat client(server.base_url(), "m", std::nullopt);
-  const Call call = chat(client);
-  ASSERT_TRUE(call.result.has_value()) << call.result.error().message();
-  EXPECT_EQ(call.result->content, "partial answer");
+// A server that closes the connection in the middle of an answer, the body
+// ending cleanly: what came is not the whole answer, and the call fails. An
+// answer ends with its finish reason, "[DONE]" or both.
+TEST(OpenAiCompat, AStreamClosedBeforeTheAnswerEndsIsCutOff) {
+  const std::string text = data(text_chunk("Adding two markers."));
+  // A call whose arguments come in two fragments, as models stream them.
+  const auto fragment = [](const char* id, const char* name, const char* arguments) {
+    json function = {{"arguments", arguments}};
+    if (name != nullptr) function["name"] = name;
+    json call = {{"index", 0}, {"function", function}};
+    if (id != nullptr) call["id"] = id;
+    return data(json{{"choices", {{{"delta", {{"tool_calls", {call}}}}}}}});
+  };
+  const std::string call_opens = fragment("c0", "add_marker", "{\"at\": ");
+  const std::string call_closes = fragment(nullptr, nullptr, "1}");
+  const std::string stop =
+      data(json{{"choices", {{{"delta", json::object()}, {"finish_reason", "stop"}}}}});
+  const struct {
+    const char* name;
+    std::vector<std::string> pieces;
+    bool whole;
+  } cases[] = {
+      {"cut after the text", {text}, false},
+      {"cut inside a call's arguments", {text, call_opens}, false},
+      {"cut after a call, before its finish reason", {text, call_opens, call_closes}, false},
+      {"a finish reason without [DONE]", {text, stop}, true},
+      {"[DONE] without a finish reason", {text, "data: [DONE]\n\n"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server;
+    server.stream(c.pieces);
+    OpenAiCompat client(server.base_url(), "m", std::nullopt);
+    const Call call = chat(client);
+    EXPECT_EQ(call.pieces, std::vector<std::string>{"Adding two markers."});
+    if (c.whole) {
+      ASSERT_TRUE(call.result.has_value()) << call.result.error().message();
+      EXPECT_EQ(call.result->content, "Adding two markers.");
+      continue;
+    }
+    ASSERT_FALSE(call.result.has_value()) << "read as a whole answer";
+    EXPECT_EQ(call.result.error().message(),
+              "unexpected response from the AI provider: the answer was cut off: the connection "
+              "closed before the model finished it");
+  }
 }
 
 TEST(OpenAiCompat, ErrorStatusesCarryTheBodyCappedAndRedacted) {

@@ -101,14 +101,15 @@ TEST(AnswerStream, AssemblesTurns) {
        {"", {{"c", "describe_project", json::object()}}, FinishReason::ToolCalls},
        {}},
       {"fragments at 0 and 2 only",
-       data(call_chunk(0, "a", "x", "{}")) + data(call_chunk(2, "c", "z", "[1]")),
+       data(call_chunk(0, "a", "x", "{}")) + data(call_chunk(2, "c", "z", "[1]")) +
+           "data: [DONE]\n",
        {"",
         {{"a", "x", json::object()}, {"", "", json::object()}, {"c", "z", json{1}}},
         FinishReason::ToolCalls},
        {}},
       {"fragments without index merge, repeated ids concatenate",
        data(call_chunk(nullptr, "id", "na", "{\"a\"")) + data(call_chunk(-1, "id", "me", ":1}")) +
-           data(call_chunk(1.0, nullptr, nullptr, nullptr)),
+           data(call_chunk(1.0, nullptr, nullptr, nullptr)) + "data: [DONE]\n",
        {"", {{"idid", "name", json{{"a", 1}}}}, FinishReason::ToolCalls},
        {}},
       {"calls without index, each whole with its own id, two in one chunk",
@@ -118,7 +119,8 @@ TEST(AnswerStream, AssemblesTurns) {
                        {{{"id", "call_a"},
                          {"function", {{"name", "add_marker"}, {"arguments", "{\"at\": 1}"}}}},
                         {{"id", "call_b"},
-                         {"function", {{"name", "remove_clip"}, {"arguments", "{}"}}}}}}}}}}}}),
+                         {"function", {{"name", "remove_clip"}, {"arguments", "{}"}}}}}}}}}}}}) +
+           "data: [DONE]\n",
        {"",
         {{"call_a", "add_marker", json{{"at", 1}}}, {"call_b", "remove_clip", json::object()}},
         FinishReason::ToolCalls},
@@ -126,7 +128,7 @@ TEST(AnswerStream, AssemblesTurns) {
       {"calls without index in chunks of their own, the second in pieces after its id",
        data(call_chunk(nullptr, "call_a", "add_marker", "{\"at\": 1}")) +
            data(call_chunk(nullptr, "call_b", "remove_clip", "{\"clip\"")) +
-           data(call_chunk(nullptr, nullptr, nullptr, ": 7}")),
+           data(call_chunk(nullptr, nullptr, nullptr, ": 7}")) + "data: [DONE]\n",
        {"",
         {{"call_a", "add_marker", json{{"at", 1}}}, {"call_b", "remove_clip", json{{"clip", 7}}}},
         FinishReason::ToolCalls},
@@ -138,7 +140,8 @@ TEST(AnswerStream, AssemblesTurns) {
                {{"tool_calls",
                  {{{"index", 0},
                    {"id", "0"},
-                   {"function", {{"name", "add_marker"}, {"arguments", {{"at", 1.5}}}}}}}}}}}}}}),
+                   {"function", {{"name", "add_marker"}, {"arguments", {{"at", 1.5}}}}}}}}}}}}}}) +
+           "data: [DONE]\n",
        {"", {{"0", "add_marker", json{{"at", 1.5}}}}, FinishReason::ToolCalls},
        {}},
       {"stop with tool calls stays stop; text and a call together",
@@ -166,9 +169,11 @@ TEST(AnswerStream, AssemblesTurns) {
        data(text_chunk("end")) + "data: [DONE]\n" + "data: not json at all\n" + "\xFF\xFE\n",
        {"end", {}, FinishReason::Other},
        {"end"}},
-      {"body ends without [DONE] and without a final line feed",
-       data(text_chunk("cut ")) + "data: " + text_chunk("here").dump(),
-       {"cut here", {}, FinishReason::Other},
+      {"body ends with a finish reason, without [DONE] or a final line feed",
+       data(text_chunk("cut ")) + "data: " +
+           json{{"choices", {{{"delta", {{"content", "here"}}}, {"finish_reason", "stop"}}}}}
+               .dump(),
+       {"cut here", {}, FinishReason::Stop},
        {"cut ", "here"}},
       {"a service that ignores streaming: one plain JSON document",
        "{\"choices\":[{\"message\":{\"content\":\"hi\"}}]}\n",
@@ -202,7 +207,8 @@ TEST(AnswerStream, AssemblesTurns) {
        "data: {\"choices\":[{\"delta\":{\"tool_calls\":{\"index\":0}}}]}\n"
        "data: {\"choices\":[{\"delta\":{\"content\":\"1\"}},{\"delta\":{\"content\":\"2\"}}]}\n"
        "data: 5\n"
-       "data: {\"error\":null,\"choices\":[{\"delta\":{\"content\":\"!\"}}]}\n",
+       "data: {\"error\":null,\"choices\":[{\"delta\":{\"content\":\"!\"}}]}\n"
+       "data: [DONE]\n",
        {"1!", {}, FinishReason::Other},
        {"1", "!"}},
   };
