@@ -61,9 +61,16 @@ class Run {
     while (true) {
       if (turn_count >= options_.max_turns) return std::string{};
       const ChatRequest request{messages_, tools_};
-      auto answer = provider_.stream_chat(request, cancel_, [this](std::string_view piece) {
-        if (sink_) sink_(event::AssistantText{std::string(piece)});
-      });
+      bool turn_spoke = false;
+      auto answer =
+          provider_.stream_chat(request, cancel_, [this, &turn_spoke](std::string_view piece) {
+            std::string text(piece);
+            // After a look-up, which leaves no row, a turn's words would run on
+            // from the last turn's in the same row: they start a line of their own.
+            if (!turn_spoke && !text.empty() && text_open_) text.insert(0, "\n");
+            turn_spoke = turn_spoke || !text.empty();
+            report(event::AssistantText{std::move(text)});
+          });
       if (!answer) {
         if (answer.error().kind() == AiError::Kind::Cancelled)
           return std::unexpected(Failure{"cancelled"});
@@ -186,7 +193,8 @@ class Run {
     if (!clip->transcribed && std::holds_alternative<validate::MediaContentView>(clip->content)) {
       const std::string file = std::get<validate::MediaContentView>(clip->content).file;
       const auto started = [&] {
-        if (sink_) sink_(event::Status{fmt::format("Transcribing {} to read what clip {} says\xe2\x80\xa6", file, wanted)});
+        report(event::Status{
+            fmt::format("Transcribing {} to read what clip {} says\xe2\x80\xa6", file, wanted)});
       };
       if (auto done = editor_.transcribe(wanted, cancel_, started); !done) return std::unexpected(done.error());
     }
@@ -269,7 +277,7 @@ class Run {
       effect = *applied;
     }
     std::string summary = summarize_edit(edit, effect);
-    if (sink_) sink_(event::Edit{edit, summary});
+    report(event::Edit{edit, summary});
     plan_.push_back(PlannedEdit{edit, summary});
     if (options_.dry_run) return "validated (dry run, not yet applied): " + summary;
     // The model cuts on the beats it asked for: it hears where they fell.
@@ -291,10 +299,21 @@ class Run {
     return "";
   }
 
+  // Every event of the run goes to the sink through here.
+  void report(const AgentEvent& event) {
+    const auto* text = std::get_if<event::AssistantText>(&event);
+    if (text == nullptr) {
+      text_open_ = false;
+    } else if (!text->text.empty()) {
+      text_open_ = text->text.back() != '\n';
+    }
+    if (sink_) sink_(event);
+  }
+
   // The model reads why its call was refused; the user hears of it too.
   std::string rejected(const ToolCall& call, const std::string& reason,
                        event::Rejected::Why why = event::Rejected::Why::Refused) {
-    if (sink_) sink_(event::Rejected{call.name, reason, why});
+    report(event::Rejected{call.name, reason, why});
     return "rejected: " + reason;
   }
 
@@ -338,6 +357,8 @@ class Run {
   std::vector<std::string> picture_names_;  // what each shows
   std::vector<PlannedEdit> plan_;
   unsigned edit_count_ = 0;
+  // The newest event was text that ended inside a line: the chat's row of it is open.
+  bool text_open_ = false;
 };
 
 }  // namespace

@@ -391,6 +391,40 @@ TEST_F(AssistantThreadTest, AnAnswerWithNothingInItIsSaidSo) {
   EXPECT_EQ(rows.back().text, "Trimmed.");
 }
 
+// The words of one answer's turns: after a look-up, which leaves no row, the
+// next turn's words start a line of their own in the same row ("Looking.I
+// looked." ran together); after an edit's row they start a row of their own.
+TEST_F(AssistantThreadTest, EachTurnsWordsStartALineOfTheirOwn) {
+  const struct {
+    const char* name;
+    std::vector<std::vector<std::string>> turns;
+    std::vector<std::string> said;  // the "assistant" rows
+  } cases[] = {
+      {"a look-up between",
+       {answer("Looking.", {{"describe_project", json::object()}}), answer("I looked.")},
+       {"Looking.\nI looked."}},
+      {"two look-ups, the second without words",
+       {answer("Reading the words.", {{"describe_project", json::object()}}),
+        answer("", {{"describe_project", json::object()}}), answer("Here they are.")},
+       {"Reading the words.\nHere they are."}},
+      {"an edit between",
+       {answer("Adding.", {{"add_marker", marker_at(1.0, "A")}}), answer("Added.")},
+       {"Adding.", "Added."}},
+  };
+  start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& turn : c.turns) model_.then_stream(turn);
+    const std::size_t before = sink_->rows().size();
+    prompt_and_wait(c.name);
+    std::vector<std::string> said;
+    const auto rows = sink_->rows();
+    for (std::size_t i = before; i < rows.size(); ++i)
+      if (rows[i].kind == "assistant") said.push_back(rows[i].text);
+    EXPECT_EQ(said, c.said);
+  }
+}
+
 // A pending plan that a new preview prompt's plan replaces says so where its card
 // stood, above the new prompt; a preview prompt that only answers, or fails on its
 // configuration, leaves the plan waiting and says nothing of a replacement.
