@@ -120,7 +120,7 @@ class Rig {
   // Returns once the worker has handled everything sent so far (and stopped
   // prefetching), then waits for the frame cache's writer.
   void settle() {
-    auto [tx, rx] = support::make_channel<models::Project>();
+    auto [tx, rx] = support::make_channel<ai::agent::ProjectCopy>();
     commands_.send(workers::cmd::AgentSnapshot{std::move(tx)});
     (void)rx.recv();
     engine_->frame_cache()->sync();

@@ -158,13 +158,14 @@ bool Engine::set_media_analysis(models::MediaId media, models::AnalysisRef analy
   const bool was_saved = !has_unsaved_changes();
   item->analysis = std::move(analysis);
   ++revision_;
+  // The state keeps its number either way: the timeline and the history are
+  // as they were.
   if (!unsaved) {
-    // The state keeps its number: the saved state, reached again, is still
-    // the file's, which the next open learns the same of.
+    // The saved state, reached again, is still the file's, which the next
+    // open learns the same of.
     if (was_saved) saved_revision_ = revision_;
   } else {
     // No undo takes it back: no state of the history is the file's now.
-    state_ = new_state();
     saved_state_.reset();
   }
   return true;

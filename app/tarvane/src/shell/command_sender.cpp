@@ -5,7 +5,7 @@
 namespace tarvane::shell {
 
 bool wait_until_handled(CommandSender& sender, std::chrono::milliseconds limit) {
-  auto [reply, answer] = support::make_channel<models::Project>();
+  auto [reply, answer] = support::make_channel<ai::agent::ProjectCopy>();
   // A gone worker has nothing left to write.
   if (!sender.send(workers::cmd::AgentSnapshot{std::move(reply)})) return true;
   return answer.recv_for(limit).has_value();

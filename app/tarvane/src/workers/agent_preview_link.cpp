@@ -15,16 +15,23 @@ namespace {
 constexpr std::string_view kFindShots = "find_shots";
 }  // namespace
 
-std::optional<models::Project> AgentPreviewLink::snapshot(const std::atomic<bool>& cancel) {
-  auto [reply, answer] = support::make_channel<models::Project>();
+std::optional<ai::agent::ProjectCopy> AgentPreviewLink::snapshot(const std::atomic<bool>& cancel) {
+  auto [reply, answer] = support::make_channel<ai::agent::ProjectCopy>();
   if (!send_ || !send_(cmd::AgentSnapshot{std::move(reply)})) return std::nullopt;
   return ai::agent::await_reply(answer, cancel);
 }
 
-ai::agent::PlanReply AgentPreviewLink::apply_plan(std::vector<ai::agent::AppliedEdit> plan) {
+std::optional<models::Project> AgentPreviewLink::live_project(const std::atomic<bool>& cancel) {
+  std::optional<ai::agent::ProjectCopy> copy = snapshot(cancel);
+  if (!copy) return std::nullopt;
+  return std::move(copy->project);
+}
+
+ai::agent::PlanReply AgentPreviewLink::apply_plan(std::vector<ai::agent::AppliedEdit> plan,
+                                                  std::uint64_t made_in) {
   using Kind = ai::agent::PlanReply::Kind;
   auto [reply, answer] = support::make_channel<AgentPlanOutcome>();
-  auto shared = std::make_shared<const AgentPlan>(AgentPlan{std::move(plan), standing_});
+  auto shared = std::make_shared<const AgentPlan>(AgentPlan{std::move(plan), standing_, made_in});
   if (!send_ || !send_(cmd::ApplyAgentPlan{std::move(reply), std::move(shared)})) {
     return {Kind::NotResponding, {}};
   }
@@ -51,7 +58,7 @@ std::expected<models::AnalysisRef, std::string> AgentPreviewLink::await_shots(mo
   using Refusal = std::unexpected<std::string>;
   const auto deadline = std::chrono::steady_clock::now() + shot_wait;
   if (!analysis_) return Refusal("the editor cannot scan footage now");
-  std::optional<models::Project> project = snapshot(cancel);
+  std::optional<models::Project> project = live_project(cancel);
   bool asked = false;
   for (;;) {
     if (!project) return Refusal(cancel.load() ? "the prompt was stopped while it waited for the scan"
@@ -67,14 +74,14 @@ std::expected<models::AnalysisRef, std::string> AgentPreviewLink::await_shots(mo
       asked = true;
       if (!send_ || !send_(cmd::StartAnalysis{std::to_string(media.value), std::string(kFindShots), {}}))
         return Refusal("the editor engine is not responding");
-      project = snapshot(cancel);
+      project = live_project(cancel);
       continue;
     }
     const analysis_jobs::AnalysisQueue::Status status = analysis_(media.value, kFindShots);
     if (!status.pending) {
       // A scan that ended sent its shots to the worker before it left the
       // queue: the copy asked for now holds them.
-      project = snapshot(cancel);
+      project = live_project(cancel);
       if (project && project->media(media) != nullptr && project->media(media)->analysis.shots() != nullptr)
         return project->media(media)->analysis;
       if (!status.failure.empty()) return Refusal(status.failure);
@@ -86,7 +93,7 @@ std::expected<models::AnalysisRef, std::string> AgentPreviewLink::await_shots(mo
           "for it, or plan without its shots",
           name, std::chrono::duration_cast<std::chrono::seconds>(shot_wait).count()));
     for (int i = 0; i < 12 && !cancel.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    project = snapshot(cancel);
+    project = live_project(cancel);
   }
 }
 

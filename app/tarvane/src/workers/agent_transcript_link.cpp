@@ -20,7 +20,7 @@ std::expected<models::AnalysisRef, std::string> AgentPreviewLink::await_transcri
   using Refusal = std::unexpected<std::string>;
   const auto deadline = std::chrono::steady_clock::now() + transcript_wait;
   if (!analysis_) return Refusal("the editor cannot transcribe now");
-  std::optional<models::Project> project = snapshot(cancel);
+  std::optional<models::Project> project = live_project(cancel);
   bool asked = false;
   for (;;) {
     if (!project) return Refusal(cancel.load() ? "the prompt was stopped while it waited for the transcript"
@@ -38,14 +38,14 @@ std::expected<models::AnalysisRef, std::string> AgentPreviewLink::await_transcri
       if (!send_ || !send_(cmd::StartAnalysis{std::to_string(media.value), std::string(kTranscribe), {}}))
         return Refusal("the editor engine is not responding");
       if (started) started();
-      project = snapshot(cancel);
+      project = live_project(cancel);
       continue;
     }
     const analysis_jobs::AnalysisQueue::Status status = analysis_(media.value, kTranscribe);
     if (!status.pending) {
       // A job that ended sent its transcript to the worker before it left
       // the queue: the copy asked for now holds it.
-      project = snapshot(cancel);
+      project = live_project(cancel);
       if (project && project->media(media) != nullptr && project->media(media)->analysis.transcript() != nullptr)
         return project->media(media)->analysis;
       if (!status.failure.empty()) return Refusal(status.failure);
@@ -56,7 +56,7 @@ std::expected<models::AnalysisRef, std::string> AgentPreviewLink::await_transcri
           "{} is being transcribed now and was not done after {} s; call get_transcript again to wait for it",
           name, std::chrono::duration_cast<std::chrono::seconds>(transcript_wait).count()));
     for (int i = 0; i < 12 && !cancel.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    project = snapshot(cancel);
+    project = live_project(cancel);
   }
 }
 

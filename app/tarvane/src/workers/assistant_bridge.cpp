@@ -22,6 +22,10 @@ namespace {
 using ai::agent::CreatedItem;
 using engine::Change;
 
+// Said as "Could not apply the plan: {this}. Nothing was changed."
+constexpr std::string_view kChangedSincePlanned =
+    "the timeline changed since the plan was made; ask again for a new plan";
+
 // Sandbox id -> live id for what the plan created so far.
 struct IdMaps {
   ai::wire::IdMap clips;
@@ -67,6 +71,11 @@ class PlanStandingStep final : public engine::UndoStep {
 }  // namespace
 
 AgentPlanOutcome handle_apply_agent_plan(engine::Engine& engine, const AgentPlan& plan, const UiSink& sink) {
+  if (plan.made_in && *plan.made_in != engine.state()) {
+    wlog()->info("agent plan refused: made in state {}, the project is in state {}", *plan.made_in,
+                 engine.state());
+    return std::unexpected(std::string(kChangedSincePlanned));
+  }
   const std::size_t total = plan.steps.size();
   IdMaps ids;
   AppliedAgentPlan applied;

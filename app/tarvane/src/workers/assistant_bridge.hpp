@@ -41,12 +41,19 @@ using PlanStanding = std::function<void(std::uint64_t plan, ai::agent::ChatEntry
 struct AgentPlan {
   std::vector<PlanStep> steps;
   PlanStanding standing;  // may be empty
+  // The state of the live project (Engine::state) the plan was made and tried
+  // on. Absent: not checked (the worker's own tests).
+  std::optional<std::uint64_t> made_in;
 };
 
-// Replays the plan on the live engine inside one history group. Ids of
-// items an earlier step created are rewritten from the sandbox's numbers to
-// the live ones; every edit is validated against the live project before it
-// is applied. A projection is published after every applied step and after
+// Replays the plan on the live engine inside one history group. A plan made
+// in another state of the project than the live one (an edit, an undo or a
+// redo since, or another project) is refused whole, nothing changed, with
+// "the timeline changed since the plan was made; ask again for a new plan":
+// its edits name times and clips of the project as it was. Ids of items an
+// earlier step created are rewritten from the sandbox's numbers to the live
+// ones; every edit is validated against the live project before it is
+// applied. A projection is published after every applied step and after
 // the end. On the first failure the group is rolled back (the project is as
 // it was before the plan) and the text "step {n}/{N}: {why}" is returned.
 // Success logs "agent plan applied" with the step count; an empty plan
@@ -81,9 +88,11 @@ class AgentPreviewLink final : public ai::agent::PreviewLink {
 
   // Waits for the copy until it arrives, the worker drops the request, or
   // `cancel` is raised.
-  [[nodiscard]] std::optional<models::Project> snapshot(const std::atomic<bool>& cancel) override;
+  [[nodiscard]] std::optional<ai::agent::ProjectCopy> snapshot(
+      const std::atomic<bool>& cancel) override;
   // Waits, without a time limit, for the worker's verdict on the plan.
-  [[nodiscard]] ai::agent::PlanReply apply_plan(std::vector<ai::agent::AppliedEdit> plan) override;
+  [[nodiscard]] ai::agent::PlanReply apply_plan(std::vector<ai::agent::AppliedEdit> plan,
+                                                std::uint64_t made_in) override;
   // Undoes the last applied plan while its step is the newest undo step,
   // waiting for the worker's answer; false without an applied plan.
   [[nodiscard]] bool undo_plan() override;
@@ -104,6 +113,9 @@ class AgentPreviewLink final : public ai::agent::PreviewLink {
   std::filesystem::path config_file = ai::config::config_path();
 
  private:
+  // The project of snapshot().
+  [[nodiscard]] std::optional<models::Project> live_project(const std::atomic<bool>& cancel);
+
   Send send_;
   AppliedAt applied_at_;
   PlanStanding standing_;

@@ -26,6 +26,7 @@
 #include <variant>
 #include <vector>
 
+#include "tarvane/ai/agent/project_copy.hpp"
 #include "tarvane/models/clip_param.hpp"
 #include "tarvane/models/clip_transform.hpp"
 #include "tarvane/models/easing.hpp"
@@ -243,8 +244,9 @@ struct RestoreAutosave {
   std::shared_ptr<autosave::SlotClaim> claim;
   bool over_unsaved_work = false;
 };
-// The reply receives a copy of the live project; a gone receiver is ignored.
-struct AgentSnapshot { support::Sender<models::Project> reply; };
+// The reply receives a copy of the live project and its state's number; a
+// gone receiver is ignored.
+struct AgentSnapshot { support::Sender<ai::agent::ProjectCopy> reply; };
 struct ApplyAgentPlan { support::Sender<AgentPlanOutcome> reply; std::shared_ptr<const AgentPlan> plan; };
 // The user closed the project for the start screen: an empty project takes
 // its place, its file's lock goes, and no new session is announced (the

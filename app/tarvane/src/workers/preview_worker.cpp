@@ -203,7 +203,9 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const cmd::RemoveRanges& c) { handle_remove_ranges(e, c, state.linkage, ctx); },
           [&](const cmd::CaptionsFromSpeech& c) { handle_captions_from_speech(e, c, ctx); },
           [&](const cmd::RemoveClipSpans& c) { handle_remove_clip_spans(e, c, state.linkage, ctx); },
-          [&](const cmd::AgentSnapshot& c) { (void)c.reply.send(e.project()); },
+          [&](const cmd::AgentSnapshot& c) {
+            (void)c.reply.send(ai::agent::ProjectCopy{e.project(), e.state()});
+          },
           [&](const cmd::ApplyAgentPlan& c) {
             AgentPlanOutcome outcome = std::unexpected(std::string("the editor cannot apply plans"));
             if (ctx.hooks.apply_agent_plan && c.plan) outcome = ctx.hooks.apply_agent_plan(e, *c.plan, ctx);

@@ -4,7 +4,8 @@
 // deletes, slips, slides, splits or retimes the second answer, the plan is
 // applied, and in the saved project every picture left still starts and
 // ends with its sound; one Ctrl+Z puts them all back. With A1 locked the
-// shift is refused in words the model reads, and nothing moves.
+// shift is refused in words the model reads, and nothing moves. A plan the
+// user's own edit overtook before its Apply is refused, and nothing moves.
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -375,6 +376,126 @@ TEST(AssistantRipple, ASplitPartNamedByTheToolsAnswerGoesWithItsSound) {
       << chat_rows(editor).toStdString();
   EXPECT_EQ(linked_ends_as_saved(file), (Pairs{{1, {24, 24}}, {2, {36, 36}}, {3, {60, 60}}}));
   EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.timeline.tracks.count")).toInt(), 2);
+}
+
+// "Cut the third answer": while the plan waits, the user edits the
+// timeline (ripple-deletes the first answer, which moves the third a second
+// earlier; trims the third; undoes an edit made before the prompt),
+// and Apply then refuses the plan in words and changes nothing: before, the
+// plan's edits were made on the changed timeline, at times and on clips the
+// plan was not made for, and said applied. With nothing done between the
+// prompt and Apply, the plan applies.
+TEST(AssistantRipple, APlanTheTimelineChangedUnderIsRefusedWhole) {
+  TempHome home{"assistant-overtaken-plan"};
+  const fs::path file = home.path() / "interview.tarvane";
+  save_three_answers(home, file);
+  if (::testing::Test::HasFatalFailure()) return;
+
+  std::atomic<long long> third{0};
+  testing::LoopbackServer chat;
+  chat.answer([&](const httplib::Request& request, httplib::Response& response) {
+    const json last = last_message(request.body);
+    if (last.is_object() && last.value("role", "") == "tool") {
+      response.set_content(said("The third answer is cut."), "text/event-stream");
+      return;
+    }
+    response.set_content(tool_call("ripple_delete", {{"clip", third.load()}}), "text/event-stream");
+  });
+  use_chat_server(home, chat.base_url());
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(open_answers(editor, file));
+  const QString pictures = track_expr(QStringLiteral("V1")) + QStringLiteral(".clips");
+  const QString first = editor.eval(pictures + QStringLiteral(".get(0).id")).toString();
+  third = editor.eval(pictures + QStringLiteral(".get(2).id")).toString().toLongLong();
+  ASSERT_NE(third.load(), 0);
+  // Every clip's id and span, track by track.
+  const auto spans = [&] {
+    return editor
+        .eval(QStringLiteral(
+            "(function() { const t = EditorState.project.timeline.tracks; let out = [];"
+            " for (let i = 0; i < t.count; ++i)"
+            "  for (let j = 0; j < t.get(i).clips.count; ++j) {"
+            "   const c = t.get(i).clips.get(j);"
+            "   out.push(c.id + '@' + c.start + '+' + c.duration); }"
+            " return out.join(' '); })()"))
+        .toString()
+        .toStdString();
+  };
+  const auto rows = [&] { return chat_rows(editor).toStdString(); };
+  const auto ripple_delete_first = [&] {
+    ASSERT_NO_FATAL_FAILURE(select_on_timeline(editor, first));
+    editor.key(Qt::Key_Delete, Qt::ShiftModifier);
+    ASSERT_TRUE(editor.wait_for(pictures + QStringLiteral(".count === 2")));
+  };
+  const std::string whole = spans();
+  const QString refused = QStringLiteral(
+      "Could not apply the plan: the timeline changed since the plan was made; ask again for a new "
+      "plan. Nothing was changed.");
+  const QString last_row =
+      QStringLiteral("AssistantState.messages.get(AssistantState.messages.count - 1)");
+
+  const struct {
+    const char* name;
+    std::function<void()> before;  // done before the prompt
+    std::function<void()> edit;    // done while the plan waits
+    // The key that takes the edit back: with no step of the plan's above
+    // it, the project is as it was before the edit.
+    Qt::KeyboardModifiers take_back;
+  } cases[] = {
+      {"a ripple delete earlier on the track", {}, ripple_delete_first, Qt::ControlModifier},
+      {"a trim of the planned clip",
+       {},
+       [&] {
+         drag_clip_edge(editor, QString::number(third.load()), "right_edge", -6, Qt::NoModifier);
+         ASSERT_TRUE(wait_until([&] { return spans() != whole; }));
+       },
+       Qt::ControlModifier},
+      {"an undo", ripple_delete_first,
+       [&] {
+         editor.key(Qt::Key_Z, Qt::ControlModifier);
+         ASSERT_TRUE(editor.wait_for(pictures + QStringLiteral(".count === 3")));
+       },
+       Qt::ControlModifier | Qt::ShiftModifier},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.before) {
+      ASSERT_NO_FATAL_FAILURE(c.before());
+    }
+    const std::string planned_on = spans();
+    ask(editor, QStringLiteral("cut the third answer"));
+    ASSERT_TRUE(
+        editor.wait_for(QStringLiteral("AssistantState.plan_pending && !AssistantState.running")))
+        << rows();
+    ASSERT_NO_FATAL_FAILURE(c.edit());
+    const std::string edited = spans();
+    editor.click(editor.item(QStringLiteral("apply_button"),
+                             editor.await_item(QStringLiteral("AssistantPlanCard"))));
+    ASSERT_TRUE(editor.wait_for(last_row + QStringLiteral(".kind === 'error'"))) << rows();
+    EXPECT_EQ(editor.eval(last_row + QStringLiteral(".text")).toString(), refused);
+    EXPECT_EQ(spans(), edited);
+    // The plan left no undo step: the edit is the newest one.
+    editor.key(Qt::Key_Escape);
+    editor.key(Qt::Key_Z, c.take_back);
+    ASSERT_TRUE(wait_until([&] { return spans() == planned_on; })) << spans();
+    if (spans() != whole) {
+      editor.key(Qt::Key_Z, Qt::ControlModifier);
+      ASSERT_TRUE(wait_until([&] { return spans() == whole; })) << spans();
+    }
+  }
+
+  ask(editor, QStringLiteral("cut the third answer"));
+  ASSERT_TRUE(
+      editor.wait_for(QStringLiteral("AssistantState.plan_pending && !AssistantState.running")))
+      << rows();
+  editor.click(editor.item(QStringLiteral("apply_button"),
+                           editor.await_item(QStringLiteral("AssistantPlanCard"))));
+  ASSERT_TRUE(
+      editor.wait_for(last_row + QStringLiteral(".text === 'Applied 1 edit as one undo step.'")))
+      << rows();
+  EXPECT_TRUE(editor.wait_for(pictures + QStringLiteral(".count === 2")));
 }
 
 }  // namespace

@@ -331,9 +331,10 @@ TEST_F(AssistantScenario, APlanNamesTheMarkerTheProjectWillHold) {
   EXPECT_EQ(first, QStringLiteral("added marker 'Intro' at 1.00s (marker %1)").arg(id));
 }
 
-// A marker the user adds between a plan's preview and its Apply takes the id
-// the plan card forecast; the plan's own marker gets the next one, and the
-// plan's rows then name that one, never the user's marker.
+// A marker the user adds and takes back between a plan's preview and its
+// Apply took the id the plan card forecast, and the project is as the plan
+// found it: the plan applies, its marker gets the next id, and the plan's
+// rows then name that one, never the user's marker.
 TEST_F(AssistantScenario, APlansRowsNameTheIdsItsApplyGave) {
   Editor editor;
   ASSERT_TRUE(editor.started());
@@ -350,23 +351,22 @@ TEST_F(AssistantScenario, APlansRowsNameTheIdsItsApplyGave) {
   ASSERT_TRUE(action_rows().startsWith(QStringLiteral("added marker 'Intro' at 1.00s (marker ")))
       << action_rows().toStdString();
 
-  // The user's own marker, with the M key over the timeline.
+  // The user's own marker, with the M key over the timeline, and its undo.
   editor.click(editor.await_item(QStringLiteral("TimelinePanel")));
   editor.key(Qt::Key_M);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
   const QString mine = editor.eval(QStringLiteral("EditorState.project.timeline.markers[0].id")).toString();
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 0")));
 
-  ASSERT_TRUE(apply(editor, 2));
-  QString plans;
-  for (int i = 0; i < 2; ++i) {
-    const QString id = editor.eval(QStringLiteral("EditorState.project.timeline.markers[%1].id").arg(i)).toString();
-    if (id != mine) plans = id;
-  }
-  ASSERT_FALSE(plans.isEmpty());
-  EXPECT_TRUE(editor.wait_for(QStringLiteral("AssistantState.messages.count > 0")));
+  ASSERT_TRUE(apply(editor, 1)) << chat_rows(editor).toStdString();
+  const QString plans =
+      editor.eval(QStringLiteral("EditorState.project.timeline.markers[0].id")).toString();
+  EXPECT_NE(plans, mine);
   EXPECT_TRUE(wait_until([&] {
     return action_rows() == QStringLiteral("added marker 'Intro' at 1.00s (marker %1)").arg(plans);
-  })) << action_rows().toStdString() << " (the user's marker is " << mine.toStdString() << ")";
+  })) << action_rows().toStdString()
+      << " (the user's marker was " << mine.toStdString() << ")";
 }
 
 // Another project starts the chat over: the rows of the last project's

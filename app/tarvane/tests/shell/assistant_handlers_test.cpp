@@ -219,10 +219,10 @@ TEST(AssistantHandlers, PromptEditsTheLiveProjectAsOneUndoStep) {
   workers::AgentPreviewLink snapshot_link(
       [live](workers::PreviewCommand c) { return live->send(std::move(c)); });
   std::atomic<bool> cancel{false};
-  const auto project = snapshot_link.snapshot(cancel);
-  ASSERT_TRUE(project.has_value());
-  ASSERT_EQ(project->timeline.markers.size(), 1u);
-  EXPECT_EQ(project->timeline.markers[0].name, "Intro");
+  const auto copy = snapshot_link.snapshot(cancel);
+  ASSERT_TRUE(copy.has_value());
+  ASSERT_EQ(copy->project.timeline.markers.size(), 1u);
+  EXPECT_EQ(copy->project.timeline.markers[0].name, "Intro");
 
   (*assistant)->close();
   (*preview)->close();

@@ -22,7 +22,7 @@ TEST(CommandSender, WaitsForTheWorkerToReachEveryQueuedCommand) {
   std::thread worker([rx = std::move(rx)] {
     while (auto command = rx.recv()) {
       if (auto* snapshot = std::get_if<wc::AgentSnapshot>(&*command))
-        (void)snapshot->reply.send(models::Project{});
+        (void)snapshot->reply.send(ai::agent::ProjectCopy{});
     }
   });
   EXPECT_TRUE(sender.send(wc::Autosave{}));

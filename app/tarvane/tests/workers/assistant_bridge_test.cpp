@@ -112,16 +112,17 @@ TEST_F(AssistantBridgeTest, LinkGetsSnapshotAndVerdictsThroughTheWorker) {
   AgentPreviewLink link([&tx](PreviewCommand c) { return tx.send(std::move(c)); });
 
   std::atomic<bool> cancel{false};
-  const std::optional<models::Project> copy = link.snapshot(cancel);
+  const std::optional<ai::agent::ProjectCopy> copy = link.snapshot(cancel);
+  const std::uint64_t made_in = copy ? copy->state : 0;
   std::vector<AppliedEdit> bad = three_steps(media);
   bad[2].edit = wire::WireEdit{wire::MoveClip{kSandboxClip, 777'777'777, 2.0}};
-  const PlanReply refused = link.apply_plan(std::move(bad));
-  const PlanReply applied = link.apply_plan(three_steps(media));
+  const PlanReply refused = link.apply_plan(std::move(bad), made_in);
+  const PlanReply applied = link.apply_plan(three_steps(media), made_in);
   tx.reset();
   worker.join();
 
   ASSERT_TRUE(copy.has_value());
-  EXPECT_EQ(copy->media_pool.size(), 1u);
+  EXPECT_EQ(copy->project.media_pool.size(), 1u);
   EXPECT_EQ(refused.kind, PlanReply::Kind::Refused);
   EXPECT_TRUE(refused.text.starts_with("step 3/3: ")) << refused.text;
   EXPECT_EQ(applied.kind, PlanReply::Kind::Applied);
@@ -129,7 +130,7 @@ TEST_F(AssistantBridgeTest, LinkGetsSnapshotAndVerdictsThroughTheWorker) {
   // A worker that is gone answers nothing.
   AgentPreviewLink gone([](PreviewCommand) { return false; });
   EXPECT_FALSE(gone.snapshot(cancel).has_value());
-  EXPECT_EQ(gone.apply_plan({}).kind, PlanReply::Kind::NotResponding);
+  EXPECT_EQ(gone.apply_plan({}, made_in).kind, PlanReply::Kind::NotResponding);
 }
 
 // get_shots's wait: the link asks the worker for the item's scan and watches

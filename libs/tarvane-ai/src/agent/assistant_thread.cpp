@@ -52,6 +52,7 @@ struct RunJob {
 struct RunOutcome {
   std::optional<AgentRunResult> result;  // absent: stopped before the loop (row posted)
   std::vector<AppliedEdit> applied;
+  std::uint64_t made_in = 0;    // the state of the live project the sandbox copied
   bool said_something = false;  // the run put a word or an edit in the chat
 };
 
@@ -86,7 +87,8 @@ class SandboxRunner {
       }
       return outcome;
     }
-    engine_->replace_project(std::move(*snapshot));
+    engine_->replace_project(std::move(snapshot->project));
+    outcome.made_in = snapshot->state;
     log()->info("agent prompt started prompt=\"{}\" dry_run={}", job.prompt, job.dry_run);
     // The sandbox names what it creates as the live project will when the plan is
     // replayed there, and takes no number from it.
@@ -285,13 +287,15 @@ class Dispatcher {
     std::vector<std::string> summaries = std::exchange(summaries_, {});
     reset_run_state();
     sink_->set_has_plan(false);
-    if (!plan.empty()) apply_plan(std::move(plan), summaries);
+    if (!plan.empty()) apply_plan(std::move(plan), pending_made_in_, summaries);
   }
 
-  // `summaries` are the plan's rows as the run wrote them, one per edit.
-  void apply_plan(std::vector<AppliedEdit> plan, const std::vector<std::string>& summaries) {
+  // `summaries` are the plan's rows as the run wrote them, one per edit;
+  // `made_in` is the state of the live project the plan was made on.
+  void apply_plan(std::vector<AppliedEdit> plan, std::uint64_t made_in,
+                  const std::vector<std::string>& summaries) {
     const std::size_t count = plan.size();
-    const PlanReply reply = preview_->apply_plan(plan);
+    const PlanReply reply = preview_->apply_plan(plan, made_in);
     switch (reply.kind) {
       case PlanReply::Kind::Applied:
         relabel_rows(plan, summaries, reply.created);
@@ -411,8 +415,8 @@ class Dispatcher {
       return;
     }
     if (outcome->result)
-      finish_run(std::move(*outcome->result), std::move(outcome->applied), dry_run,
-                 outcome->said_something);
+      finish_run(std::move(*outcome->result), std::move(outcome->applied), outcome->made_in,
+                 dry_run, outcome->said_something);
     end_prompt();
   }
 
@@ -474,8 +478,8 @@ class Dispatcher {
     }
   }
 
-  void finish_run(AgentRunResult result, std::vector<AppliedEdit> applied, bool dry_run,
-                  bool said_something) {
+  void finish_run(AgentRunResult result, std::vector<AppliedEdit> applied, std::uint64_t made_in,
+                  bool dry_run, bool said_something) {
     if (const auto* failed = std::get_if<status::Failed>(&result.status)) {
       log()->warn("agent prompt aborted reason=\"{}\"", failed->reason);
       sink_->append_row(
@@ -498,13 +502,14 @@ class Dispatcher {
       if (applied.empty()) return;
       if (!pending_.empty()) sink_->insert_row_above_prompt({"status", std::string(kPlanReplaced)});
       pending_ = std::move(applied);
+      pending_made_in_ = made_in;
       ++plan_number_;
       summaries_.clear();
       for (auto& planned : result.plan) summaries_.push_back(std::move(planned.summary));
     } else if (!applied.empty()) {
       std::vector<std::string> summaries;
       for (const auto& planned : result.plan) summaries.push_back(planned.summary);
-      apply_plan(std::move(applied), summaries);
+      apply_plan(std::move(applied), made_in, summaries);
     }
   }
 
@@ -537,6 +542,7 @@ class Dispatcher {
 
   std::vector<ConversationMessage> conversation_;
   std::vector<AppliedEdit> pending_;
+  std::uint64_t pending_made_in_ = 0;  // the state of the live project pending_ was made on
   std::vector<std::string> summaries_;
   std::optional<std::vector<ConversationMessage>> saved_;
   // Counts the plans that were made pending; the one waiting when a preview

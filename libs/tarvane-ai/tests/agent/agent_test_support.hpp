@@ -205,17 +205,17 @@ class FakePreview final : public PreviewLink {
  public:
   explicit FakePreview(models::Project project) : project_(std::move(project)) {}
 
-  std::optional<models::Project> snapshot(const std::atomic<bool>& cancel) override {
+  std::optional<ProjectCopy> snapshot(const std::atomic<bool>& cancel) override {
     ++snapshots;
     if (hold_snapshots) {
       // A worker that never answers: only the cancel flag ends the wait.
-      auto [tx, rx] = support::make_channel<models::Project>();
+      auto [tx, rx] = support::make_channel<ProjectCopy>();
       return await_reply(rx, cancel);
     }
     if (!answer_snapshots) return std::nullopt;
-    return project_;
+    return ProjectCopy{project_, 1};
   }
-  PlanReply apply_plan(std::vector<AppliedEdit> plan) override {
+  PlanReply apply_plan(std::vector<AppliedEdit> plan, std::uint64_t) override {
     std::lock_guard lock(mutex_);
     plans_.push_back(std::move(plan));
     return reply;

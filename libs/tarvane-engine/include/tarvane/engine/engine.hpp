@@ -93,7 +93,8 @@ class Engine {
   // False, changing nothing, when the pool has no such item. With `unsaved`
   // false, a project that had no unsaved change still has none (what the
   // editor found by itself, which the next open finds again, is no change of
-  // the user's to be asked about).
+  // the user's to be asked about). Either way the state keeps its number
+  // (state()): the timeline and the history are as they were.
   bool set_media_analysis(models::MediaId media, models::AnalysisRef analysis, bool unsaved = true);
 
   // ---- overrides ----
@@ -157,7 +158,9 @@ class Engine {
   // The number of the project's state now. An edit gives a new number and an
   // undo or redo gives back the number of the state it returns to, so the
   // number after an edit made and undone again is what it was: the project,
-  // and its newest undo step, are as they were.
+  // and its newest undo step, are as they were. What an analysis learnt
+  // (set_media_analysis) keeps the number: it edits nothing, and no undo
+  // takes it back.
   [[nodiscard]] std::uint64_t state() const { return state_; }
   // Also false after undo or redo bring the project back to what was saved.
   [[nodiscard]] bool has_unsaved_changes() const { return revision_ != saved_revision_; }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tarvane/ai/agent/agent_types.hpp"
+#include "tarvane/ai/agent/project_copy.hpp"
 #include "tarvane/models/project.hpp"
 #include "tarvane/support/channel.hpp"
 
@@ -72,14 +73,17 @@ struct PlanReply {
 class PreviewLink {
  public:
   virtual ~PreviewLink() = default;
-  // A copy of the live project; nullopt when the owner does not answer (gone, or its
-  // reply channel closed). Must return soon after `cancel` is raised, so that a Stop
-  // is never held up by a busy worker: await_reply does both.
-  [[nodiscard]] virtual std::optional<models::Project> snapshot(
-      const std::atomic<bool>& cancel) = 0;
+  // A copy of the live project and its state's number; nullopt when the owner does
+  // not answer (gone, or its reply channel closed). Must return soon after `cancel`
+  // is raised, so that a Stop is never held up by a busy worker: await_reply does
+  // both.
+  [[nodiscard]] virtual std::optional<ProjectCopy> snapshot(const std::atomic<bool>& cancel) = 0;
   // Replays and validates every edit on the live project inside one history group and
-  // rolls the whole plan back on the first failure.
-  [[nodiscard]] virtual PlanReply apply_plan(std::vector<AppliedEdit> plan) = 0;
+  // rolls the whole plan back on the first failure. `made_in` is the state of the copy
+  // the plan was made on: a live project in another state refuses the whole plan,
+  // since its edits name places and clips of the copy.
+  [[nodiscard]] virtual PlanReply apply_plan(std::vector<AppliedEdit> plan,
+                                             std::uint64_t made_in) = 0;
   // Undoes the plan apply_plan applied last while its step is still the newest undo
   // step; true when it did. The owner rewrites the plan's row on every undo and
   // redo of the plan (the window's keys undo and redo it too).
