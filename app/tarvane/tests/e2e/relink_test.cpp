@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -395,6 +396,21 @@ TEST(RelinkScenario, TwoCamerasFilesOfOneNameEachGoToTheirOwnFile) {
       ASSERT_TRUE(
           editor.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 2")));
       ASSERT_TRUE(save_as(editor, project));
+      // Saved again once the shots of both files are learnt (in the
+      // background, after the first picture): they tell a file moved from
+      // its namesake.
+      int polls = 0;
+      ASSERT_TRUE(wait_until([&] {
+        const auto saved = models::persist::read_project(project);
+        if (saved && std::ranges::all_of(saved->media_pool, [](const auto& item) {
+              return item.second.analysis.shots() != nullptr;
+            }))
+          return true;
+        if (++polls % 40 == 0 &&
+            editor.eval(QStringLiteral("AnalysisJobs.jobs.count === 0")).toBool())
+          editor.key(Qt::Key_S, Qt::ControlModifier);
+        return false;
+      })) << "the shots of the two files were not saved";
     }
     for (const auto& [from, to] : {std::pair{card_a, archive_a}, std::pair{card_b, archive_b}}) {
       fs::create_directories(to.parent_path());
