@@ -30,6 +30,11 @@ constexpr double kCutOverBusy = 1.5;
 constexpr double kGradualFloor = 0.3;
 // ... and its middle frame is a mix of the two that close (`unmixed`).
 constexpr double kMixedAtMost = 0.3;
+// A jump in colours is a dissolve's first or last step, not a cut, where the
+// frames on one side of it change their colours, at the median, by at least
+// this much and this part of the jump (after a cut they hold still).
+constexpr double kSteadyChangeFloor = 0.1;
+constexpr double kSteadyChangeOfJump = 0.25;
 // Motion search radius at a quarter of the small size, in its pixels.
 constexpr int kCoarseRadius = 3;
 // A shift's match must cost at most this part of standing still's.
@@ -225,6 +230,7 @@ double median(std::vector<double> values) {
 struct FrameStats {
   std::int64_t frame = 0;
   double cut_score = 0;    // against the previous frame
+  double cut_colours = 0;  // its colours' part: the histogram distance
   double flash_check = 1;  // histogram distance between the previous and the next frame
   double flash_check_two = 1;  // ... between the previous frame and the one after the next
   double across = 0;       // histogram distance between the frames `span` before and after
@@ -278,9 +284,9 @@ void ShotDetector::add(const SmallPicture& picture) {
   stats.frame = picture.frame;
   stats.laplacian = laplacian_variance(full);
   if (!s.recent.empty()) {
-    const double colours = histogram_distance(s.recent.back(), hist);
+    stats.cut_colours = histogram_distance(s.recent.back(), hist);
     const double pixels = std::min(1.0, 2.0 * mean_difference(*s.prev_half, half));
-    stats.cut_score = 0.5 * (colours + pixels);
+    stats.cut_score = 0.5 * (stats.cut_colours + pixels);
     stats.motion = global_motion(*s.prev_half, *s.prev_quarter, half, quarter);
   }
   if (s.recent.size() >= 2) {
@@ -320,6 +326,17 @@ ShotList ShotDetector::finish() {
 
   // Cuts: a score well above the median of those around it.
   std::vector<bool> cut(st.size(), false);
+  // Jumps that stand out as cuts do, inside a steady change of colours: a
+  // cut unless a gradual change is placed around them.
+  std::vector<bool> dissolve_edge(st.size(), false);
+  // The median of the colours' change of frames [from, to) from their previous.
+  const auto steady_change = [&](std::ptrdiff_t from, std::ptrdiff_t to) {
+    std::vector<double> changes;
+    for (std::ptrdiff_t j = from; j < to; ++j) {
+      changes.push_back(st[static_cast<std::size_t>(j)].cut_colours);
+    }
+    return median(std::move(changes));
+  };
   // A flash: one or two odd frames, the frame before them looking like the
   // one after. Its jumps are passed over, the one into the odd frames and
   // the one back out of them (every camera flash of a press conference cut
@@ -357,6 +374,18 @@ ShotList ShotDetector::finish() {
     if (score < kCutOverLocal * calm + kCutMargin || score < kCutOverBusy * busy) continue;
     // A jump into or out of a flash.
     if (odd(i, 1) || odd(i - 1, 1) || odd(i, 2) || odd(i - 1, 2) || odd(i - 2, 2)) continue;
+    // After a cut (or before one) the colours hold still until the next;
+    // where they go on changing frame after frame on one side, the jump may
+    // be a dissolve's first or last mixed frame, which between areas of flat
+    // colour moves them into the next bins of the histogram at once.
+    const double jump = st[static_cast<std::size_t>(i)].cut_colours;
+    const double steady = std::max(kSteadyChangeFloor, kSteadyChangeOfJump * jump);
+    const std::ptrdiff_t k = std::max<std::ptrdiff_t>(2, span / 2);
+    if ((i - k >= 1 && steady_change(i - k, i) >= steady) ||
+        (i + k < n && steady_change(i + 1, i + 1 + k) >= steady)) {
+      dissolve_edge[static_cast<std::size_t>(i)] = true;
+      continue;
+    }
     cut[static_cast<std::size_t>(i)] = true;
   }
 
@@ -395,11 +424,21 @@ ShotList ShotDetector::finish() {
     }
     const std::ptrdiff_t middle = (a + b + 1) / 2;
     if (!holds_cut && st[static_cast<std::size_t>(middle)].unmixed <= kMixedAtMost) {
+      for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(0, i - span); j < std::min(n, end + span);
+           ++j) {
+        dissolve_edge[static_cast<std::size_t>(j)] = false;
+      }
       changes.push_back(middle);
       gradual_spans.push_back(
           {std::max<std::ptrdiff_t>(0, middle - span), std::min(n - 1, middle + span)});
     }
     i = end;
+  }
+  // Those no gradual change was placed around are cuts after all.
+  for (std::ptrdiff_t k = 0; k < n; ++k) {
+    if (!dissolve_edge[static_cast<std::size_t>(k)]) continue;
+    cut[static_cast<std::size_t>(k)] = true;
+    changes.push_back(k);
   }
   std::sort(changes.begin(), changes.end());
   changes.erase(std::unique(changes.begin(), changes.end()), changes.end());

@@ -73,10 +73,10 @@ class Footage : public ::testing::Environment {
     static fs::path path;
     return path;
   }
-
- private:
-  static void run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "fixture command failed: " << command;
+  static bool run(const std::string& command) {
+    if (std::system(command.c_str()) == 0) return true;
+    ADD_FAILURE() << "fixture command failed: " << command;
+    return false;
   }
 };
 
@@ -85,5 +85,27 @@ class Footage : public ::testing::Environment {
 }  // namespace
 
 fs::path media(const std::string& name) { return Footage::dir() / name; }
+
+fs::path made(const std::string& name, const std::string& graph) {
+  const fs::path path = Footage::dir() / (name + ".mp4");
+  if (fs::exists(path)) return path;
+  if (!Footage::run("ffmpeg -hide_banner -loglevel error -nostdin -y -filter_complex \"" + graph +
+                    ",format=yuv420p[out]\" -map \"[out]\" -c:v libx264 -preset veryfast -crf 16 " +
+                    path.string())) {
+    return {};
+  }
+  return path;
+}
+
+fs::path dissolve(const std::string& first, const std::string& second, int rate) {
+  const std::string r = std::to_string(rate);
+  // trim, as mandelbrot has no duration of its own.
+  const auto source = [&](const std::string& name, const char* label) {
+    return name + "=s=320x180:r=" + r + ",trim=duration=3,format=yuv420p,settb=1/" + r + label;
+  };
+  return made("dissolve-" + first + "-" + second + "-" + r,
+              source(first, "[a];") + source(second, "[b];") +
+                  "[a][b]xfade=transition=fade:duration=1:offset=2");
+}
 
 }  // namespace tarvane::analysis::testing

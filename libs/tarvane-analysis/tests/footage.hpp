@@ -7,6 +7,7 @@
 //   pan.mp4      320x180, 25 fps, 100 frames panning over a still picture
 //   colours.mp4  1280x720, 25 fps, 25 frames of red then 25 of blue
 //   tone.wav     sound only;  still.png  a picture
+// and on demand by `made` and `dissolve`.
 
 #include <filesystem>
 #include <string>
@@ -14,5 +15,15 @@
 namespace tarvane::analysis::testing {
 
 std::filesystem::path media(const std::string& name);
+
+// `name`.mp4 made from the lavfi filter graph `graph` (its last output
+// unlabelled), once per name; an empty path when the ffmpeg tool failed.
+std::filesystem::path made(const std::string& name, const std::string& graph);
+
+// 320x180 at `rate` fps: 2 s of the lavfi source `first` (testsrc2,
+// rgbtestsrc, ...), a 1 s dissolve into `second` from frame 2 × rate on,
+// then 2 s of it. Made once per name; an empty path when the ffmpeg tool
+// failed.
+std::filesystem::path dissolve(const std::string& first, const std::string& second, int rate);
 
 }  // namespace tarvane::analysis::testing

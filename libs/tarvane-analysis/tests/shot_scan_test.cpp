@@ -70,6 +70,71 @@ TEST(ShotScan, FindsEveryCutAndDissolveWithinOneFrameAndNothingElse) {
   EXPECT_LT(shots[5].steadiness, 0.3f);
 }
 
+TEST(ShotScan, PlacesADissolveAtItsMiddleWhetherItsShotsMoveOrStandStill) {
+  // testsrc2 and mandelbrot move; rgbtestsrc and smptebars stand still. The
+  // first or last mixed frame of most of these jumps in colours as a cut
+  // does, and the colours go on changing on its other side.
+  struct Case {
+    const char* first;
+    const char* second;
+    int rate;
+  };
+  const Case cases[] = {
+      {"testsrc2", "rgbtestsrc", 24}, {"rgbtestsrc", "testsrc2", 24},
+      {"testsrc2", "mandelbrot", 24}, {"rgbtestsrc", "smptebars", 24},
+      {"testsrc2", "rgbtestsrc", 25},
+  };
+  for (const Case& c : cases) {
+    const std::string name =
+        std::string(c.first) + " into " + c.second + " at " + std::to_string(c.rate) + " fps";
+    const auto path = testing::dissolve(c.first, c.second, c.rate);
+    ASSERT_FALSE(path.empty()) << name;
+    auto found = scan_shots(path);
+    ASSERT_TRUE(found.has_value()) << name << ": " << found.error().message();
+    std::string frames;
+    for (const ShotChange& change : found->changes) frames += " " + std::to_string(change.frame);
+    ASSERT_EQ(found->changes.size(), 1U) << name << ": changes at" << frames;
+    EXPECT_EQ(found->changes[0].kind, ShotChangeKind::Gradual) << name;
+    // Mixed from frame 2 × rate on for a second: half and half at its middle.
+    EXPECT_NEAR(found->changes[0].frame, 2.5 * c.rate, 1.0) << name;
+  }
+}
+
+TEST(ShotScan, KeepsEveryCutBetweenShotsShorterThanHalfASecond) {
+  // A dissolve's colours change on every frame of it; between these cuts
+  // they hold still, however soon the next cut comes.
+  struct Case {
+    const char* name;
+    std::string graph;
+    int shot_frames;  // every shot but the last
+    int cuts;
+  };
+  const std::string flat = ":s=320x180:r=25:d=0.4[";
+  const Case cases[] = {
+      {"hue-turns", "testsrc2=s=320x180:r=24:d=4,hue=h='60*floor(t*3)'", 8, 11},
+      {"flat-colours",
+       "color=red" + flat + "a];color=blue" + flat + "b];color=green" + flat + "c];color=yellow" +
+           flat + "d];color=white" + flat +
+           "e];color=gray:s=320x180:r=25:d=2[f];[a][b][c][d][e][f]concat=n=6:v=1:a=0",
+       10, 5},
+  };
+  for (const Case& c : cases) {
+    const auto path = testing::made(c.name, c.graph);
+    ASSERT_FALSE(path.empty()) << c.name;
+    auto found = scan_shots(path);
+    ASSERT_TRUE(found.has_value()) << c.name << ": " << found.error().message();
+    std::string frames;
+    for (const ShotChange& change : found->changes) frames += " " + std::to_string(change.frame);
+    ASSERT_EQ(found->changes.size(), static_cast<std::size_t>(c.cuts))
+        << c.name << ": changes at" << frames;
+    for (std::size_t k = 0; k < found->changes.size(); ++k) {
+      EXPECT_EQ(found->changes[k].kind, ShotChangeKind::Cut) << c.name << " at" << frames;
+      EXPECT_NEAR(found->changes[k].frame, static_cast<double>((k + 1) * c.shot_frames), 1.0)
+          << c.name << " at" << frames;
+    }
+  }
+}
+
 TEST(ShotScan, OneShotIsOneShotAndASteadyPanIsSteady) {
   // A camera flash (one white frame, or two half-lit ones) is no change of
   // shot, into it or out of it.

@@ -6,7 +6,10 @@
 //   - a cut, where the picture jumps from one frame to the next: the colours
 //     (a histogram of the picture's YUV) and the pixels both change far more
 //     than between the frames around it. One or two odd frames (a flash)
-//     whose neighbours look alike are no cut, neither into them nor out;
+//     whose neighbours look alike are no cut, neither into them nor out,
+//     and a jump next to frames whose colours go on changing steadily is
+//     none where a gradual change is placed around it (the first or last
+//     mixed frame of a dissolve between areas of flat colour);
 //   - a gradual change (a fade or a dissolve), where the colours change
 //     steadily over a few tenths of a second or more: the histograms of the
 //     frames half a second before and after each frame are compared, and a
