@@ -68,6 +68,22 @@ bool continues(const Clip& clip, const Clip* next) {
   return end.value + a->source.duration.value == from.value;
 }
 
+// Moves the keys of `clip`, set when it was `before` at `from`, to the frame
+// of `rate` nearest each one's time, so keys keep their times however the
+// clip's length rounds and come back to the frame after a round trip of
+// rates. A key on the clip's last frame stays on its last frame; the others
+// stay inside the clip. Keys outside the clip (a file may hold them) keep
+// their times too, for a trim back.
+void keep_keys_on_their_times(Clip& clip, const Clip& before, Rational from, Rational rate) {
+  const std::int64_t old_last = before.timeline.duration.value - 1;
+  const std::int64_t new_last = std::max<std::int64_t>(clip.timeline.duration.value - 1, 0);
+  map_keys(clip, [&](std::int64_t tick) {
+    const std::int64_t at = rescale_ticks(tick, from, rate);
+    if (tick < 0 || tick > old_last) return at;
+    return tick == old_last ? new_last : std::min(at, new_last);
+  });
+}
+
 // Where the first clip moved of a link group was and went.
 struct Moved {
   std::int64_t old_start, old_length;
@@ -194,7 +210,7 @@ std::expected<void, ModelError> change_frame_rate(Timeline& timeline, Rational r
       clip->fade_in = at_rate(before.fade_in);
       clip->fade_out = at_rate(before.fade_out);
       clip->fit_fades();
-      carry_keyframes(*clip, before);
+      keep_keys_on_their_times(*clip, before, from, rate);
       if (before.link && leader == leaders.end()) {
         leaders.emplace(*before.link,
                         Moved{old_start, before.timeline.duration.value, start, end - start});

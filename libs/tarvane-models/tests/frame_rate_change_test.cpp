@@ -75,8 +75,8 @@ TEST(FrameRateChange, KeyframesFadesTransitionsAndMarkersGoWithTheClips) {
   const auto* keys = moved.volume.keyframes();
   ASSERT_NE(keys, nullptr);
   ASSERT_EQ(keys->size(), 2U);
-  EXPECT_EQ((*keys)[0].t, 1);  // the middle of the first 24 fps frame
-  EXPECT_EQ((*keys)[1].t, 118);
+  EXPECT_EQ((*keys)[0].t, 0);
+  EXPECT_EQ((*keys)[1].t, 119);  // the clip's last frame
   EXPECT_EQ(f.project.timeline.track(f.video)->transitions.at(0).duration, 60);
   EXPECT_EQ(f.project.timeline.markers.at(0).tick, (RationalTime{90, {60, 1}}));
 
@@ -84,6 +84,44 @@ TEST(FrameRateChange, KeyframesFadesTransitionsAndMarkersGoWithTheClips) {
   before = f.project.timeline;
   EXPECT_FALSE(change_frame_rate(f.project.timeline, {0, 1}));
   EXPECT_EQ(f.project.timeline, before);
+}
+
+// A 5 s clip of a 30 fps file in a 30 fps project, taken through rates at
+// which its length rounds differently (149 frames at 29.97).
+TEST(FrameRateChange, KeyframesKeepTheirTimesThroughAnyRates) {
+  struct Case {
+    const char* name;
+    std::vector<Rational> rates;
+    std::vector<std::int64_t> before, after;
+  };
+  const Rational ntsc{30000, 1001};
+  const Case cases[] = {
+      {"30 to 29.97", {ntsc}, {0, 90, 120}, {0, 90, 120}},
+      {"30 to 24 to 29.97 to 30", {{24, 1}, ntsc, {30, 1}}, {0, 90, 120}, {0, 90, 120}},
+      {"last frame, 30 to 24", {{24, 1}}, {0, 149}, {0, 119}},
+      {"last frame, 30 to 60", {{60, 1}}, {0, 149}, {0, 299}},
+      {"last frame, 30 to 29.97", {ntsc}, {0, 149}, {0, 148}},
+      {"last frame, 30 to 29.97 to 30", {ntsc, {30, 1}}, {0, 149}, {0, 149}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project p = Project::new_("untitled", {30, 1});
+    const TrackId lane = p.timeline.add_track(Track::new_(TrackKind::Video, "V1"));
+    MediaSource m;
+    m.id = next_media_id();
+    m.path = "/media/clip.mp4";
+    m.frame_rate = {30, 1};
+    m.duration = {150, {30, 1}};
+    const MediaId media = p.insert_media(m);
+    const ClipId clip = *p.add_clip(lane, media, range_at(0, 150, {30, 1}), {0, {30, 1}});
+    Param::Keyframes keys;
+    for (const std::int64_t t : c.before) keys.push_back({t, 1.0f, {}});
+    p.clip_mut(clip)->volume = Param::keyframed(keys);
+    for (const Rational rate : c.rates) ASSERT_TRUE(change_frame_rate(p.timeline, rate));
+    std::vector<std::int64_t> after;
+    for (const auto& k : *p.clip(clip)->volume.keyframes()) after.push_back(k.t);
+    EXPECT_EQ(after, c.after);
+  }
 }
 
 // A packed main lane: a cutaway without sound, then three pictures, each

@@ -29,10 +29,12 @@ namespace tarvane::models {
 // whatever the rounding carried along either lane; the clip before it on its
 // track gives way when they would overlap.
 //
-// Keyframes, fades and transitions go with the clips, markers keep their
-// time. Source ranges are untouched. InvalidTimeRange for an invalid rate,
-// TimeOverflow when a tick would leave the range of a tick count; either
-// way nothing changes.
+// Fades and transitions go with the clips, markers keep their time. Each
+// keyframe goes to the frame nearest its time within its clip, so a round
+// trip of rates gives it back to the frame; one on the clip's last frame
+// stays on its last frame. Source ranges are untouched. InvalidTimeRange
+// for an invalid rate, TimeOverflow when a tick would leave the range of a
+// tick count; either way nothing changes.
 [[nodiscard]] std::expected<void, ModelError> change_frame_rate(Timeline& timeline, Rational rate);
 
 }  // namespace tarvane::models
