@@ -115,6 +115,8 @@ QVariantMap plan_row(const QString& kind, const QString& text, qint64 plan) {
 
 template <class F>
 void AssistantPoster::post(const char* what, F&& write) {
+  // What is posted after this comes after it: later pieces of text start anew.
+  open_text_.reset();
   const std::string refused = bridge_->post([state = state_, write = std::forward<F>(write)]() mutable {
     if (auto* s = state.upgrade()) write(*s);
   });
@@ -190,7 +192,22 @@ void AssistantPoster::replace_plan_row(std::uint64_t plan, ai::agent::ChatEntry 
 }
 
 void AssistantPoster::extend_text(std::string piece) {
-  post("answer text", [piece = q(piece)](globals::AssistantState& s) {
+  if (open_text_) {
+    std::lock_guard lock(open_text_->mutex);
+    if (!open_text_->taken) {
+      open_text_->text += q(piece);
+      return;
+    }
+  }
+  auto pending = std::make_shared<PendingText>();
+  pending->text = q(piece);
+  post("answer text", [pending](globals::AssistantState& s) {
+    QString piece;
+    {
+      std::lock_guard lock(pending->mutex);
+      piece = std::move(pending->text);
+      pending->taken = true;
+    }
     auto* model = s.messages();
     const QString assistant = QStringLiteral("assistant");
     const int last = model->count() - 1;
@@ -205,6 +222,7 @@ void AssistantPoster::extend_text(std::string piece) {
     rows.push_back(chat_row(assistant, piece));
     model->assign(rows);
   });
+  open_text_ = std::move(pending);
 }
 
 void AssistantPoster::set_running(bool running) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <expected>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,8 +77,19 @@ class AssistantPoster final : public ai::agent::AssistantSink {
   template <class F>
   void post(const char* what, F&& write);
 
+  // Pieces of an answer posted to its row and not yet written into it. The
+  // window takes all that came meanwhile at once: each write lays the whole
+  // answer out again, and a model streams pieces faster than that.
+  struct PendingText {
+    std::mutex mutex;
+    QString text;
+    bool taken = false;
+  };
+
   UiBridgePtr bridge_;
   globals::WeakGlobal<globals::AssistantState> state_;
+  // The pieces the next ones may join, until anything else is posted.
+  std::shared_ptr<PendingText> open_text_;
 };
 
 // The running assistant thread, the link its handlers hold and its cancel

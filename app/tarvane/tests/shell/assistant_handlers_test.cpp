@@ -230,5 +230,37 @@ TEST(AssistantHandlers, PromptEditsTheLiveProjectAsOneUndoStep) {
   fs::remove_all(dir);
 }
 
+// A model streams an answer in pieces faster than the window lays it out
+// (each write lays the whole answer out again, so a long answer written
+// piece by piece held the window for a minute): the pieces that came while
+// the window was busy are written together, and what came after another row
+// stays after it.
+TEST(AssistantPoster, PiecesThatComeWhileTheWindowIsBusyAreWrittenTogetherInTheirOrder) {
+  globals::Globals g;
+  auto bridge = std::make_shared<UiBridge>();
+  bridge->open(QApplication::instance());
+  int writes = 0;
+  QObject::connect(g.assistant_state->messages(), &globals::RecordListModel::assigned,
+                   [&writes] { ++writes; });
+  {
+    AssistantPoster poster(bridge, *g.assistant_state);
+    QString whole;
+    for (int i = 0; i < 2000; ++i) {
+      const std::string piece = "w" + std::to_string(i) + " ";
+      poster.extend_text(piece);
+      whole += QString::fromStdString(piece);
+    }
+    poster.append_row({"action", "looked at the shots"});
+    for (int i = 0; i < 3; ++i) poster.extend_text("b");
+    ASSERT_TRUE(pump_until([&] { return chat(*g.assistant_state).size() == 3; }));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(
+        chat(*g.assistant_state),
+        (QStringList{"assistant: " + whole, "action: looked at the shots", "assistant: bbb"}));
+    EXPECT_LE(writes, 3);
+  }
+  bridge->close();
+}
+
 }  // namespace
 }  // namespace tarvane::shell
