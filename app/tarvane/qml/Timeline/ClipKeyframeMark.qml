@@ -8,10 +8,10 @@ import Tarvane.Editor
 // mark shows, and the release sends the move when the frame changed. The
 // drag starts once the pointer has passed the drag threshold, so a click
 // moves nothing however many frames a pixel holds. While
-// pressed, the diamond hides but the hit area keeps the pointer. The hit
-// area gives way to the clip's trim edges, so that a key on the clip's
-// first or last picture leaves the edge under it to the trim; it keeps 7 px
-// beside the edge to take the key by.
+// pressed, the diamond hides but the hit area keeps the pointer. The mark
+// lies over the clip's trim edges and takes a press on it there too, so a
+// key on the clip's first or last picture is taken where it is drawn; the
+// edge above and below the mark still trims.
 Item {
     id: root
 
@@ -19,22 +19,6 @@ Item {
     property int frame: 0
     readonly property bool active: root.host.pressed_keyframe === root.frame
     readonly property real mark_x: (root.frame - root.host.start_frame) * root.host.px_per_frame - 7
-
-    // The hit area's ends in the clip: the mark's 14 px less what lies over
-    // a trim edge, widened away from the edge to 7 px where less is left.
-    readonly property var hit_span: {
-        const edge_left = root.host.edge_width
-        const edge_right = root.host.right_edge_x
-        let left = Math.max(root.mark_x, edge_left)
-        let right = Math.min(root.mark_x + 14, edge_right)
-        if (right - left < 7) {
-            if (left > root.mark_x)
-                right = Math.min(left + 7, edge_right)
-            else
-                left = Math.max(right - 7, edge_left)
-        }
-        return [left, Math.max(right, left)]
-    }
 
     x: root.mark_x
     y: (root.host.clip_height - 14) / 2
@@ -57,8 +41,7 @@ Item {
         // Whether the pointer has gone past the drag threshold since the press.
         property bool travelled: false
 
-        x: root.hit_span[0] - root.mark_x
-        width: root.hit_span[1] - root.hit_span[0]
+        width: 14
         height: 14
         enabled: !root.host.locked
         hoverEnabled: true

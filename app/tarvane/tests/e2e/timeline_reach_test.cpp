@@ -3,9 +3,9 @@
 // so is the sound a J- or L-cut or a pair moved along the main lane sends
 // there; a
 // right click on a locked track's clip opens its menu, every edit dimmed,
-// saying the track is locked; the trim edge under a key on a clip's first
-// picture trims, and the key is still taken beside it; a marker added at
-// the playhead shows at once, over the playhead; Split follows the selection
+// saying the track is locked; a key on a clip's first or last picture is
+// taken by its mark over the trim edge, which trims around the mark; a
+// marker added at the playhead shows at once, over the playhead; Split follows the selection
 // after a ruler click by the selected clip's edge with Snap on; a playhead
 // that a key moves out of view is scrolled to.
 
@@ -277,42 +277,72 @@ TEST_F(TimelineReach, ARightClickOnALockedTracksClipOpensItsMenuWithTheEditsDimm
   EXPECT_EQ(editor_.eval(QStringLiteral("TimelineState.selected_clip")).toString(), free_clip);
 }
 
-// A key on the clip's first picture: a press in the middle of the start
-// edge trims; a press on the key beside the edge moves the key.
-TEST_F(TimelineReach, TheTrimEdgeUnderAKeyOnTheClipsFirstPictureTrims) {
+// Keys on a clip's first and last pictures, their marks drawn over the trim
+// edges: a press on the mark's diamond takes the key there (a drag moves it,
+// a right press removes it, no menu), and the edge above the mark trims.
+TEST_F(TimelineReach, AKeyOnTheClipsFirstOrLastPictureIsTakenByItsMark) {
   QString clip;
   open([&](models::Project& p) {
     const auto s1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Sticker, "S1"));
-    clip = solid(p, s1, 48, 120);
+    clip = solid(p, s1, 24, 48);
     p.clip_mut(models::ClipId{clip.toULongLong()})->transform.scale =
-        models::Param::keyframed({{.t = 0, .v = 1.0f}, {.t = 60, .v = 2.0f}});
+        models::Param::keyframed({{.t = 0, .v = 1.0f}, {.t = 12, .v = 2.0f}, {.t = 47, .v = 1.5f}});
   });
-  (void)editor_.eval(QStringLiteral("TimelineState.snapping = false; TimelineState.magnet = false"));
-  select_on_timeline(editor_, clip, QPointF(100, 10));
-  QQuickItem* element = clip_item(editor_, clip);
-  ASSERT_NE(editor_.await_item(QStringLiteral("ClipKeyframeMarks")), nullptr);
-  const double ppf = num(QStringLiteral("TimelineState.zoom"));
-  const double middle = element->height() / 2;
+  // 16 px for two frames, past the drag distance.
+  (void)editor_.eval(
+      QStringLiteral("TimelineState.snapping = false; TimelineState.magnet = false; "
+                     "TimelineState.zoom = 8"));
+  const QString keys = QStringLiteral("%1.kf_scale.map(k => k.tick).join()").arg(clip_expr(clip));
+  const QString span = QStringLiteral("%1.start + '+' + %1.duration").arg(clip_expr(clip));
 
-  // The start edge's middle, where the key's diamond is drawn.
-  const QPointF edge = element->mapToScene(QPointF(2, middle));
-  editor_.drag(edge, edge + QPointF(12 * ppf, 0));
-  ASSERT_TRUE(editor_.wait_for(clip_expr(clip) + QStringLiteral(".start === 60"))) << "the press took the key";
-  EXPECT_EQ(editor_.eval(clip_expr(clip) + QStringLiteral(".duration")).toInt(), 108);
+  struct Case {
+    const char* what;
+    bool at_end;
+    bool on_mark;  // on the mark's diamond, or on the edge above the mark
+    Qt::MouseButton button;
+    int frames;
+    const char* keys;
+    const char* span;
+  };
+  const Case cases[] = {
+      {"the first picture's mark dragged", false, true, Qt::LeftButton, 2, "26,36,71", "24+48"},
+      {"the first picture's mark right-pressed", false, true, Qt::RightButton, 0, "36,71", "24+48"},
+      {"the last picture's mark dragged", true, true, Qt::LeftButton, -2, "24,36,69", "24+48"},
+      {"the last picture's mark right-pressed", true, true, Qt::RightButton, 0, "24,36", "24+48"},
+      {"the start edge above the mark dragged", false, false, Qt::LeftButton, 4, nullptr, "28+44"},
+      {"the end edge above the mark dragged", true, false, Qt::LeftButton, -4, nullptr, "24+44"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    select_on_timeline(editor_, clip, QPointF(100, 10));
+    QQuickItem* element = clip_item(editor_, clip);
+    ASSERT_NE(editor_.await_item(QStringLiteral("ClipKeyframeMarks")), nullptr);
+    const double width = element->width();
+    // Inside the edge: 2 px into the first picture's half-drawn diamond, or
+    // 3 px right of the last picture's diamond centre (8 px before the end).
+    const QPointF at(c.at_end ? width - 3 : 2, c.on_mark ? element->height() / 2 : 6);
+    if (c.button == Qt::RightButton) {
+      editor_.click(element, at, Qt::NoModifier, Qt::RightButton);
+    } else {
+      const QPointF from = element->mapToScene(at);
+      editor_.drag(from, from + QPointF(c.frames * 8, 0));
+    }
+    if (c.keys != nullptr) {
+      EXPECT_TRUE(editor_.wait_for(keys + QStringLiteral(" === '%1'").arg(QLatin1String(c.keys))))
+          << editor_.eval(keys).toString().toStdString();
+    }
+    EXPECT_TRUE(editor_.wait_for(span + QStringLiteral(" === '%1'").arg(QLatin1String(c.span))))
+        << editor_.eval(span).toString().toStdString();
+    editor_.settle();
+    EXPECT_EQ(editor_.item(QStringLiteral("clip_menu_cut")), nullptr) << "the clip menu opened";
+    if (editor_.item(QStringLiteral("clip_menu_cut")) != nullptr) editor_.key(Qt::Key_Escape);
 
-  // Undone, the key at the first picture is taken just beside the edge.
-  editor_.key(Qt::Key_Z, Qt::ControlModifier);
-  ASSERT_TRUE(editor_.wait_for(clip_expr(clip) + QStringLiteral(".start === 48")));
-  select_on_timeline(editor_, clip, QPointF(100, 10));
-  element = clip_item(editor_, clip);
-  const QPointF key = element->mapToScene(QPointF(element->property("edge_width").toDouble() + 3, middle));
-  editor_.drag(key, key + QPointF(10 * ppf, 0));
-  ASSERT_TRUE(editor_.wait_for(clip_expr(clip) + QStringLiteral(".kf_scale.length === 2 && ") + clip_expr(clip) +
-                               QStringLiteral(".kf_scale[0].tick === 58")))
-      << editor_.eval(QStringLiteral("JSON.stringify(") + clip_expr(clip) + QStringLiteral(".kf_scale)"))
-             .toString()
-             .toStdString();
-  EXPECT_EQ(editor_.eval(clip_expr(clip) + QStringLiteral(".start")).toInt(), 48);
+    editor_.key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(editor_.wait_for(keys + QStringLiteral(" === '24,36,71' && ") + span +
+                                 QStringLiteral(" === '24+48'")))
+        << editor_.eval(keys).toString().toStdString() << " "
+        << editor_.eval(span).toString().toStdString();
+  }
 }
 
 // Snap on: a ruler click just inside the selected clip's start leaves the
