@@ -72,6 +72,11 @@ std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& 
                       : kNoUpperLimit;
   const AVRational tb = reader.stream().time_base;
   const double seconds_per_unit = static_cast<double>(tb.num) / std::max(tb.den, 1);
+  // Times count from the stream's start, as the player's do: the video of a
+  // transport stream, or of files joined end to end, starts above zero.
+  const double start = reader.stream().start_time != AV_NOPTS_VALUE
+                           ? static_cast<double>(reader.stream().start_time) * seconds_per_unit
+                           : 0.0;
 
   std::vector<std::pair<double, std::size_t>> order;
   order.reserve(targets.size());
@@ -89,7 +94,7 @@ std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& 
     if (!frame) return std::nullopt;
     const auto ts = detail::frame_timestamp(*frame);
     if (!ts) return std::nullopt;
-    return static_cast<double>(*ts) * seconds_per_unit;
+    return static_cast<double>(*ts) * seconds_per_unit - start;
   };
 
   for (const auto& [requested, position] : order) {
@@ -103,8 +108,8 @@ std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& 
     const auto near = [&] {
       if (target <= *current_time + kForwardWindow) return true;
       const auto keyframe = indexed_keyframe_before(*reader.format().streams[reader.stream().index],
-                                                    target, seconds_per_unit);
-      return keyframe && *keyframe <= *current_time;
+                                                    target + start, seconds_per_unit);
+      return keyframe && *keyframe - start <= *current_time;
     };
     const bool seek = !(previous_was_fresh && current_time && target >= *current_time && near());
     bool have_current = !seek;
@@ -113,7 +118,8 @@ std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& 
     double from = pick == FilmstripPick::before ? target - 2 * kDueSlack : target;
     int seeks_back = 0;
     const auto seek_from = [&] {
-      const auto micros = static_cast<std::int64_t>(std::floor(std::max(from, 0.0) * 1'000'000.0));
+      const auto micros =
+          static_cast<std::int64_t>(std::floor(std::max(from + start, 0.0) * 1'000'000.0));
       if (!reader.seek(micros)) {
         log->debug("strip seek failed; decoding from current position path={} target_us={}",
                    path.string(), micros);
@@ -137,7 +143,7 @@ std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& 
       const auto time = time_of(ahead);
       const bool past = !time || *time > limit;
       if (past && have_current) break;
-      if (past && pick == FilmstripPick::before && from > 0.0 && seeks_back < kSeeksBack) {
+      if (past && !have_current && from + start > 0.0 && seeks_back < kSeeksBack) {
         // The seek landed at or after the target: from further back.
         from -= kSeekBackStep * (1 << seeks_back++);
         seek_from();

@@ -141,6 +141,21 @@ TEST(Filmstrip, AnswersInTimeOrderWithPositions) {
   EXPECT_EQ(answers, expected);
 }
 
+// A file whose video starts above zero (a transport stream's starts at 10 s
+// here) shows, at a time, the picture the player shows: times count from the
+// stream's first picture.
+TEST(Filmstrip, TimesCountFromTheStreamsFirstPictureInEveryContainer) {
+  for (const char* file : {"grey.mp4", "grey.mkv", "grey.ts"}) {
+    const double targets[] = {0.0, 0.2, 1.0};
+    std::vector<int> answers(std::size(targets), -1);
+    auto done = decode_filmstrip(
+        media(file), targets, 32, 32,
+        [&](std::size_t position, RgbaImage image) { answers[position] = grey_frame(image); });
+    ASSERT_TRUE(done.has_value()) << file << ": " << done.error().message();
+    EXPECT_EQ(answers, (std::vector<int>{0, 5, 25})) << file;
+  }
+}
+
 TEST(Filmstrip, AVariableRateStreamShowsThePictureDueAtEachTime) {
   // Pictures at 0, 0.07, 0.10, 0.17, 0.20, 0.27 s ...; a seek lands on the
   // keyframe at picture 12 (0.6 s) for 1.0 s.
