@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -65,6 +66,22 @@ bool open_answers(Editor& editor, const fs::path& file) {
   (void)editor.eval(QStringLiteral("EditorState.open_project()"));
   return editor.wait_for(
       QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === 2"));
+}
+
+// A chat service that asks for one edit, `call()` (made as each request
+// comes, from ids the test learns after the start), and says `reply` once
+// the tool's answer is back.
+void answer_one_call(testing::LoopbackServer& chat, std::function<std::string()> call,
+                     std::string reply) {
+  chat.answer([call = std::move(call), reply = std::move(reply)](const httplib::Request& request,
+                                                                 httplib::Response& response) {
+    const json last = last_message(request.body);
+    if (last.is_object() && last.value("role", "") == "tool") {
+      response.set_content(said(reply), "text/event-stream");
+      return;
+    }
+    response.set_content(call(), "text/event-stream");
+  });
 }
 
 // Types `prompt` into the assistant's prompt box and sends it.
@@ -202,14 +219,12 @@ TEST(AssistantRipple, ARippleDeleteOfAnAnswerTakesItsSoundAlong) {
 
   std::atomic<long long> named{0};
   testing::LoopbackServer chat;
-  chat.answer([&](const httplib::Request& request, httplib::Response& response) {
-    const json last = last_message(request.body);
-    if (last.is_object() && last.value("role", "") == "tool") {
-      response.set_content(said("The second answer is gone."), "text/event-stream");
-      return;
-    }
-    response.set_content(tool_call("ripple_delete", {{"clip", named.load()}}), "text/event-stream");
-  });
+  answer_one_call(
+      chat,
+      [&] {
+        return tool_call("ripple_delete", {{"clip", named.load()}});
+      },
+      "The second answer is gone.");
   use_chat_server(home, chat.base_url());
 
   Editor editor;
@@ -255,15 +270,13 @@ TEST(AssistantRipple, AnEditOfAnAnswersPictureKeepsItsSoundInStep) {
   std::string tool;
   json arguments;
   testing::LoopbackServer chat;
-  chat.answer([&](const httplib::Request& request, httplib::Response& response) {
-    const json last = last_message(request.body);
-    if (last.is_object() && last.value("role", "") == "tool") {
-      response.set_content(said("Done."), "text/event-stream");
-      return;
-    }
-    std::lock_guard lock(asked);
-    response.set_content(tool_call(tool, arguments), "text/event-stream");
-  });
+  answer_one_call(
+      chat,
+      [&] {
+        std::lock_guard lock(asked);
+        return tool_call(tool, arguments);
+      },
+      "Done.");
   use_chat_server(home, chat.base_url());
 
   Editor editor;
@@ -393,14 +406,12 @@ TEST(AssistantRipple, APlanTheTimelineChangedUnderIsRefusedWhole) {
 
   std::atomic<long long> third{0};
   testing::LoopbackServer chat;
-  chat.answer([&](const httplib::Request& request, httplib::Response& response) {
-    const json last = last_message(request.body);
-    if (last.is_object() && last.value("role", "") == "tool") {
-      response.set_content(said("The third answer is cut."), "text/event-stream");
-      return;
-    }
-    response.set_content(tool_call("ripple_delete", {{"clip", third.load()}}), "text/event-stream");
-  });
+  answer_one_call(
+      chat,
+      [&] {
+        return tool_call("ripple_delete", {{"clip", third.load()}});
+      },
+      "The third answer is cut.");
   use_chat_server(home, chat.base_url());
 
   Editor editor;
