@@ -10,14 +10,17 @@
 namespace tarvane::engine {
 namespace {
 
-compositor::CanvasSpec preview_spec(const models::Project& project) {
-  const Size size = preview_size(canvas_size(project));
+compositor::CanvasSpec preview_spec(const models::Project& project, Size canvas) {
+  const Size size = preview_size(canvas);
   return {size.width, size.height, project.timeline.canvas.background};
 }
 
+compositor::CanvasSpec preview_spec(const models::Project& project) {
+  return preview_spec(project, canvas_size(project));
+}
+
 // The side of a canvas pixel in the preview's picture of it.
-float canvas_pixel_in(const compositor::CanvasSpec& preview, const models::Project& project) {
-  const Size canvas = canvas_size(project);
+float canvas_pixel_in(const compositor::CanvasSpec& preview, Size canvas) {
   return canvas.height > 0 ? static_cast<float>(preview.height) / static_cast<float>(canvas.height)
                            : 1.0F;
 }
@@ -48,13 +51,14 @@ EngineResult<PreviewFrame> render_preview(const models::Project& project,
   if (tick.rate != rate)
     return std::unexpected(EngineError::model(models::ModelError::rate_mismatch(rate, tick.rate)));
 
-  const compositor::CanvasSpec spec = preview_spec(project);
+  const Size canvas = canvas_size(project);
+  const compositor::CanvasSpec spec = preview_spec(project, canvas);
   LayerContext ctx{project,        resources.frame_cache, resources.pool,     resources.raster,
                    spec,           legacy_cpu_path,       transform_override, 0.0F,
                    generator_clip, generator_override};
   // A file that cannot be read leaves its clip out; everything else is drawn.
   ctx.leave_out_unreadable_media = true;
-  ctx.canvas_pixel = canvas_pixel_in(spec, project);
+  ctx.canvas_pixel = canvas_pixel_in(spec, canvas);
   ctx.open_ahead = resources.playing;
   ctx.pace = resources.pace;
   const auto resolve_start = std::chrono::steady_clock::now();
