@@ -382,8 +382,10 @@ struct Dispatcher {
     return Applied{Outcome{Outcome::Opened{}}, nullptr};
   }
   EngineResult<Applied> operator()(act::Load& x) {
-    if (auto ok = a::open_project_file(ctx, x.path, false); !ok) return std::unexpected(ok.error());
-    return Applied{Outcome{Outcome::Loaded{}}, nullptr};
+    auto text = std::make_shared<std::string>();
+    if (auto ok = a::open_project_file(ctx, x.path, false, text.get()); !ok)
+      return std::unexpected(ok.error());
+    return Applied{Outcome{Outcome::Loaded{std::move(text)}}, nullptr};
   }
   EngineResult<Applied> operator()(act::Relink& x) {
     models::MediaSource* media = ctx.project.media_mut(x.media);
@@ -421,8 +423,9 @@ EngineResult<Applied> dispatch(Action action, EditContext& ctx) {
 
 namespace action {
 
-EngineResult<models::Project> read_project_file(const std::filesystem::path& path) {
-  auto project = lift(models::persist::read_project(path));
+EngineResult<models::Project> read_project_file(const std::filesystem::path& path,
+                                                std::string* text) {
+  auto project = lift(models::persist::read_project(path, text));
   if (!project) return std::unexpected(project.error());
   if (auto ok = lift(models::check_project_values(*project)); !ok) return std::unexpected(ok.error());
   // What was learnt from a file that has changed since is no longer its.
@@ -430,8 +433,9 @@ EngineResult<models::Project> read_project_file(const std::filesystem::path& pat
   return project;
 }
 
-EngineResult<void> open_project_file(EditContext& ctx, const std::filesystem::path& path, bool strict) {
-  auto project = read_project_file(path);
+EngineResult<void> open_project_file(EditContext& ctx, const std::filesystem::path& path,
+                                     bool strict, std::string* text) {
+  auto project = read_project_file(path, text);
   if (!project) return std::unexpected(project.error());
   if (auto ok = register_project_media(ctx.frame_cache, *project, strict); !ok) return ok;
   ctx.project = std::move(*project);

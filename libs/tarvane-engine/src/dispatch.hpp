@@ -20,9 +20,12 @@ struct Applied {
 namespace action {
 // Reads a project file to open it: refused, like a file that cannot be read,
 // when it holds values the model cannot work with (models::check_project_values).
-[[nodiscard]] EngineResult<models::Project> read_project_file(const std::filesystem::path& path);
+[[nodiscard]] EngineResult<models::Project> read_project_file(const std::filesystem::path& path,
+                                                              std::string* text = nullptr);
 // The handler of Open (strict: a missing media file fails) and Load.
-[[nodiscard]] EngineResult<void> open_project_file(EditContext& ctx, const std::filesystem::path& path, bool strict);
+[[nodiscard]] EngineResult<void> open_project_file(EditContext& ctx,
+                                                   const std::filesystem::path& path, bool strict,
+                                                   std::string* text = nullptr);
 
 namespace edit {
 // Volume keyframes on the music clips that lower them while the voice clips sound.

@@ -160,10 +160,13 @@ std::expected<Project, ModelError> project_from_string(std::string_view text) {
   return std::move(*project);
 }
 
-std::expected<Project, ModelError> read_project(const std::filesystem::path& path) {
-  auto text = read_whole_file(path);
-  if (!text) return std::unexpected(text.error());
-  return project_from_string(*text);
+std::expected<Project, ModelError> read_project(const std::filesystem::path& path,
+                                                std::string* text) {
+  auto read = read_whole_file(path);
+  if (!read) return std::unexpected(read.error());
+  auto project = project_from_string(*read);
+  if (text != nullptr) *text = std::move(*read);
+  return project;
 }
 
 std::expected<std::string, IoError> project_to_string(const Project& project) {

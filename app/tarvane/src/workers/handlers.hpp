@@ -224,9 +224,11 @@ void handle_transform_override(engine::Engine& engine, const cmd::Override& c);
 // untitled session's after a first Save As), so a crash after it offers
 // nothing that is already in the file.
 void handle_save(engine::Engine& engine, const cmd::Save& c, AutosaveState& autosave, WorkerContext& ctx);
-// The file of the project now open at `path`: as read or written now, and
-// locked for this editor (with nothing, the project has no file).
-void hold_project_file(WorkerContext& ctx, const std::optional<std::filesystem::path>& path);
+// The file of the project now open at `path`: as `read` says it was read
+// (or as it is now, without), and locked for this editor (with nothing, the
+// project has no file).
+void hold_project_file(WorkerContext& ctx, const std::optional<std::filesystem::path>& path,
+                       std::optional<ProjectFileStamp> read = std::nullopt);
 // These three return true when the project was replaced.
 bool handle_open(engine::Engine& engine, const cmd::Open& c, WorkerContext& ctx);
 void handle_new_session(engine::Engine& engine, WorkerContext& ctx);

@@ -35,6 +35,12 @@ std::optional<ProjectFileStamp> stamp_project_file(const std::filesystem::path& 
   return stamp;
 }
 
+ProjectFileStamp stamp_read_project_file(const std::filesystem::path& path,
+                                         std::filesystem::file_time_type changed,
+                                         std::string_view text) {
+  return ProjectFileStamp{path, text.size(), changed, std::hash<std::string_view>{}(text)};
+}
+
 bool changed_on_disk(const ProjectFileStamp& known) {
   std::error_code error;
   if (!std::filesystem::exists(known.path, error) || error) return false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace tarvane::workers {
 
@@ -20,6 +21,13 @@ struct ProjectFileStamp {
 
 // The file at `path` now; nothing when it cannot be read.
 [[nodiscard]] std::optional<ProjectFileStamp> stamp_project_file(const std::filesystem::path& path);
+
+// The file at `path` as `text` was read from it, whose time of change was
+// `changed` before the read: a change after that time, or during the read,
+// is another time of change than the stamp's, and the bytes then say.
+[[nodiscard]] ProjectFileStamp stamp_read_project_file(const std::filesystem::path& path,
+                                                       std::filesystem::file_time_type changed,
+                                                       std::string_view text);
 
 // Whether the file at the stamp's path holds other bytes than it did: a file
 // gone is not changed (a Save writes it anew), nor one only touched.

@@ -298,8 +298,9 @@ void say_unreadable_media(const UiSink& sink, const models::Project& project, co
   }
 }
 
-void hold_project_file(WorkerContext& ctx, const std::optional<std::filesystem::path>& path) {
-  ctx.project_file = path ? stamp_project_file(*path) : std::nullopt;
+void hold_project_file(WorkerContext& ctx, const std::optional<std::filesystem::path>& path,
+                       std::optional<ProjectFileStamp> read) {
+  ctx.project_file = read ? std::move(read) : path ? stamp_project_file(*path) : std::nullopt;
   if (!path) {
     ctx.project_lock.reset();
     return;
@@ -361,6 +362,9 @@ void handle_save(engine::Engine& engine, const cmd::Save& c, AutosaveState& auto
 }
 
 bool handle_open(engine::Engine& engine, const cmd::Open& c, WorkerContext& ctx) {
+  // Taken before the read, so that a change during it is another time.
+  std::error_code changed_error;
+  const auto changed = std::filesystem::last_write_time(c.path, changed_error);
   // Load keeps media whose files are missing: the projection shows them and
   // the user can relink them.
   auto out = engine.apply(project_cmd(engine::act::Load{c.path}));
@@ -370,12 +374,18 @@ bool handle_open(engine::Engine& engine, const cmd::Open& c, WorkerContext& ctx)
                                                 open_failure_reason(out.error())));
     return false;
   }
-  if (out->get_if<engine::Outcome::Loaded>() == nullptr) {
+  const auto* loaded = out->get_if<engine::Outcome::Loaded>();
+  if (loaded == nullptr) {
     wlog()->error("unexpected open outcome: {} path={}", engine::debug_text(*out), c.path.string());
     return false;
   }
   ctx.tl_rate = engine.project().timeline.frame_rate;
-  hold_project_file(ctx, c.path);
+  // The stamp is of the bytes the project came from: a long project's file
+  // is megabytes, and reading it again held up the first picture.
+  hold_project_file(ctx, c.path,
+                    loaded->file_text && !changed_error ? std::optional(stamp_read_project_file(
+                                                              c.path, changed, *loaded->file_text))
+                                                        : std::nullopt);
   wlog()->info("opened project path={} pool={}", c.path.string(), engine.project().media_pool.size());
   announce_project_media(ctx, engine.project());
   // Built here while the window makes its editor, rather than by the window

@@ -2,6 +2,7 @@
 // What Engine::apply reports on success.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -52,7 +53,12 @@ struct Outcome {
   struct RemovedMedia { models::MediaId media; friend bool operator==(const RemovedMedia&, const RemovedMedia&) = default; };
   struct Saved { friend bool operator==(const Saved&, const Saved&) = default; };
   struct Opened { friend bool operator==(const Opened&, const Opened&) = default; };
-  struct Loaded { friend bool operator==(const Loaded&, const Loaded&) = default; };
+  struct Loaded {
+    // The file's bytes as they were read, for a caller that keeps its own
+    // record of the file (to tell another editor's save from its own).
+    std::shared_ptr<const std::string> file_text;
+    friend bool operator==(const Loaded&, const Loaded&) = default;
+  };
   struct Relinked { models::MediaId media; friend bool operator==(const Relinked&, const Relinked&) = default; };
   struct Exported { ExportStats stats; friend bool operator==(const Exported&, const Exported&) = default; };
   struct Edited { Change change; friend bool operator==(const Edited&, const Edited&) = default; };

@@ -41,7 +41,11 @@ struct IoError {
 // Parses and decodes a document (schema checks, legacy forms) and raises the
 // identifier counters past the ids it holds.
 [[nodiscard]] std::expected<Project, ModelError> project_from_string(std::string_view text);
-[[nodiscard]] std::expected<Project, ModelError> read_project(const std::filesystem::path& path);
+// With `text`, the file's bytes as they were read are left there: a caller
+// that must later tell whether the file changed holds on to them instead of
+// reading the file a second time.
+[[nodiscard]] std::expected<Project, ModelError> read_project(const std::filesystem::path& path,
+                                                              std::string* text = nullptr);
 
 }  // namespace tarvane::models::persist
 
