@@ -156,25 +156,38 @@ struct AudioDecoder::State {
     return true;
   }
 
-  // Silence for the hole before the frame in the sound's timestamps
-  // (TimestampHoles). Raw MP3 is read as it comes: its timestamps are
-  // counted from its frames, and after a seek by bytes they are guesses.
-  std::expected<void, DecoderError> fill_hole_before_frame() {
-    const std::int64_t hole = is_mp3 ? 0 : holes.before(*frame);
-    if (hole == 0) return {};
-    FramePtr silence(av_frame_alloc());
-    if (!silence) return std::unexpected(decode_error(AVERROR(ENOMEM)));
-    silence->format = frame->format;
-    silence->sample_rate = frame->sample_rate;
-    silence->nb_samples = static_cast<int>(hole);
-    if (int r = av_channel_layout_copy(&silence->ch_layout, &frame->ch_layout); r < 0)
-      return std::unexpected(decode_error(r));
-    if (int r = av_frame_get_buffer(silence.get(), 0); r < 0)
-      return std::unexpected(decode_error(r));
-    av_samples_set_silence(silence->extended_data, 0, silence->nb_samples,
-                           silence->ch_layout.nb_channels,
-                           static_cast<AVSampleFormat>(silence->format));
-    return append_converted(silence.get(), 0);
+  // `decoded` after `hole` samples of silence in its form.
+  std::expected<void, DecoderError> append_after_silence(const AVFrame& decoded,
+                                                         std::int64_t hole) {
+    if (hole > 0) {
+      FramePtr silence(av_frame_alloc());
+      if (!silence) return std::unexpected(decode_error(AVERROR(ENOMEM)));
+      silence->format = decoded.format;
+      silence->sample_rate = decoded.sample_rate;
+      silence->nb_samples = static_cast<int>(hole);
+      if (int r = av_channel_layout_copy(&silence->ch_layout, &decoded.ch_layout); r < 0)
+        return std::unexpected(decode_error(r));
+      if (int r = av_frame_get_buffer(silence.get(), 0); r < 0)
+        return std::unexpected(decode_error(r));
+      av_samples_set_silence(silence->extended_data, 0, silence->nb_samples,
+                             silence->ch_layout.nb_channels,
+                             static_cast<AVSampleFormat>(silence->format));
+      if (auto appended = append_converted(silence.get(), 0); !appended) return appended;
+    }
+    return append_converted(&decoded, 0);
+  }
+
+  // The decoded frame (null at the end) after the silence of a hole before
+  // it in the sound's timestamps (TimestampHoles). Raw MP3 is read as it
+  // comes: its timestamps are counted from its frames, and after a seek by
+  // bytes they are guesses.
+  std::expected<void, DecoderError> append_after_hole(AVFrame* decoded) {
+    if (is_mp3)
+      return decoded != nullptr ? append_converted(decoded, 0)
+                                : std::expected<void, DecoderError>{};
+    return holes.pass(decoded, [this](const AVFrame& f, std::int64_t hole) {
+      return append_after_silence(f, hole);
+    });
   }
 
   std::expected<Fill, DecoderError> fill() {
@@ -187,21 +200,26 @@ struct AudioDecoder::State {
       if (r >= 0) {
         damaged.frame_decoded();
         normalise_frame_layout(*frame, *decoder);
-        if (!position) {
-          if (!start_on_grid()) {
-            av_frame_unref(frame.get());
-            continue;
-          }
-        } else if (auto filled = fill_hole_before_frame(); !filled) {
+        std::expected<void, DecoderError> appended;
+        if (position) {
+          appended = append_after_hole(frame.get());
+        } else if (start_on_grid()) {
+          appended = append_converted(frame.get(), 0);
+        } else {
           av_frame_unref(frame.get());
-          return std::unexpected(filled.error());
+          continue;
         }
-        auto appended = append_converted(frame.get(), 0);
         av_frame_unref(frame.get());
         if (!appended) return std::unexpected(appended.error());
         return Fill::More;
       }
-      if (r == AVERROR_EOF || (r == AVERROR(EAGAIN) && input_ended)) return flush_resampler();
+      if (r == AVERROR_EOF || (r == AVERROR(EAGAIN) && input_ended)) {
+        // The frame still held for a hole before it goes first.
+        const std::size_t before = pending.size();
+        if (auto last = append_after_hole(nullptr); !last) return std::unexpected(last.error());
+        if (pending.size() > before) return Fill::More;
+        return flush_resampler();
+      }
       if (r != AVERROR(EAGAIN)) {
         if (!damaged.skip(r)) return std::unexpected(decode_error(r));
         // Draining after the end takes the decoder's next frame; otherwise

@@ -147,17 +147,23 @@ __int128 TimestampHoles::sample_at(std::int64_t ts) const {
   return (static_cast<__int128>(ts) * scale * 2 + (ts < 0 ? -den : den)) / (2 * den);
 }
 
-std::int64_t TimestampHoles::before(const AVFrame& frame) {
+std::int64_t TimestampHoles::seen_before(const AVFrame& frame) const {
   constexpr std::int64_t kLongestSeconds = 10;
   if (!end_) return 0;
   const std::int64_t ts = frame_timestamp(frame);
   const __int128 hole = ts == AV_NOPTS_VALUE ? 0 : sample_at(ts) - *end_;
-  const std::int64_t filled =
-      hole > rate_ / 100 && hole <= static_cast<__int128>(rate_) * kLongestSeconds
-          ? static_cast<std::int64_t>(hole)
-          : 0;
-  *end_ += filled + frame.nb_samples;
-  return filled;
+  return hole > rate_ / 100 && hole <= static_cast<__int128>(rate_) * kLongestSeconds
+             ? static_cast<std::int64_t>(hole)
+             : 0;
+}
+
+bool TimestampHoles::kept_after(const AVFrame& frame, std::int64_t hole,
+                                const AVFrame* next) const {
+  if (!end_ || next == nullptr) return true;
+  const std::int64_t ts = frame_timestamp(*next);
+  if (ts == AV_NOPTS_VALUE) return true;
+  const __int128 end_after_hole = *end_ + hole + frame.nb_samples;
+  return 2 * (sample_at(ts) - end_after_hole) > -static_cast<__int128>(hole);
 }
 
 std::int64_t frame_timestamp(const AVFrame& frame) {

@@ -88,26 +88,67 @@ void normalise_frame_layout(AVFrame& frame, const AVCodecContext& decoder);
 // timestamps, where a seek finds it and where the pictures beside it are.
 // A hole of a hundredth of a second or less (timestamps counted in
 // milliseconds are off by half of one) or of more than ten seconds (a broken
-// clock, not missing sound) is none.
+// clock, not missing sound) is none. Nor is one that the next frame does not
+// keep to: Ogg Vorbis stamps the frame where its blocks change size by the
+// packets' nominal lengths, up to 448 samples past where it lies, and the
+// frame after it where that one lies.
 class TimestampHoles {
  public:
   TimestampHoles() = default;
   TimestampHoles(AVRational time_base, int sample_rate)
-      : time_base_(time_base), rate_(sample_rate) {}
+      : time_base_(time_base), rate_(sample_rate), held_(av_frame_alloc()) {}
 
   // The stream's sample at timestamp `ts`, to the nearest.
   [[nodiscard]] __int128 sample_at(std::int64_t ts) const;
   // The sound counted so far ends at sample `end`: the place of the first frame kept.
   void ends_at(__int128 end) { end_ = end; }
-  void forget() { end_.reset(); }
-  // The samples of silence that go before `frame`; the frame is counted after
-  // them. None before the first place is known or for a frame without a time.
-  [[nodiscard]] std::int64_t before(const AVFrame& frame);
+  void forget() {
+    end_.reset();
+    if (held_) av_frame_unref(held_.get());
+    held_hole_ = 0;
+  }
+  // Hands on the frame held before `frame`, then `frame` (moved from; null at
+  // the end of the stream), each to `use(const AVFrame&, std::int64_t
+  // silence)` with the samples of silence that go before it; each is counted
+  // after them. A frame stamped past the end of the sound before it is held
+  // until the next one shows whether the hole is one. No silence before the
+  // first place is known or for a frame without a time.
+  template <typename Use>
+  std::expected<void, DecoderError> pass(AVFrame* frame, Use&& use) {
+    if (held_hole_ > 0) {
+      const std::int64_t hole = kept_after(*held_, held_hole_, frame) ? held_hole_ : 0;
+      held_hole_ = 0;
+      count(*held_, hole);
+      auto used = use(static_cast<const AVFrame&>(*held_), hole);
+      av_frame_unref(held_.get());
+      if (!used) return used;
+    }
+    if (frame == nullptr) return {};
+    if (const std::int64_t hole = seen_before(*frame); hole > 0 && held_) {
+      av_frame_move_ref(held_.get(), frame);
+      held_hole_ = hole;
+      return {};
+    }
+    count(*frame, 0);
+    return use(static_cast<const AVFrame&>(*frame), std::int64_t{0});
+  }
 
  private:
+  // The hole before `frame` as its own timestamp shows it.
+  [[nodiscard]] std::int64_t seen_before(const AVFrame& frame) const;
+  // Whether `next`, the frame after `frame` (null at the end), keeps to the
+  // `hole` seen before `frame`: it is stamped nearer to the end of `frame`
+  // after the hole than to its end without it.
+  [[nodiscard]] bool kept_after(const AVFrame& frame, std::int64_t hole, const AVFrame* next) const;
+  void count(const AVFrame& frame, std::int64_t silence) {
+    if (end_) *end_ += silence + frame.nb_samples;
+  }
+
   AVRational time_base_{0, 1};
   int rate_ = 0;
   std::optional<__int128> end_;
+  FramePtr held_;
+  std::int64_t held_hole_ = 0;  // above 0 while a frame is held
 };
 
 // A decoded frame's timestamp, its best guess first; AV_NOPTS_VALUE for none.

@@ -105,6 +105,19 @@ std::expected<PeakTrack, DecoderError> stream_peaks(const std::filesystem::path&
   TimestampHoles holes(input->stream->time_base, dec.sample_rate);
   bool first_frame = true;
   const std::vector<float> silence(4096, 0.0f);
+  // A decoded frame after `hole` samples of silence.
+  const auto draw = [&](const AVFrame& decoded,
+                        std::int64_t hole) -> std::expected<void, DecoderError> {
+    while (hole > 0) {
+      const auto n = static_cast<std::size_t>(std::min<std::int64_t>(hole, std::ssize(silence)));
+      if (!acc.feed(silence.data(), n)) {
+        return std::unexpected(
+            unsupported(fmt::format("waveform too dense: more than {} peaks", kMaxWaveformPeaks)));
+      }
+      hole -= static_cast<std::int64_t>(n);
+    }
+    return convert_into(swr->get(), out.get(), &decoded, mono, dec.sample_rate, 0, acc, nullptr);
+  };
   bool input_ended = false;
   for (;;) {
     const int r = avcodec_receive_frame(&dec, frame.get());
@@ -113,20 +126,10 @@ std::expected<PeakTrack, DecoderError> stream_peaks(const std::filesystem::path&
       normalise_frame_layout(*frame, dec);
       if (first_frame) {
         const std::int64_t ts = frame_timestamp(*frame);
-        holes.ends_at(holes.sample_at(ts == AV_NOPTS_VALUE ? 0 : ts) + frame->nb_samples);
+        holes.ends_at(holes.sample_at(ts == AV_NOPTS_VALUE ? 0 : ts));
         first_frame = false;
-      } else if (follows_timestamps) {
-        for (std::int64_t hole = holes.before(*frame); hole > 0;) {
-          const auto n =
-              static_cast<std::size_t>(std::min<std::int64_t>(hole, std::ssize(silence)));
-          if (!acc.feed(silence.data(), n)) {
-            return std::unexpected(unsupported(
-                fmt::format("waveform too dense: more than {} peaks", kMaxWaveformPeaks)));
-          }
-          hole -= static_cast<std::int64_t>(n);
-        }
       }
-      auto converted = convert_into(swr->get(), out.get(), frame.get(), mono, dec.sample_rate, 0, acc, nullptr);
+      auto converted = follows_timestamps ? holes.pass(frame.get(), draw) : draw(*frame, 0);
       av_frame_unref(frame.get());
       if (!converted) return std::unexpected(converted.error());
       continue;
@@ -164,6 +167,8 @@ std::expected<PeakTrack, DecoderError> stream_peaks(const std::filesystem::path&
     }
   }
   if (auto failed = damaged.nothing_decoded()) return std::unexpected(*failed);
+  // The frame still held for a hole before it.
+  if (auto last = holes.pass(nullptr, draw); !last) return std::unexpected(last.error());
 
   // Drain what the resampler still holds.
   for (;;) {

@@ -326,6 +326,48 @@ TEST_F(AudioDecoderTest, SoundAfterAHoleInItsTimestampsIsHeardAtThem) {
   }
 }
 
+// A click at 0.5 s is heard at 0.5 s whatever the codec and its rate. Ogg
+// Vorbis stamps the frame where its blocks change size (around the click)
+// up to 448 samples late and the next one where it lies: no hole is heard
+// there, at 44.1 or 32 kHz as at 48 kHz, and AAC keeps its own priming out.
+TEST_F(AudioDecoderTest, AClickIsHeardAtItsTimeInEveryCodecAndRate) {
+  struct Case {
+    const char* codec;
+    int rate;
+  };
+  for (const Case& c : {Case{"libvorbis", 22050}, Case{"libvorbis", 32000},
+                        Case{"libvorbis", 44100}, Case{"libvorbis", 48000}, Case{"aac", 44100}}) {
+    const std::string name = std::string(c.codec) + "_" + std::to_string(c.rate);
+    SCOPED_TRACE(name);
+    const auto file = dir_->file(name + (std::string(c.codec) == "aac" ? ".m4a" : ".ogg"));
+    testing::make_with_ffmpeg({"-f", "lavfi", "-i",
+                               "aevalsrc='if(eq(n," + std::to_string(c.rate / 2) +
+                                   "),0.9,0)':s=" + std::to_string(c.rate) + ":d=2",
+                               "-c:a", c.codec},
+                              file);
+    // The frame of the loudest sample of `frames`, read from `from` on.
+    const auto loudest = [](const std::vector<float>& frames, std::size_t from) {
+      std::size_t at = 0;
+      for (std::size_t i = 0; i < frames.size() / 2; ++i) {
+        if (std::fabs(frames[2 * i]) > std::fabs(frames[2 * at])) at = i;
+      }
+      return static_cast<double>(from + at);
+    };
+    for (const std::uint32_t output : {48000U, static_cast<std::uint32_t>(c.rate)}) {
+      EXPECT_NEAR(loudest(testing::decode_all(file, output), 0), output / 2.0, 1.0)
+          << "read through at " << output;
+      // Played from 0.4 s, as after a seek.
+      auto decoder = AudioDecoder::open(file, output);
+      ASSERT_TRUE(decoder);
+      const std::size_t from = output * 2 / 5;
+      ASSERT_TRUE(decoder->seek(static_cast<std::int64_t>(from)));
+      std::vector<float> got(output / 5 * 2);
+      ASSERT_TRUE(decoder->read(got));
+      EXPECT_NEAR(loudest(got, from), output / 2.0, 1.0) << "read from 0.4 s at " << output;
+    }
+  }
+}
+
 TEST_F(AudioDecoderTest, ADecoderOpenedAfterAnotherReadsWhatOneJustOpenedReads) {
   // Through the demuxer of a decoder left in the middle of the same file, or
   // after one of another file, the frames read at every target are those of

@@ -1,9 +1,10 @@
 #include "tarvane/decoder/audio/waveform.hpp"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
-
-#include <gtest/gtest.h>
 
 #include "audio/audio_fixtures.hpp"
 
@@ -82,6 +83,20 @@ TEST(Waveform, SoundAfterAHoleInItsTimestampsIsDrawnAtThem) {
   }
   EXPECT_NEAR(static_cast<double>(first_loud) / 100.0, 2.0, 0.011);
   EXPECT_NEAR(static_cast<double>(track->peaks.size()) / 100.0, 3.0, 0.03);
+}
+
+// A click at 0.5 s in Ogg Vorbis at 44.1 kHz, whose frame where the blocks
+// change size is stamped 448 samples late, is drawn at 0.5 s, where it is heard.
+TEST(Waveform, AVorbisClickIsDrawnAtItsTime) {
+  TempDir dir;
+  testing::make_with_ffmpeg(
+      {"-f", "lavfi", "-i", "aevalsrc='if(eq(n,22050),0.9,0)':s=44100:d=2", "-c:a", "libvorbis"},
+      dir.file("click.ogg"));
+  auto track = decode_peaks(dir.file("click.ogg"), [](std::uint32_t) { return std::uint64_t{1}; });
+  ASSERT_TRUE(track);
+  const auto loudest = std::max_element(track->peaks.begin(), track->peaks.end());
+  EXPECT_NEAR(static_cast<double>(loudest - track->peaks.begin()), 22050.0, 1.0);
+  EXPECT_EQ(track->peaks.size(), 88200u);
 }
 
 TEST(Waveform, AStopRequestEndsTheDecode) {
