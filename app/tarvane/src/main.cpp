@@ -1,7 +1,7 @@
 // The editor's entry point: reads the command line before anything else
 // starts, then prints the help or the version, runs an export or a join
-// without a window, or runs the editor's window and prints the error that
-// stopped it.
+// without a window, or runs the editor's window (when there is a display for
+// it) and prints the error that stopped it.
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/command_line.hpp"
+#include "cli/display.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/app.hpp"
 #include "tarvane/support/log.hpp"
@@ -51,6 +52,10 @@ int main(int argc, char** argv) {
       return run_without_window(*line);
     case tarvane::cli::Action::Window:
       break;
+  }
+  if (const auto missing = tarvane::cli::missing_display_text()) {
+    std::fputs(missing->c_str(), stderr);
+    return 1;
   }
   // The toolkit reads no options: what the command line says was read above.
   int toolkit_argc = std::min(argc, 1);

@@ -88,6 +88,14 @@ EngineResult<ExportSpan> export_span(const ExportSettings& settings, const encod
     if (!end) return std::unexpected(EngineError::export_("the range's end is not a time"));
     span.end = std::min(*end, n);
   }
+  // A range that starts before the end, and ends after its start, may still
+  // hold no frame: its ends round to the same one.
+  const double start_seconds = settings.from_seconds.value_or(0);
+  const double timeline_seconds = static_cast<double>(n) * enc.fps_den / enc.fps_num;
+  const double end_seconds =
+      std::min(settings.to_seconds.value_or(timeline_seconds), timeline_seconds);
+  if (span.first >= span.end && start_seconds < end_seconds)
+    return std::unexpected(EngineError::export_("the range is shorter than one frame"));
   if (span.first >= n) return std::unexpected(EngineError::export_("the range starts after the timeline ends"));
   if (span.first >= span.end) return std::unexpected(EngineError::export_("the range ends before it starts"));
   span.sound_from = frame_start_sample(span.first, enc);

@@ -196,10 +196,10 @@ std::string help_text() {
          "  -h, --help                show this help and exit\n"
          "  --version                 show the version and exit\n"
          "\n"
-         "Progress goes to standard error; Ctrl+C stops an export and leaves any\n"
-         "earlier movie of that name as it was.\n"
-         "Exit status: 0 done, 1 failed, 2 a refused command line or a file that\n"
-         "cannot be opened, 130 stopped by Ctrl+C.\n";
+         "Progress goes to standard error; Ctrl+C (or SIGTERM, or SIGHUP) stops an\n"
+         "export and leaves any earlier movie of that name as it was.\n"
+         "Exit status: 0 done, 1 failed (or no display for the window), 2 a refused\n"
+         "command line or a file that cannot be opened, 130 stopped by Ctrl+C.\n";
 }
 
 std::string version_text() { return fmt::format("Tarvane {}\n", TARVANE_VERSION); }

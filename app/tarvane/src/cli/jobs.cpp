@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -27,27 +28,31 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void on_stop_signal(int /*signal*/) { g_stop.store(true); }
 
-// Ctrl+C and SIGTERM ask the run to stop; the previous handlers come back
-// with the end of the run.
+// Ctrl+C, SIGTERM and SIGHUP (the terminal or the ssh session closed) ask
+// the run to stop; a file grown past the size limit (ulimit -f) fails its
+// write instead of killing the run, so the temporary file goes and the user
+// reads why. The previous handlers come back with the end of the run.
 class StopSignals {
  public:
   StopSignals() {
     struct sigaction action {};
     action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, &previous_int_);
-    ::sigaction(SIGTERM, &action, &previous_term_);
+    for (std::size_t i = 0; i < kStops.size(); ++i) ::sigaction(kStops[i], &action, &previous_[i]);
+    action.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &action, &previous_file_size_);
   }
   ~StopSignals() {
-    ::sigaction(SIGINT, &previous_int_, nullptr);
-    ::sigaction(SIGTERM, &previous_term_, nullptr);
+    for (std::size_t i = 0; i < kStops.size(); ++i) ::sigaction(kStops[i], &previous_[i], nullptr);
+    ::sigaction(SIGXFSZ, &previous_file_size_, nullptr);
   }
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
 
  private:
-  struct sigaction previous_int_ {};
-  struct sigaction previous_term_ {};
+  static constexpr std::array kStops{SIGINT, SIGTERM, SIGHUP};
+  std::array<struct sigaction, kStops.size()> previous_{};
+  struct sigaction previous_file_size_ {};
 };
 
 void say(const std::string& text) {
@@ -144,8 +149,8 @@ int run_export(const CommandLine& line) {
   };
   const auto result = workers::run_export(line.output, *project, settings, false, progress);
   if (result) {
-    say(fmt::format("Saved {}×{}, {} frames to {}\n", result->width, result->height, result->frames,
-                    line.output.string()));
+    say(fmt::format("Saved {}×{}, {} {} to {}\n", result->width, result->height, result->frames,
+                    result->frames == 1 ? "frame" : "frames", line.output.string()));
     return 0;
   }
   if (result.error().kind() == engine::EngineErrorKind::ExportCancelled) {

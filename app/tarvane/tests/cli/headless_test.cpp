@@ -1,19 +1,22 @@
 // The editor run from the command line as a user or a render farm runs it:
 // the help and version texts and the refusals without a window (a project
-// that cannot be read, footage replaced since the save), a project
-// and media opened in the window, an export without a display stopped by
-// Ctrl+C, an export refused over the project's own footage, and a long
-// export rendered in pieces and joined, against the whole export.
+// that cannot be read, footage replaced since the save, a range without a
+// frame, a window without a display), a project and media opened in the
+// window, an export stopped by a signal or by a file-size limit, an export
+// refused over the project's own footage, and a long export rendered in
+// pieces and joined, against the whole export.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -38,9 +41,20 @@ TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
   TempFolder inputs("answers-inputs");
   const fs::path movie = inputs.path() / "interview.mp4";
   const fs::path cut_short = inputs.path() / "cut.tarvane";
-  make_clip(movie, 1);
+  make_clip(movie, 8);
   write_project(cut_short, movie);
   fs::resize_file(cut_short, fs::file_size(cut_short) / 2);
+  // Eight seconds, exported at 30 fps: 240 frames.
+  const fs::path eight = inputs.path() / "eight.tarvane";
+  write_project(eight, movie);
+  const std::vector<std::string> at_30 = {
+      "--export", eight.string(), "-o", (inputs.path() / "range.mp4").string(), "--fps", "30"};
+  const auto range = [&at_30](std::vector<std::string> words) {
+    words.insert(words.begin(), at_30.begin(), at_30.end());
+    return words;
+  };
+  const std::string no_display = "Tarvane needs a display to open its window, and none was found (";
+  const std::string use_export = "). To export without a window, use --export (see --help).\n";
   // A project whose footage was replaced by a shorter take since its save.
   const fs::path take = inputs.path() / "take.mp4";
   const fs::path replaced = inputs.path() / "take.tarvane";
@@ -52,6 +66,7 @@ TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
     int status;
     std::string out;  // a part of standard output
     std::string err;  // a part of standard error
+    std::string environment = {};
   };
   const std::vector<Case> cases = {
       {{"--help"}, 0, "Usage: tarvane [PROJECT.tarvane | MEDIA...]", ""},
@@ -84,15 +99,49 @@ TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
        2,
        "",
        "tarvane: cannot open " + (home.path() / "none.mp4").string()},
+      // The window without a display: said, and no start that aborts.
+      {{}, 1, "", no_display + "DISPLAY is not set" + use_export},
+      {{eight.string()}, 1, "", no_display + "DISPLAY is not set" + use_export},
+      {{eight.string()},
+       1,
+       "",
+       no_display + "DISPLAY and WAYLAND_DISPLAY are not set" + use_export,
+       "QT_QPA_PLATFORM="},
   };
   for (const Case& c : cases) {
-    const EditorRun run = run_editor(home.path(), c.arguments);
-    EXPECT_EQ(run.status, c.status) << c.arguments.front() << "\n" << run.out << run.err;
-    EXPECT_NE(run.out.find(c.out), std::string::npos) << c.arguments.front() << ": " << run.out;
-    EXPECT_NE(run.err.find(c.err), std::string::npos) << c.arguments.front() << ": " << run.err;
+    const EditorRun run = run_editor(home.path(), c.arguments, c.environment);
+    std::string words = c.environment;
+    for (const auto& a : c.arguments) words += " " + a;
+    EXPECT_EQ(run.status, c.status) << words << "\n" << run.out << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << words << ": " << run.out;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << words << ": " << run.err;
   }
   // Nothing was written.
   EXPECT_EQ(folder_names(home.path()), std::vector<std::string>{});
+
+  // Ranges at 30 fps (the media's cache goes to this HOME): 7.99 s and 8.0 s
+  // are both frame 240, as 1 s and 1.01 s are frame 30; 7.97 s is frame 239.
+  struct Range {
+    std::vector<std::string> words;
+    int status;
+    std::string err;
+  };
+  const std::vector<Range> ranges = {
+      {{"--from", "7.99"}, 1, "Export failed: export: the range is shorter than one frame\n"},
+      {{"--from", "1", "--to", "1.01"},
+       1,
+       "Export failed: export: the range is shorter than one frame\n"},
+      {{"--from", "8"}, 1, "Export failed: export: the range starts after the timeline ends\n"},
+      {{"--from", "7.97"},
+       0,
+       "Saved 320×180, 1 frame to " + (inputs.path() / "range.mp4").string() + "\n"},
+  };
+  for (const Range& r : ranges) {
+    const EditorRun run = run_editor(inputs.path(), range(r.words));
+    EXPECT_EQ(run.status, r.status) << r.words.front() << " " << r.words.back() << "\n" << run.err;
+    EXPECT_NE(run.err.find(r.err), std::string::npos)
+        << r.words.front() << " " << r.words.back() << ": " << run.err;
+  }
 }
 
 // The editor started with its standard error (or its log, standard output)
@@ -102,7 +151,9 @@ struct Child {
   int err = -1;
 };
 
-Child start_editor(const fs::path& home, const std::vector<std::string>& arguments, bool log = false) {
+// `file_bytes` limits the size of a file it writes, as `ulimit -f` does.
+Child start_editor(const fs::path& home, const std::vector<std::string>& arguments,
+                   bool log = false, rlim_t file_bytes = RLIM_INFINITY) {
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) return {};
   const pid_t pid = ::fork();
@@ -115,6 +166,8 @@ Child start_editor(const fs::path& home, const std::vector<std::string>& argumen
     ::setenv("HOME", home.c_str(), 1);
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
+    const rlimit file_size{file_bytes, file_bytes};
+    ::setrlimit(RLIMIT_FSIZE, &file_size);
     std::vector<char*> argv;
     std::string program = TARVANE_EXECUTABLE;
     argv.push_back(program.data());
@@ -179,7 +232,10 @@ TEST(CommandLineRun, OpensAProjectOrImportsMediaInTheWindow) {
   EXPECT_NE(refused.out.find("open failed"), std::string::npos) << refused.out;
 }
 
-TEST(CommandLineExport, CtrlCStopsItAndLeavesTheEarlierMovie) {
+// Ctrl+C, SIGTERM and SIGHUP (a closed ssh session) once frames are done
+// stop the export; a file-size limit (ulimit -f) fails it in words. Either
+// way the earlier movie stays and no partial file is left beside it.
+TEST(CommandLineExport, AStopOrAFileSizeLimitLeavesTheEarlierMovie) {
   TempFolder home("stop");
   const fs::path clip = home.path() / "clip.mp4";
   make_clip(clip, 40);
@@ -193,35 +249,54 @@ TEST(CommandLineExport, CtrlCStopsItAndLeavesTheEarlierMovie) {
   }
   const std::string before = read_all(out);
 
-  Child child = start_editor(home.path(), {"--export", project.string(), "--output", out.string()});
-  ASSERT_GT(child.pid, 0);
-  // Once it reports frames done, Ctrl+C.
-  std::string err;
-  char buffer[512];
-  bool under_way = false;
-  while (!under_way) {
-    const ssize_t n = ::read(child.err, buffer, sizeof buffer);
-    if (n <= 0) break;
-    err.append(buffer, static_cast<std::size_t>(n));
-    // The first line comes before the first frame, the next one a second later.
-    under_way = err.find("Exporting: ", err.find("Exporting: ") + 1) != std::string::npos;
+  struct Case {
+    int signal;  // sent once frames are done, or 0
+    rlim_t file_bytes;
+    int status;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {SIGINT, RLIM_INFINITY, 130, "Export cancelled\n"},
+      {SIGTERM, RLIM_INFINITY, 130, "Export cancelled\n"},
+      {SIGHUP, RLIM_INFINITY, 130, "Export cancelled\n"},
+      {0, 500 * 1024, 1, "Export failed: cannot write " + out.string() + ": File too large\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.signal != 0 ? strsignal(c.signal) : "file-size limit";
+    Child child = start_editor(
+        home.path(), {"--export", project.string(), "--output", out.string()}, false, c.file_bytes);
+    ASSERT_GT(child.pid, 0);
+    std::string err;
+    char buffer[512];
+    if (c.signal != 0) {
+      // Once it reports frames done, the signal.
+      bool under_way = false;
+      while (!under_way) {
+        const ssize_t n = ::read(child.err, buffer, sizeof buffer);
+        if (n <= 0) break;
+        err.append(buffer, static_cast<std::size_t>(n));
+        // The first line comes before the first frame, the next one a second later.
+        under_way = err.find("Exporting: ", err.find("Exporting: ") + 1) != std::string::npos;
+      }
+      ASSERT_TRUE(under_way) << name << "\n" << err;
+      ::kill(child.pid, c.signal);
+    }
+    while (true) {
+      const ssize_t n = ::read(child.err, buffer, sizeof buffer);
+      if (n <= 0) break;
+      err.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(child.err);
+    int raw = 0;
+    ASSERT_EQ(::waitpid(child.pid, &raw, 0), child.pid);
+    // Its status as a shell gives it: 128 and the number of a signal that ended it.
+    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    EXPECT_EQ(status, c.status) << name << "\n" << err;
+    EXPECT_NE(err.find(c.said), std::string::npos) << name << "\n" << err;
+    EXPECT_EQ(read_all(out), before) << name;
+    // No partial file beside it.
+    EXPECT_EQ(folder_names(out.parent_path()), std::vector<std::string>{"film.mp4"}) << name;
   }
-  ASSERT_TRUE(under_way) << err;
-  ::kill(child.pid, SIGINT);
-  while (true) {
-    const ssize_t n = ::read(child.err, buffer, sizeof buffer);
-    if (n <= 0) break;
-    err.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(child.err);
-  int raw = 0;
-  ASSERT_EQ(::waitpid(child.pid, &raw, 0), child.pid);
-  ASSERT_TRUE(WIFEXITED(raw)) << err;
-  EXPECT_EQ(WEXITSTATUS(raw), 130) << err;
-  EXPECT_NE(err.find("Export cancelled"), std::string::npos) << err;
-  EXPECT_EQ(read_all(out), before);
-  // No partial file beside it.
-  EXPECT_EQ(folder_names(out.parent_path()), std::vector<std::string>{"film.mp4"});
 }
 
 // A movie named as one of the project's own media files (by its path, by
