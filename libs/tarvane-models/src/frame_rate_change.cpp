@@ -8,6 +8,7 @@
 
 #include "tarvane/models/rational_time.hpp"
 #include "tarvane/models/retime.hpp"
+#include "tarvane/models/source_rate.hpp"
 
 namespace tarvane::models {
 
@@ -84,6 +85,31 @@ void keep_keys_on_their_times(Clip& clip, const Clip& before, Rational from, Rat
   });
 }
 
+// Moves the cut between `left` and `right`, parts of a split already at
+// their new timeline spans, to the source time where the right part now
+// starts, counted from where the first part starts (`run_source`, at the
+// rate the parts were counted at before) and went (`run_start`): each part
+// then plays as much of its file as it lasts, and the sound on either side
+// of the cut is the sound the whole clip had there. The sources are counted
+// finer where the new rate's ticks fall between theirs, so the cut is exact.
+void move_cut(Clip& left, Clip& right, std::int64_t run_start, std::int64_t run_source) {
+  const Rational coarse = right.content.media()->source.start.rate;
+  refine_source_rate(left);
+  refine_source_rate(right);
+  TimeRange& a = left.content.media()->source;
+  TimeRange& b = right.content.media()->source;
+  const Rational fine = b.start.rate;
+  if (a.start.rate != fine) return;
+  const std::int64_t first = rescale_ticks(run_source, coarse, fine);
+  const std::int64_t end = b.end_value();
+  const std::int64_t cut =
+      std::clamp(first + source_ticks(right.timeline.start.value - run_start,
+                                      right.timeline.start.rate, right.effective_speed(), fine),
+                 a.start.value + 1, end - 1);
+  a.duration.value = cut - a.start.value;
+  b = TimeRange{{cut, fine}, {end - cut, fine}};
+}
+
 // Where the first clip moved of a link group was and went.
 struct Moved {
   std::int64_t old_start, old_length;
@@ -120,16 +146,16 @@ std::expected<void, ModelError> change_frame_rate(Timeline& timeline, Rational r
     std::optional<std::int64_t> old_end;
     Clip* previous = nullptr;
     // The parts of a split that play on from one another: where the first
-    // went, where its source starts and the fraction of a tick by which the
-    // whole's source overruns its whole ticks.
+    // went and where its source starts.
     struct Run {
       std::int64_t start, source_start;
-      __int128 rest;
     };
     std::optional<Run> run;
+    const Track original = track;
     for (std::size_t i = 0; i < order.size(); ++i) {
       Clip* clip = track.clip_mut(order[i]);
-      const Clip before = *clip;
+      // As it was: the cut before it may have moved its source already.
+      const Clip before = *original.clip(order[i]);
       const std::int64_t old_start = before.timeline.start.value;
       // A clip that met the one before still meets it.
       const bool meets = old_end == old_start;
@@ -166,36 +192,33 @@ std::expected<void, ModelError> change_frame_rate(Timeline& timeline, Rational r
       // and lengths do not drift over repeated changes.
       // The parts of a split are measured from where the first part went, as
       // one whole: the last part ends where the whole would, and each cut
-      // lands within a tick of where it lies in the whole, early enough that
-      // the last part never runs past its source. The parts together are as
-      // long as the whole and what follows keeps its place.
+      // lands on the tick nearest to where it lies in the whole, its source
+      // moved with it (move_cut). The parts together are as long as the
+      // whole and what follows keeps its place.
       bool goes_on = false;
+      std::optional<Run> run_so_far;
       if (const auto now = held_ticks(before, rate)) {
         const bool all = plays_all(before, from);
-        const auto part_of = [&](std::size_t k) { return track.clip(order[k]); };
+        if (all) run_so_far = run;
+        const auto part_of = [&](std::size_t k) { return original.clip(order[k]); };
         goes_on = all && i + 1 < order.size() && continues(before, part_of(i + 1)) &&
                   plays_all(*part_of(i + 1), from);
         const std::int64_t source_start = before.content.media()->source.start.value;
-        if (!all || !run) {
-          std::size_t last = i;
-          while (all && last + 1 < order.size() && continues(*part_of(last), part_of(last + 1)) &&
-                 plays_all(*part_of(last + 1), from)) {
-            ++last;
-          }
-          const auto& tail = part_of(last)->content.media()->source;
-          const auto whole =
-              held_ticks(before, rate, tail.start.value + tail.duration.value - source_start);
-          run = Run{start, source_start, whole ? whole->rest : 0};
-        }
+        if (!all || !run) run = Run{start, source_start};
         const auto& source = before.content.media()->source;
         const auto upto = held_ticks(
             before, rate, source.start.value + source.duration.value - run->source_start);
         std::int64_t held = std::max<std::int64_t>(now->ticks, 1);
         if (upto && goes_on) {
-          const __int128 early = upto->ticks * upto->over + upto->rest - run->rest;
-          held = run->start +
-                 static_cast<std::int64_t>(early <= 0 ? 0 : (early + upto->over - 1) / upto->over) -
-                 start;
+          const __int128 exact = upto->ticks * upto->over + upto->rest;
+          std::int64_t cut = static_cast<std::int64_t>((2 * exact + upto->over) / (2 * upto->over));
+          // The part after keeps a tick of its own inside its source.
+          const auto& after = part_of(i + 1)->content.media()->source;
+          if (const auto through = held_ticks(
+                  before, rate, after.start.value + after.duration.value - run->source_start)) {
+            cut = std::min(cut, through->ticks - 1);
+          }
+          held = run->start + cut - start;
         } else if (upto) {
           held = run->start + upto->ticks - start;
         }
@@ -211,6 +234,9 @@ std::expected<void, ModelError> change_frame_rate(Timeline& timeline, Rational r
       clip->fade_out = at_rate(before.fade_out);
       clip->fit_fades();
       keep_keys_on_their_times(*clip, before, from, rate);
+      if (run_so_far && previous != nullptr) {
+        move_cut(*previous, *clip, run_so_far->start, run_so_far->source_start);
+      }
       if (before.link && leader == leaders.end()) {
         leaders.emplace(*before.link,
                         Moved{old_start, before.timeline.duration.value, start, end - start});

@@ -19,6 +19,19 @@ struct Span {
   friend bool operator==(const Span&, const Span&) = default;
 };
 
+// A file of pictures, or of sound only, `length` ticks of `rate` long.
+MediaId add_file(Project& p, Rational rate, std::int64_t length, bool picture) {
+  MediaSource m;
+  m.id = next_media_id();
+  m.path = picture ? "/media/picture.mp4" : "/media/sound.wav";
+  m.width = picture ? 1920 : 0;
+  m.height = picture ? 1080 : 0;
+  m.frame_rate = rate;
+  m.duration = {length, rate};
+  m.has_audio = !picture;
+  return p.insert_media(m);
+}
+
 std::vector<Span> spans(const Project& p, TrackId track) {
   std::vector<Span> out;
   for (const Clip* c : p.timeline.track(track)->clips_sorted()) {
@@ -140,27 +153,16 @@ TEST(FrameRateChange, LinkedPicturesAndSoundsStayInStepAcrossOffGridCuts) {
       {"60 to 23.976", {60, 1}, {24000, 1001}, 480, 180, {13, 11, 17, 101}},
       {"24 to 30", {24, 1}, {30, 1}, 192, 72, {5, 7, 5, 3}},
   };
-  const auto media = [](Project& p, Rational rate, std::int64_t length, bool picture) {
-    MediaSource m;
-    m.id = next_media_id();
-    m.path = picture ? "/media/picture.mp4" : "/media/sound.wav";
-    m.width = picture ? 1920 : 0;
-    m.height = picture ? 1080 : 0;
-    m.frame_rate = rate;
-    m.duration = {length, rate};
-    m.has_audio = !picture;
-    return p.insert_media(m);
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Project p = Project::new_("untitled", c.from);
     const TrackId lane = p.timeline.add_track(Track::new_(TrackKind::Video, "V1"));
     const TrackId voice = p.timeline.add_track(Track::new_(TrackKind::Audio, "A1"));
-    const MediaId cutaway = media(p, c.from, c.cutaway, true);
-    const MediaId camera = media(p, c.from, 3 * c.sentence, true);
+    const MediaId cutaway = add_file(p, c.from, c.cutaway, true);
+    const MediaId camera = add_file(p, c.from, 3 * c.sentence, true);
     const Rational sound_rate{48000, 1};
     const MediaId recorder =
-        media(p, sound_rate, 3 * c.sentence * 48000 * c.from.den / c.from.num, false);
+        add_file(p, sound_rate, 3 * c.sentence * 48000 * c.from.den / c.from.num, false);
     const ClipId first = *p.add_clip(lane, cutaway, range_at(0, c.cutaway, c.from), {0, c.from});
     ASSERT_TRUE(p.split_clip(first, {c.cuts[0], c.from}));
     std::uint64_t group = 1;
@@ -215,8 +217,152 @@ TEST(FrameRateChange, LinkedPicturesAndSoundsStayInStepAcrossOffGridCuts) {
                 ticks_to_seconds(source.duration.value, source.duration.rate) + 1e-9);
     }
 
+    // Back at the first rate, through a finer one every clip is where it
+    // was and plays what it played (its source perhaps counted finer);
+    // through a coarser one, whose frames cannot hold every cut, each lies
+    // within a frame of where it was, and the lane ends where it did.
     ASSERT_TRUE(change_frame_rate(p.timeline, c.from));
-    EXPECT_EQ(p.timeline, before) << "back to the first rate, the project is as it was";
+    const bool finer = c.to.num * static_cast<std::int64_t>(c.from.den) >
+                       c.from.num * static_cast<std::int64_t>(c.to.den);
+    for (const TrackId track : {lane, voice}) {
+      const auto now = p.timeline.track(track)->clips_sorted();
+      const auto was = before.track(track)->clips_sorted();
+      ASSERT_EQ(now.size(), was.size());
+      for (std::size_t i = 0; i < now.size(); ++i) {
+        const TimeRange& source = now[i]->content.media()->source;
+        const TimeRange& old_source = was[i]->content.media()->source;
+        if (finer) {
+          EXPECT_EQ(now[i]->timeline, was[i]->timeline) << i;
+          EXPECT_EQ(rescale_ticks(source.start.value, source.start.rate, old_source.start.rate),
+                    old_source.start.value);
+          EXPECT_EQ(rescale_ticks(source.duration.value, source.start.rate, old_source.start.rate),
+                    old_source.duration.value);
+        }
+        EXPECT_LE(std::abs(now[i]->timeline.start.value - was[i]->timeline.start.value), 1) << i;
+        EXPECT_LE(std::abs(now[i]->timeline.end_value() - was[i]->timeline.end_value()), 1) << i;
+      }
+      EXPECT_EQ(now.back()->timeline.end_value(), was.back()->timeline.end_value());
+    }
+  }
+}
+
+// A 3 s file (48 kHz sound, or pictures at the first rate with that sound
+// linked below) cut once, then moved to another rate: the parts play what
+// the whole plays at that rate, on from one another in the file, each as
+// much of it as it lasts.
+TEST(FrameRateChange, TheCutOfASplitMovesInItsSourceToo) {
+  struct Case {
+    Rational from, to;
+    std::int64_t cut;
+    bool picture;
+  };
+  const Rational ntsc{30000, 1001};
+  std::vector<Case> cases;
+  for (const auto& [from, to] :
+       {std::pair{Rational{24, 1}, Rational{25, 1}}, std::pair{Rational{24, 1}, Rational{30, 1}},
+        std::pair{Rational{25, 1}, ntsc}, std::pair{Rational{30, 1}, Rational{24, 1}}}) {
+    for (const std::int64_t cut : {33, 7}) {
+      for (const bool picture : {false, true}) cases.push_back({from, to, cut, picture});
+    }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(debug_text(c.from) + " to " + debug_text(c.to) + ", cut at " +
+                 std::to_string(c.cut) + (c.picture ? ", picture and sound" : ", sound"));
+    Project p = Project::new_("untitled", c.from);
+    const std::int64_t frames = 3 * c.from.num / c.from.den;
+    const Rational sound_rate{48000, 1};
+    const RationalTime cut{c.cut, c.from};
+    std::vector<TrackId> tracks;
+    std::vector<Rational> rates;  // of each track's file
+    std::vector<ClipId> lefts, rights;
+    if (c.picture) {
+      tracks.push_back(p.timeline.add_track(Track::new_(TrackKind::Video, "V1")));
+      rates.push_back(c.from);
+      const MediaId camera = add_file(p, c.from, frames, true);
+      lefts.push_back(*p.add_clip(tracks.back(), camera, range_at(0, frames, c.from), {0, c.from}));
+    }
+    tracks.push_back(p.timeline.add_track(Track::new_(TrackKind::Audio, "A1")));
+    rates.push_back(sound_rate);
+    const MediaId tone = add_file(p, sound_rate, 3 * 48000, false);
+    lefts.push_back(
+        *p.add_clip(tracks.back(), tone, range_at(0, 3 * 48000, sound_rate), {0, c.from}));
+    Project whole = p;
+    for (const ClipId left : lefts) rights.push_back(*p.split_clip(left, cut));
+    if (c.picture) {
+      p.clip_mut(lefts[0])->link = p.clip_mut(lefts[1])->link = 1;
+      p.clip_mut(rights[0])->link = p.clip_mut(rights[1])->link = 2;
+    }
+
+    ASSERT_TRUE(change_frame_rate(p.timeline, c.to));
+    ASSERT_TRUE(change_frame_rate(whole.timeline, c.to));
+    for (std::size_t k = 0; k < tracks.size(); ++k) {
+      // Every tick shows the picture, or starts at the sample, the whole
+      // clip has there at the new rate.
+      const Clip& all = *whole.clip(lefts[k]);
+      EXPECT_EQ(p.clip(rights[k])->timeline.end_value(), all.timeline.end_value());
+      for (std::int64_t t = 0; t < all.timeline.end_value(); ++t) {
+        const Clip* part = *p.timeline.track(tracks[k])->clip_at({t, c.to});
+        ASSERT_NE(part, nullptr) << t;
+        const auto plays = *part->source_time_at({t, c.to}, rates[k]);
+        const auto whole_plays = *all.source_time_at({t, c.to}, rates[k]);
+        EXPECT_EQ(plays, whole_plays) << t;
+        if (plays != whole_plays) break;
+      }
+    }
+    for (std::size_t k = 0; k < tracks.size(); ++k) {
+      const Clip& left = *p.clip(lefts[k]);
+      const Clip& right = *p.clip(rights[k]);
+      const TimeRange& a = left.content.media()->source;
+      const TimeRange& b = right.content.media()->source;
+      EXPECT_EQ(left.timeline.end_value(), right.timeline.start.value);
+      EXPECT_EQ(a.end(), b.start) << "the right part plays on from where the left stops";
+      const auto seconds = [](std::int64_t ticks, Rational rate) {
+        return ticks_to_seconds(ticks, rate);
+      };
+      EXPECT_NEAR(seconds(a.duration.value, a.duration.rate),
+                  seconds(left.timeline.duration.value, c.to), 1e-9)
+          << "the left part plays as much of its file as it lasts";
+      const double right_held = seconds(b.duration.value, b.duration.rate);
+      const double right_plays = seconds(right.timeline.duration.value, c.to);
+      EXPECT_GE(right_held, right_plays - 1e-9) << "the last part never runs past its file";
+      EXPECT_LT(right_held - right_plays, seconds(1, c.to));
+      EXPECT_NEAR(seconds(a.start.value, a.start.rate), 0.0, 1e-9);
+      EXPECT_NEAR(seconds(b.end_value(), b.start.rate), 3.0, 1e-9);
+    }
+  }
+}
+
+TEST(FrameRateChange, PiecesShorterThanAFrameLeaveTheRestOfTheClipOnTime) {
+  // A clip of pictures cut into pieces of one picture each and a long rest;
+  // at a coarser rate the pieces take a frame each, and the rest still shows
+  // each picture at its time, to within a frame of the new rate.
+  struct Case {
+    Rational from, to;
+    std::vector<std::int64_t> cuts;
+    std::vector<double> checked;  // seconds
+  };
+  const Case cases[] = {
+      {{60, 1}, {24, 1}, {1, 2, 3, 4, 300}, {2.5, 4.95}},
+      {{60, 1}, {24, 1}, {61, 122}, {1.5, 3.0}},
+      {{30, 1}, {24, 1}, {1}, {1.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(debug_text(c.from) + " to " + debug_text(c.to));
+    Project p = Project::new_("untitled", c.from);
+    const std::int64_t frames = 10 * c.from.num / c.from.den;
+    const TrackId track = p.timeline.add_track(Track::new_(TrackKind::Video, "V1"));
+    const MediaId camera = add_file(p, c.from, frames, true);
+    ClipId last = *p.add_clip(track, camera, range_at(0, frames, c.from), {0, c.from});
+    for (const std::int64_t cut : c.cuts) last = *p.split_clip(last, {cut, c.from});
+    ASSERT_TRUE(change_frame_rate(p.timeline, c.to));
+    for (const double at : c.checked) {
+      const auto tick = static_cast<std::int64_t>(std::llround(at * c.to.num / c.to.den));
+      const Clip* part = *p.timeline.track(track)->clip_at({tick, c.to});
+      ASSERT_NE(part, nullptr) << at;
+      const auto shown = *part->source_time_at({tick, c.to}, c.from);
+      ASSERT_TRUE(shown) << at;
+      EXPECT_NEAR(ticks_to_seconds(shown->value, shown->rate), at, 1.0 * c.to.den / c.to.num) << at;
+    }
   }
 }
 

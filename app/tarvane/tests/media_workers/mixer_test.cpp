@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "media_workers/media_fixtures.hpp"
+#include "tarvane/models/frame_rate_change.hpp"
 #include "tarvane/models/id_counters.hpp"
 #include "tarvane/models/project.hpp"
 #include "tarvane/models/track.hpp"
@@ -255,6 +256,41 @@ TEST(Mixer, ThePartsOfASplitRampPlayTheWholesSoundFromOneRendering) {
     if (trimmed[i] != (gap ? 0.0f : was[i])) first_off = i;
   }
   EXPECT_EQ(first_off, trimmed.size()) << "sample " << first_off;
+}
+
+// The 2 s tone cut at 0.29 s on a 24 fps timeline, which then moves to
+// 25 fps, where no frame falls at the cut: the two parts play the sound the
+// whole plays at 25 fps, sample for sample, with nothing heard twice.
+TEST(Mixer, ACutPlaysOnSeamlesslyAfterTheFrameRateChanges) {
+  constexpr models::Rational k24{24, 1};
+  constexpr models::Rational k25{25, 1};
+  models::Project p = models::Project::new_("cut", k24);
+  const auto track = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
+  models::MediaSource m;
+  m.id = models::next_media_id();
+  m.path = media().tone;
+  m.frame_rate = k24;
+  m.duration = {48, k24};
+  m.has_audio = true;
+  const auto id = p.insert_media(m);
+  const auto whole = p.add_clip(track, id, {{0, k24}, {48, k24}}, {0, k24});
+  ASSERT_TRUE(whole);
+  const auto played_at_25 = [&](models::Project project) {
+    EXPECT_TRUE(models::change_frame_rate(project.timeline, k25));
+    std::vector<models::ClipId> ids;
+    for (const auto& [clip_id, clip] : project.timeline.track(track)->clips) ids.push_back(clip_id);
+    Mixer mixer = playing(audio_clip_specs(project, ids), TickRate{25, 1});
+    return mix(mixer, 2 * kRate);
+  };
+  const auto was = played_at_25(p);
+  ASSERT_TRUE(p.split_clip(*whole, {7, k24}));
+  const auto is = played_at_25(p);
+  ASSERT_EQ(is.size(), was.size());
+  std::size_t first_off = is.size();
+  for (std::size_t i = 0; i < is.size() && first_off == is.size(); ++i) {
+    if (std::abs(is[i] - was[i]) > 1e-6f) first_off = i;
+  }
+  EXPECT_EQ(first_off, is.size()) << "sample " << first_off;
 }
 
 TEST(Mixer, AProcessedClipAheadOfThePositionIsRenderedBeforeThePositionReachesIt) {

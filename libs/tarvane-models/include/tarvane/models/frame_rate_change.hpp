@@ -22,7 +22,11 @@ namespace tarvane::models {
 // past its file, and taken from the source each time, so repeated changes do
 // not drift); a clip that met the one before it still meets it. The parts
 // of a split are taken as their whole: each cut lands on the tick nearest to
-// where it lies in the whole, and the last part ends where the whole would.
+// where it lies in the whole, the source time the parts meet at moves to
+// that tick's time (counted finer when the source's rate has no tick there),
+// so each part plays as much of its file as it lasts and the parts play on
+// from one another as the whole did; the last part ends where the whole
+// would.
 //
 // The clips of a link group keep their places against the group's first
 // clip moved (pictures first), so a sound stays in step with its picture
@@ -32,7 +36,7 @@ namespace tarvane::models {
 // Fades and transitions go with the clips, markers keep their time. Each
 // keyframe goes to the frame nearest its time within its clip, so a round
 // trip of rates gives it back to the frame; one on the clip's last frame
-// stays on its last frame. Source ranges are untouched. InvalidTimeRange
+// stays on its last frame. Other source ranges are untouched. InvalidTimeRange
 // for an invalid rate, TimeOverflow when a tick would leave the range of a
 // tick count; either way nothing changes.
 [[nodiscard]] std::expected<void, ModelError> change_frame_rate(Timeline& timeline, Rational rate);
