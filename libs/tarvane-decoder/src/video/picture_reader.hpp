@@ -4,9 +4,12 @@
 
 #include <expected>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "tarvane/decoder/decoder_error.hpp"
+#include "tarvane/decoder/video/keyframe_index.hpp"
 #include "tarvane/probe/display_orientation.hpp"
 #include "tarvane/probe/open_input.hpp"
 #include "tarvane/probe/pixel_aspect.hpp"
@@ -26,9 +29,19 @@ class PictureReader {
   // sending the end-of-stream flush once at end of file; null at the end.
   [[nodiscard]] std::expected<FramePtr, DecoderError> next();
 
-  // Seeks to `micros` (avformat_seek_file on stream -1); false when refused.
-  // The decoder is flushed and the end state cleared either way.
+  // Seeks to the keyframe at or before `micros` (stream time in
+  // microseconds; the first keyframe for a time before it), so that the next
+  // picture is at or before `micros` where one is; false when refused.
+  // The decoder is flushed and the end state cleared either way. A file
+  // without an index of its own (a transport stream) is sought through the
+  // keyframes read from its packets, as the player seeks it: a seek by time
+  // there lands on any picture, and one not a keyframe decodes to nothing
+  // until the next keyframe.
   bool seek(std::int64_t micros);
+
+  // The last keyframe at or before `ts` (in the stream's time base), as far
+  // as the container's index or the packets read for a seek tell.
+  [[nodiscard]] std::optional<std::int64_t> keyframe_at_or_before(std::int64_t ts);
 
   // How a picture this reader gave is turned upright.
   [[nodiscard]] probe::Orientation orientation(const AVFrame& picture) const {
@@ -48,10 +61,26 @@ class PictureReader {
 
  private:
   PictureReader() = default;
+  // The demuxer's seek to `micros`, the decoder flushed.
+  bool seek_demuxer(std::int64_t micros);
+  // Decodes the picture after a seek, kept for next(); whether it lies at or
+  // before `latest`.
+  bool lands_by(std::int64_t latest);
+  // The keyframes read from the file's packets, once, for a container
+  // without an index; null for one with its own, or when they cannot be read.
+  const KeyframeIndex* packet_keyframes();
+
+  std::filesystem::path path_;
   FormatContextPtr format_;
   CodecContextPtr codec_;
   int stream_index_ = -1;
   bool flushed_ = false;
+  // The container had no index entries for the stream when opened.
+  bool unindexed_ = false;
+  bool keyframes_read_ = false;
+  std::shared_ptr<const KeyframeIndex> keyframes_;
+  // The picture decoded by a seek, given by the next call of next().
+  FramePtr pending_;
 };
 
 }  // namespace tarvane::decoder::video::detail

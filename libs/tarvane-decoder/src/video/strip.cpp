@@ -36,18 +36,6 @@ constexpr double kDueSlack = 1e-6;
 // Far beyond any real media, yet small enough to become whole microseconds.
 constexpr double kNoUpperLimit = 1e12;
 
-// The time of the keyframe a seek to `target` seconds would land on, where
-// the container's index knows it (an MP4's does; a transport stream has none).
-std::optional<double> indexed_keyframe_before(AVStream& stream, double target,
-                                              double seconds_per_unit) {
-  if (!(seconds_per_unit > 0.0)) return std::nullopt;
-  const auto ts = static_cast<std::int64_t>(std::floor(target / seconds_per_unit));
-  const AVIndexEntry* entry =
-      avformat_index_get_entry_from_timestamp(&stream, ts, AVSEEK_FLAG_BACKWARD);
-  if (entry == nullptr || (entry->flags & AVINDEX_KEYFRAME) == 0) return std::nullopt;
-  return static_cast<double>(entry->timestamp) * seconds_per_unit;
-}
-
 }  // namespace
 
 std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& path,
@@ -107,9 +95,10 @@ std::expected<void, DecoderError> decode_filmstrip(const std::filesystem::path& 
     // group of pictures).
     const auto near = [&] {
       if (target <= *current_time + kForwardWindow) return true;
-      const auto keyframe = indexed_keyframe_before(*reader.format().streams[reader.stream().index],
-                                                    target + start, seconds_per_unit);
-      return keyframe && *keyframe - start <= *current_time;
+      if (!(seconds_per_unit > 0.0)) return false;
+      const auto ts = static_cast<std::int64_t>(std::floor((target + start) / seconds_per_unit));
+      const auto keyframe = reader.keyframe_at_or_before(ts);
+      return keyframe && static_cast<double>(*keyframe) * seconds_per_unit - start <= *current_time;
     };
     const bool seek = !(previous_was_fresh && current_time && target >= *current_time && near());
     bool have_current = !seek;

@@ -207,6 +207,45 @@ TEST(Filmstrip, AFarKeyframeStillGivesThePictureDue) {
   }
 }
 
+// A transport stream has no index, so a seek by time lands on any picture;
+// one that is not a keyframe decodes to nothing until the next keyframe.
+// Each tile still shows the picture due at its time, asked all at once and
+// each alone, and the library tile is the file's keyframe (its first picture).
+TEST(Filmstrip, KeyframesFarApartInAFileWithoutAnIndexStillGiveThePictureDue) {
+  const std::vector<double> seconds{0.55, 1.05, 2.55, 3.85};
+  const std::vector<double> long_seconds{0.5, 5.5, 12.5, 19.5, 24.5, 29.5};
+  struct Case {
+    const char* file;
+    const std::vector<double>& targets;
+    std::vector<int> due;  // the frame (one_key) or the second (ten_s_keys) shown
+  };
+  const Case cases[] = {
+      {"one_key.ts", seconds, {5, 10, 25, 38}},
+      {"one_key_zero.ts", seconds, {5, 10, 25, 38}},
+      {"ten_s_keys.ts", long_seconds, {0, 5, 12, 19, 24, 29}},
+      {"ten_s_keys.mp4", long_seconds, {0, 5, 12, 19, 24, 29}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> together(c.targets.size(), -1);
+    auto done = decode_filmstrip(
+        media(c.file), c.targets, 32, 32,
+        [&](std::size_t position, RgbaImage image) { together[position] = grey_frame(image); });
+    ASSERT_TRUE(done.has_value()) << c.file << ": " << done.error().message();
+    EXPECT_EQ(together, c.due) << c.file << " asked together";
+    std::vector<int> alone(c.targets.size(), -1);
+    for (std::size_t i = 0; i < c.targets.size(); ++i) {
+      auto one =
+          decode_filmstrip(media(c.file), std::span(c.targets).subspan(i, 1), 32, 32,
+                           [&](std::size_t, RgbaImage image) { alone[i] = grey_frame(image); });
+      ASSERT_TRUE(one.has_value()) << c.file << ": " << one.error().message();
+    }
+    EXPECT_EQ(alone, c.due) << c.file << " asked alone";
+    auto tile = decode_thumbnail(media(c.file), 32, 32);
+    ASSERT_TRUE(tile.has_value()) << c.file << ": " << tile.error().message();
+    EXPECT_EQ(grey_frame(*tile), 0) << c.file;
+  }
+}
+
 TEST(Filmstrip, AStopRequestEndsItAfterThePictureInHand) {
   const double targets[] = {0.2, 1.0, 1.5};
   std::stop_source stop;

@@ -84,6 +84,13 @@ void make_all(const std::filesystem::path& dir) {
       "-f lavfi -i color=c=black:s=64x48:r=25:d=2,format=yuv420p,geq=lum=16+4*N:cb=128:cr=128 ";
   const std::string h264 =
       "-c:v libx264 -pix_fmt yuv420p -g 12 -bf 3 -x264-params scenecut=0:keyint_min=12 -crf 10 ";
+  const std::string one_key =
+      "-f lavfi -i color=c=black:s=32x24:r=10:d=4,format=yuv420p,geq=lum=16+4*N:cb=128:cr=128 "
+      "-c:v libx264 -g 250 -x264-params scenecut=0 -crf 10 ";
+  const std::string ten_s_keys =
+      "-f lavfi -i "
+      "\"color=c=black:s=32x24:r=10:d=30,format=yuv420p,geq=lum=16+4*floor(N/10):cb=128:cr=128\" "
+      "-c:v libx264 -g 100 -x264-params scenecut=0 -crf 10 ";
   run_all({
       {ff + grey + h264, d + "grey.mp4"},
       // The same stream setup with other pictures: frame N has luma 216 - 4N.
@@ -133,6 +140,15 @@ void make_all(const std::filesystem::path& dir) {
            "10):cb=128:cr=128\" " +
            "-c:v libx264 -g 250 -bf 2 -x264-params scenecut=0 -crf 10 ",
        d + "long_gop.mp4"},
+      // Transport streams with keyframes far apart, as a recorder writes
+      // them: 4 s at 10 fps with one keyframe (frame N at luma 16 + 4N),
+      // with the muxer's start (1.6 s) and from near zero (0.2 s); 30 s at
+      // 10 fps with a keyframe every 10 s (each second its own grey, luma
+      // 16 + 4 × the second), and the same stream in MP4.
+      {ff + one_key + "-f mpegts ", d + "one_key.ts"},
+      {ff + one_key + "-f mpegts -muxdelay 0 -muxpreload 0 ", d + "one_key_zero.ts"},
+      {ff + ten_s_keys + "-f mpegts ", d + "ten_s_keys.ts"},
+      {ff + ten_s_keys, d + "ten_s_keys.mp4"},
       {ff + "-f lavfi -i testsrc=s=320x180:r=25:d=1 -c:v libx264 -pix_fmt yuv420p ",
        d + "wide.mp4"},
       // HDR10 (PQ, BT.2020, 10-bit HEVC) made by zscale from a flat SDR
