@@ -114,8 +114,9 @@ bool handle_restore_autosave(engine::Engine& engine, const cmd::RestoreAutosave&
   }
   if (auto r = engine.load_project_file(c.autosave, c.source); !r) {
     wlog()->error("restore failed: {} autosave={}", r.error().message(), c.autosave.string());
-    publish_session_error(ctx.sink, fmt::format("Couldn't restore the recovered project {}: {}", c.autosave.string(),
-                                                r.error().message()));
+    publish_session_error(
+        ctx.sink, fmt::format("Couldn't restore the recovered project {}: {}", c.autosave.string(),
+                              open_failure_reason(r.error())));
     notify_restore_finished(ctx.sink, c.autosave, false);
     return false;
   }

@@ -229,6 +229,9 @@ void handle_save(engine::Engine& engine, const cmd::Save& c, AutosaveState& auto
 // project has no file).
 void hold_project_file(WorkerContext& ctx, const std::optional<std::filesystem::path>& path,
                        std::optional<ProjectFileStamp> read = std::nullopt);
+// Why a project file could not be opened or restored, as the window says it
+// (the parser's detail is in the log).
+[[nodiscard]] std::string open_failure_reason(const engine::EngineError& error);
 // These three return true when the project was replaced.
 bool handle_open(engine::Engine& engine, const cmd::Open& c, WorkerContext& ctx);
 void handle_new_session(engine::Engine& engine, WorkerContext& ctx);

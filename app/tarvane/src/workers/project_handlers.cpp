@@ -178,14 +178,12 @@ bool follow_files_changed_while_closed(engine::Engine& engine, WorkerContext& ct
   return followed;
 }
 
-// Why a project could not be opened, as the window says it (the parser's
-// detail is in the log).
+}  // namespace
+
 std::string open_failure_reason(const engine::EngineError& error) {
   const models::ModelError* model = error.model_error();
   return model != nullptr ? model->open_failure_text() : error.message();
 }
-
-}  // namespace
 
 void announce_media(const WorkerContext& ctx, const models::MediaSource& media) {
   changed_files().read(media.path);

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "slot_held_elsewhere.hpp"
@@ -615,6 +617,40 @@ TEST_F(ProjectCommandsTest, RestoreLoadsTheSlotAsUnsavedWorkAndRefusesABrokenOne
       "Couldn't restore the recovered project " + broken.string() + ": "));
   EXPECT_EQ(engine->project().timeline.duration().value, 12);
   EXPECT_EQ(state.autosave.slot, slot);
+}
+
+// A damaged recovered copy is refused in the words an open of the same file
+// gives, never the parser's.
+TEST_F(ProjectCommandsTest, ADamagedRecoveredCopyIsRefusedInTheWordsOfAnOpen) {
+  const auto track = add_track();
+  add_clip(track, add_media(), 0, 12);
+  const auto whole = dir_ / "whole.tarvane";
+  run(cmd::Save{whole});
+  std::string saved;
+  {
+    std::ifstream in(whole, std::ios::binary);
+    saved.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(saved.size(), 100u);
+  struct Case {
+    std::string bytes;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {saved.substr(0, saved.size() / 2), "the file is damaged or incomplete (it ends early)"},
+      {"", "the file is empty"},
+      {"{ not a project", "the file is damaged, or it is not a Tarvane project file"},
+  };
+  const auto slot = dir_ / "slot.tarvane";
+  for (const Case& c : cases) {
+    { std::ofstream(slot, std::ios::binary | std::ios::trunc) << c.bytes; }
+    run(cmd::Open{slot});
+    EXPECT_EQ(poster->all<post::SessionError>().back().message,
+              "Couldn't open " + slot.string() + ": " + c.reason);
+    run(cmd::RestoreAutosave{slot, std::nullopt, nullptr, true});
+    EXPECT_EQ(poster->all<post::SessionError>().back().message,
+              "Couldn't restore the recovered project " + slot.string() + ": " + c.reason);
+  }
 }
 
 TEST_F(ProjectCommandsTest, ARelinkToAShorterFileSaysHowManyClipsReachPastItAndStays) {
