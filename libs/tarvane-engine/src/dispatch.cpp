@@ -1,6 +1,8 @@
 #include "dispatch.hpp"
 
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "handlers.hpp"
 #include "media_import.hpp"
@@ -12,6 +14,7 @@
 #include "tarvane/models/project_check.hpp"
 #include "tarvane/models/shift_from.hpp"
 #include "tarvane/support/temporary_files.hpp"
+#include "tarvane/support/utf8.hpp"
 #include "undo_steps.hpp"
 
 namespace tarvane::engine {
@@ -370,7 +373,9 @@ struct Dispatcher {
     return Applied{Outcome{Outcome::RemovedMedia{x.media}}, std::move(*step)};
   }
   EngineResult<Applied> operator()(act::Save& x) {
+    std::string name = std::exchange(ctx.project.name, a::project_name_of(x.path));
     if (auto ok = models::persist::write_project(ctx.project, x.path); !ok) {
+      ctx.project.name = std::move(name);
       return std::unexpected(EngineError::io(ok.error().code, ok.error().message));
     }
     ctx.current_path = x.path;
@@ -433,10 +438,15 @@ EngineResult<models::Project> read_project_file(const std::filesystem::path& pat
   return project;
 }
 
+std::string project_name_of(const std::filesystem::path& file) {
+  return support::path_text(file.stem());
+}
+
 EngineResult<void> open_project_file(EditContext& ctx, const std::filesystem::path& path,
                                      bool strict, std::string* text) {
   auto project = read_project_file(path, text);
   if (!project) return std::unexpected(project.error());
+  project->name = project_name_of(path);
   if (auto ok = register_project_media(ctx.frame_cache, *project, strict); !ok) return ok;
   ctx.project = std::move(*project);
   ctx.current_path = path;

@@ -22,6 +22,10 @@ namespace action {
 // when it holds values the model cannot work with (models::check_project_values).
 [[nodiscard]] EngineResult<models::Project> read_project_file(const std::filesystem::path& path,
                                                               std::string* text = nullptr);
+// The name of a project kept in `file`: the file's name without its
+// extension. Nothing else names a project, so a saved or opened one is
+// called as its file is, and the assistant is told that name.
+[[nodiscard]] std::string project_name_of(const std::filesystem::path& file);
 // The handler of Open (strict: a missing media file fails) and Load.
 [[nodiscard]] EngineResult<void> open_project_file(EditContext& ctx,
                                                    const std::filesystem::path& path, bool strict,

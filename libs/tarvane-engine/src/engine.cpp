@@ -140,6 +140,8 @@ EngineResult<void> Engine::load_project_file(const std::filesystem::path& file,
                                              std::optional<std::filesystem::path> current_path) {
   auto project = action::read_project_file(file);
   if (!project) return std::unexpected(project.error());
+  // A recovered copy of a project's file is called as that file is.
+  if (current_path) project->name = action::project_name_of(*current_path);
   if (auto ok = register_project_media(frame_cache_, *project, false); !ok) return ok;
   // Reading the file raised the id counters past its ids.
   reset_project(std::move(*project));

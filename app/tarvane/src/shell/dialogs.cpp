@@ -9,6 +9,7 @@
 #include <utility>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -334,11 +335,31 @@ void choose_project_file(CommandSenderPtr sender, workers::AskedIn asked,
 
 }  // namespace
 
-void pick_save_path(CommandSenderPtr sender, const QString& project_name, std::function<void()> on_cancel) {
-  const QString name = project_name.isEmpty() ? QStringLiteral("Untitled") : project_name;
+SaveStart project_save_start(const QString& project_name,
+                             const std::optional<std::filesystem::path>& project_file) {
+  SaveStart start;
+  std::error_code error;
+  if (project_file && project_file->has_filename()) {
+    const std::filesystem::path folder = project_file->parent_path();
+    if (!folder.empty() && std::filesystem::is_directory(folder, error)) start.folder = folder;
+    start.file_name = support::path_text(project_file->filename());
+    return start;
+  }
+  // Not the folder the editor happened to be started from.
+  const std::filesystem::path home = to_path(QDir::homePath());
+  if (std::filesystem::is_directory(home, error)) start.folder = home;
+  start.file_name =
+      (project_name.isEmpty() ? std::string("Untitled") : project_name.toStdString()) + ".tarvane";
+  return start;
+}
+
+void pick_save_path(CommandSenderPtr sender, const QString& project_name,
+                    const std::optional<std::filesystem::path>& project_file,
+                    std::function<void()> on_cancel) {
+  const SaveStart start = project_save_start(project_name, project_file);
   const workers::AskedIn asked = sender->shown_session();
-  choose_project_file(std::move(sender), asked, std::nullopt, name + QStringLiteral(".tarvane"),
-                      std::move(on_cancel));
+  choose_project_file(std::move(sender), asked, start.folder,
+                      QString::fromStdString(start.file_name), std::move(on_cancel));
 }
 
 void pick_media(CommandSenderPtr sender) {

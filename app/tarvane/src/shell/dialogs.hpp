@@ -67,6 +67,11 @@ struct SaveStart {
 };
 // Where the export save dialog starts for the current destination.
 [[nodiscard]] SaveStart export_dialog_start(const std::string& destination);
+// Where the project's save dialog starts: at the project's file, in its
+// folder, for one that has a file; else at its name with ".tarvane" in the
+// home folder.
+[[nodiscard]] SaveStart project_save_start(
+    const QString& project_name, const std::optional<std::filesystem::path>& project_file);
 
 // `open` gets the chosen project file.
 void pick_project(std::function<void(const std::filesystem::path&)> open);
@@ -76,7 +81,9 @@ void pick_project(std::function<void(const std::filesystem::path&)> open);
 // replace it?", Replace or Cancel), or says that another running editor has
 // it open ("Project in use", Replace Anyway or Cancel); Cancel opens the
 // dialog again. `on_cancel` runs when the dialog is closed without a choice.
+// The dialog starts at the project's file (project_save_start).
 void pick_save_path(CommandSenderPtr sender, const QString& project_name,
+                    const std::optional<std::filesystem::path>& project_file,
                     std::function<void()> on_cancel = {});
 // Every file chosen at once is imported in turn; those that cannot be are
 // named, each with its reason, in the error dialog.

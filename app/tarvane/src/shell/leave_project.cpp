@@ -31,7 +31,7 @@ void save_then(globals::EditorState& editor, const CommandSenderPtr& sender,
     sender->send(workers::cmd::Save{std::filesystem::path(editor.project_path().toStdString())});
     return;
   }
-  dialogs::pick_save_path(sender, QString::fromStdString(editor.project().name),
+  dialogs::pick_save_path(sender, QString::fromStdString(editor.project().name), std::nullopt,
                           [connection, stay] {
                             QObject::disconnect(*connection);
                             stay();

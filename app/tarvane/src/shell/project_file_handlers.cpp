@@ -108,7 +108,7 @@ void install_project_file_handlers(globals::Globals& g, CommandSenderPtr sender)
                            } else if (answer == dialogs::ChangedProjectAnswer::kSaveAs) {
                              if (auto* editor = weak_editor.upgrade())
                                dialogs::pick_save_path(
-                                   sender, QString::fromStdString(editor->project().name));
+                                   sender, QString::fromStdString(editor->project().name), file);
                            }
                          });
                    });
@@ -116,8 +116,11 @@ void install_project_file_handlers(globals::Globals& g, CommandSenderPtr sender)
     auto* editor = weak_editor.upgrade();
     if (editor == nullptr) return;
     if (save_as || !editor->has_project_path()) {
-      // The project's own name, whatever its file happens to be called.
-      dialogs::pick_save_path(sender, QString::fromStdString(editor->project().name));
+      dialogs::pick_save_path(
+          sender, QString::fromStdString(editor->project().name),
+          editor->has_project_path()
+              ? std::optional(std::filesystem::path(editor->project_path().toStdString()))
+              : std::nullopt);
     } else {
       sender->send(workers::cmd::Save{std::filesystem::path(editor->project_path().toStdString())});
     }

@@ -13,12 +13,14 @@
 #include <QTest>
 #include <climits>
 #include <fstream>
+#include <functional>
 
 #include "dialog_steps.hpp"
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
 #include "media_workers/media_fixtures.hpp"
 #include "shell/dialogs.hpp"
+#include "tarvane/models/persist.hpp"
 #include "workers/project_file_lock.hpp"
 
 namespace tarvane::e2e::save_as_names {
@@ -138,6 +140,74 @@ TEST(SaveAsNames, TheQuestionBeforeAFileIsReplacedNamesTheFileWritten) {
   EXPECT_TRUE(wait_until([&] { return saved_as(home.path() / "a.mp4.tarvane"); }));
   EXPECT_TRUE(editor.asked.empty());
   EXPECT_EQ(e2e::bytes_of(home.path() / "a.mp4"), "a film");
+}
+
+// Save As starts at the project's own file, in its folder, and a new
+// project's first save at its name in the home folder, never in the folder
+// the editor was started from; the project saved is called as its file is.
+TEST(SaveAsNames, SaveAsStartsAtTheProjectsFileAndTheProjectTakesTheNameSaved) {
+  TempHome home("save-as-start");
+  const fs::path films = home.path() / "My Films";
+  fs::create_directories(films);
+  const fs::path promo = films / "promo film.tarvane";
+  save_project_of_clip(workers::testing::media().video, home.path() / "draft.tarvane");
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  fs::copy_file(home.path() / "draft.tarvane", promo);
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  (void)editor.eval(QStringLiteral("EditorState.open_recent_project('%1')").arg(text_of(promo)));
+  ASSERT_TRUE(
+      editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.project_path === '%1'")
+                          .arg(text_of(promo))));
+  shell::dialogs::answer_file_dialogs_with({});  // the dialog a person sees
+
+  const struct {
+    const char* project;  // what is open when Save As is pressed
+    std::function<void()> reach;
+    fs::path folder;        // where the dialog starts
+    const char* suggested;  // the name it offers
+    QString replace;        // the answer to the question about the file there, if any
+    fs::path written;
+    const char* name;  // the project's name once saved
+  } cases[] = {
+      {"opened from a file", [] {}, films, "promo film.tarvane", QStringLiteral("Replace"), promo,
+       "promo film"},
+      {"new",
+       [&] {
+         editor.key(Qt::Key_N, Qt::ControlModifier);
+         ASSERT_TRUE(editor.wait_for(QStringLiteral("!EditorState.has_project_path")));
+       },
+       home.path(),
+       "untitled.tarvane",
+       {},
+       home.path() / "untitled.tarvane",
+       "untitled"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.project);
+    c.reach();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    editor.key(Qt::Key_M);  // a change to save
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project_dirty")));
+    if (!c.replace.isEmpty()) editor.question_answers = {c.replace};
+    editor.key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QFileDialog* dialog = await_file_dialog();
+    ASSERT_NE(dialog, nullptr) << "no save dialog";
+    EXPECT_EQ(fs::path(dialog->directory().absolutePath().toStdString()), c.folder);
+    ASSERT_NE(name_field(dialog), nullptr);
+    EXPECT_EQ(name_field(dialog)->text().toStdString(), c.suggested);
+    // Enter takes what is offered.
+    QTest::keyClick(name_field(dialog), Qt::Key_Return);
+    ASSERT_TRUE(editor.wait_for(
+        QStringLiteral("EditorState.project_path === '%1' && !EditorState.project_dirty")
+            .arg(text_of(c.written))));
+    EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.name")).toString().toStdString(),
+              c.name);
+    const auto stored = models::persist::read_project(c.written);
+    ASSERT_TRUE(stored.has_value()) << stored.error().message();
+    EXPECT_EQ(stored->name, c.name);
+  }
 }
 
 }  // namespace

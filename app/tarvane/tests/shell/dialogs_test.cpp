@@ -177,8 +177,8 @@ TEST(NativeDialogs, SaveChangesQuestionAnswers) {
   }
 }
 
-// Save As offers the project's own name, not its file's; a project never
-// saved offers its name too, and only a nameless one "Untitled".
+// Save As of a project that has a file offers that file's name; a project
+// never saved offers its name, and only a nameless one "Untitled".
 TEST(NativeDialogs, SaveAsSuggestsTheProjectsName) {
   struct Case {
     const char* name;
@@ -187,7 +187,7 @@ TEST(NativeDialogs, SaveAsSuggestsTheProjectsName) {
     const char* suggested;
   };
   const Case cases[] = {
-      {"Holiday cut", "/films/trip.tarvane", true, "Holiday cut.tarvane"},
+      {"Holiday cut", "/films/trip.tarvane", true, "trip.tarvane"},
       {"untitled", "", false, "untitled.tarvane"},
       {"", "", true, "Untitled.tarvane"},
   };
