@@ -13,6 +13,7 @@
 #include "tarvane/probe/file_refusal.hpp"
 #include "tarvane/probe/probe.hpp"
 #include "tarvane/support/temporary_files.hpp"
+#include "tarvane/support/utf8.hpp"
 #include "workers/changed_files.hpp"
 #include "workers/clip_projection.hpp"
 #include "workers/export_notes.hpp"
@@ -360,6 +361,15 @@ void handle_save(engine::Engine& engine, const cmd::Save& c, AutosaveState& auto
 }
 
 bool handle_open(engine::Engine& engine, const cmd::Open& c, WorkerContext& ctx) {
+  // The window, the recent projects and the next Save carry the project's
+  // path as text: one that is not UTF-8 would come back another path, and
+  // the project could not be saved where it was opened.
+  if (!support::is_valid_utf8(c.path.native())) {
+    wlog()->error("open refused: path is not valid UTF-8 path={}", support::path_text(c.path));
+    publish_session_error(ctx.sink, fmt::format("Couldn't open {}: path is not valid UTF-8",
+                                                support::path_text(c.path)));
+    return false;
+  }
   // Taken before the read, so that a change during it is another time.
   std::error_code changed_error;
   const auto changed = std::filesystem::last_write_time(c.path, changed_error);

@@ -15,6 +15,7 @@
 #include "workers/autosave.hpp"
 #include "workers/clipboard.hpp"
 #include "workers/posts.hpp"
+#include "workers/project_file_lock.hpp"
 #include "workers/projection.hpp"
 
 namespace tarvane::workers::test {
@@ -617,6 +618,28 @@ TEST_F(ProjectCommandsTest, RestoreLoadsTheSlotAsUnsavedWorkAndRefusesABrokenOne
       "Couldn't restore the recovered project " + broken.string() + ": "));
   EXPECT_EQ(engine->project().timeline.duration().value, 12);
   EXPECT_EQ(state.autosave.slot, slot);
+}
+
+// A project in a folder whose name is not UTF-8 could not be saved again
+// where it is (its path goes to the window as text): the open refuses it
+// in words and the project open stays.
+TEST_F(ProjectCommandsTest, AProjectWhosePathIsNotUtf8IsRefusedAtTheOpen) {
+  const auto track = add_track();
+  add_clip(track, add_media(), 0, 12);
+  const auto folder = dir_ / "lat\xe9";
+  std::filesystem::create_directories(folder);
+  const auto file = folder / "p.tarvane";
+  run(cmd::Save{file});
+  ASSERT_TRUE(std::filesystem::exists(file));
+  run(cmd::NewSession{});
+  run(cmd::Open{file});
+  ASSERT_FALSE(poster->all<post::SessionError>().empty());
+  EXPECT_EQ(
+      poster->all<post::SessionError>().back().message,
+      "Couldn't open " + (dir_ / "lat\uFFFD" / "p.tarvane").string() + ": path is not valid UTF-8");
+  EXPECT_EQ(engine->current_path(), std::nullopt);
+  EXPECT_EQ(engine->project().timeline.duration().value, 0);
+  EXPECT_FALSE(std::filesystem::exists(workers::project_lock_path(file)));
 }
 
 // A damaged recovered copy is refused in the words an open of the same file
