@@ -37,6 +37,14 @@ AnalysisRef with_transcript(const AnalysisRef& old, FileFingerprint of, std::opt
 AnalysisRef with_shots(const AnalysisRef& old, FileFingerprint of, std::optional<std::vector<Shot>> shots) {
   MediaAnalysis next = base_for(old, of);
   next.shots = std::move(shots);
+  next.shots_failure.reset();
+  return AnalysisRef(std::move(next));
+}
+
+AnalysisRef with_shots_failure(const AnalysisRef& old, FileFingerprint of, std::string why) {
+  MediaAnalysis next = base_for(old, of);
+  next.shots.reset();
+  next.shots_failure = std::move(why);
   return AnalysisRef(std::move(next));
 }
 

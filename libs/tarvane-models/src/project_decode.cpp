@@ -774,14 +774,19 @@ D<Shot> shot(const json& j) {
 }
 
 D<AnalysisRef> media_analysis(const json& j) {
-  auto f = record<4>(j, "MediaAnalysis",
-                     {{{"size", true}, {"mtime_ns", true}, {"transcript", false}, {"shots", false}}});
+  auto f = record<5>(j, "MediaAnalysis",
+                     {{{"size", true},
+                       {"mtime_ns", true},
+                       {"transcript", false},
+                       {"shots", false},
+                       {"shots_failure", false}}});
   if (!f) return Fail(f.error());
   MediaAnalysis a;
   a.fingerprint.size = TARVANE_TRY((*f).of(0, u64(*(*f)[0])));
   a.fingerprint.mtime_ns = TARVANE_TRY((*f).of(1, i64(*(*f)[1])));
   if ((*f)[2]) a.transcript = TARVANE_TRY((*f).of(2, transcript(*(*f)[2])));
   if ((*f)[3]) a.shots = TARVANE_TRY((*f).of(3, list<Shot>(*(*f)[3], shot)));
+  if ((*f)[4]) a.shots_failure = TARVANE_TRY((*f).of(4, text(*(*f)[4])));
   return AnalysisRef(std::move(a));
 }
 

@@ -128,7 +128,7 @@ class Encoder {
   }
 
   // {"size", "mtime_ns", "transcript"?: {"language", "words": [[text,
-  // start_us, end_us], ...]}, "shots"?: [{...}, ...]}
+  // start_us, end_us], ...]}, "shots"?: [{...}, ...], "shots_failure"?: why}
   void analysis(const MediaAnalysis& a) {
     w_.begin_object();
     w_.key("size");
@@ -170,6 +170,10 @@ class Encoder {
         w_.end_object();
       }
       w_.end_array();
+    }
+    if (a.shots_failure) {
+      w_.key("shots_failure");
+      w_.string(*a.shots_failure);
     }
     w_.end_object();
   }

@@ -8,19 +8,30 @@ import Tarvane.Globals
 // fails, the line ends in "Details", and a click on it opens the error dialog
 // with what failed and why: the reason (often a path) is too long for the
 // bar. The texts come from the worker, which sends them only when the state
-// changes.
+// changes. Without a word about autosaving, the line tells, in grey, of work
+// the editor did by itself that failed (a shot scan), its Details saying
+// why; once they are read, the line goes.
 Item {
     id: root
 
     // The room the bar leaves for the line.
     property real available_width: 0
     readonly property alias text: line.text
-    readonly property bool has_details: EditorState.autosave_failing && EditorState.autosave_detail.length > 0
+    readonly property bool of_autosave: EditorState.autosave_notice.length > 0
+    readonly property string detail: root.of_autosave
+        ? (EditorState.autosave_failing ? EditorState.autosave_detail : "")
+        : EditorState.background_detail
+    readonly property bool has_details: root.detail.length > 0
     readonly property real details_room: root.has_details ? 8 + Math.ceil(details.implicitWidth) : 0
 
     function show_details() {
-        if (root.has_details && root.enabled)
-            EditorState.error_message = EditorState.autosave_detail
+        if (!root.has_details || !root.enabled)
+            return
+        EditorState.error_message = root.detail
+        if (!root.of_autosave) {
+            EditorState.background_notice = ""
+            EditorState.background_detail = ""
+        }
     }
 
     objectName: "autosave_notice"
@@ -40,8 +51,8 @@ Item {
         width: Math.max(0, root.width - root.details_room)
         elide: Text.ElideRight
         font.pixelSize: 11
-        color: EditorState.autosave_failing ? "#FF6B6B" : "#9AA3B5"
-        text: EditorState.autosave_notice
+        color: root.of_autosave && EditorState.autosave_failing ? "#FF6B6B" : "#9AA3B5"
+        text: root.of_autosave ? EditorState.autosave_notice : EditorState.background_notice
     }
 
     TextLabel {

@@ -31,8 +31,10 @@ bool AnalysisQueue::push(JobRequest request) {
       return media == request.input.media_id && kind == request.kind && session == request.input.session;
     };
     if (running_ && same(running_->media_id, running_->kind, running_->session)) return false;
-    for (const JobRequest& q : queued_) {
-      if (same(q.input.media_id, q.kind, q.input.session)) return false;
+    for (JobRequest& q : queued_) {
+      if (!same(q.input.media_id, q.kind, q.input.session)) continue;
+      q.input.background = q.input.background && request.input.background;
+      return false;
     }
     failures_.erase(std::pair(request.input.media_id, request.kind));
     queued_.push_back(std::move(request));
@@ -127,6 +129,7 @@ JobUpdate update_of(const JobRequest& request, const JobKind* kind, JobState sta
   u.label = kind != nullptr ? std::string(kind->label) : request.kind;
   u.state = state;
   u.session = request.input.session;
+  u.background = request.input.background;
   return u;
 }
 
@@ -174,7 +177,8 @@ void run(std::shared_ptr<AnalysisQueue> queue, std::shared_ptr<AnalysisSink> sin
         sink->store(JobOutcome{request.input, std::move(kept), kind->unsaved});
       }
       JobUpdate failed = update_of(request, kind, JobState::Failed);
-      failed.message = fmt::format("{} {}: {}", kind->failure, request.input.path.filename().string(), result.error());
+      failed.headline = fmt::format("{} {}", kind->failure, request.input.path.filename().string());
+      failed.message = fmt::format("{}: {}", failed.headline, result.error());
       std::string said = failed.message;
       sink->update(std::move(failed));
       queue->finish(std::move(said));

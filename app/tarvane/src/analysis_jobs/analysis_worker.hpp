@@ -42,7 +42,9 @@ struct JobUpdate {
   JobState state = JobState::Queued;
   double progress = -1.0;  // 0-1 while running; negative: not known
   std::string message;     // why it failed
+  std::string headline;    // a failure in short: what could not be done to which file
   std::uint64_t session = 0;
+  bool background = false;  // the job's JobInput::background
 };
 
 // A finished job's result for the live project.
@@ -64,7 +66,9 @@ class AnalysisSink {
 class AnalysisQueue {
  public:
   // Queues a job; false when one of that media item and kind, asked in the
-  // same project, is queued or running already, or the queue is closed.
+  // same project, is queued or running already, or the queue is closed. The
+  // user's ask for a job the editor queued by itself makes the queued one
+  // the user's.
   bool push(JobRequest request);
   // Cancels the job of that media item and kind: a queued one is dropped
   // (without a word from the thread: the canceller says so), a running one is

@@ -82,6 +82,9 @@ struct JobInput {
   bool is_image = false;
   models::AnalysisRef analysis;  // what was known before
   std::uint64_t session = 0;     // the project the job was asked in
+  // Asked by the editor itself, not by the user (a shot scan on opening):
+  // its failure is said quietly, not in a dialog.
+  bool background = false;
   // A job on clips: their ids, and the sound each link group of them is
   // heard by (the first the one that stays).
   std::vector<std::string> clips;

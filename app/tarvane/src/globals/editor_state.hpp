@@ -53,6 +53,12 @@ class EditorState final : public tarvane::globals::GlobalBase {
   TV_STATE(bool, autosave_failing, false)
   // While autosaving fails: what failed and why, for the error dialog.
   TV_STATE(QString, autosave_detail, {})
+  // The same line's notice of work the editor did by itself that failed (a
+  // shot scan): what could not be done, in short, and the whole of it, which
+  // its Details show in the error dialog. Said while this project is open,
+  // until its Details are read.
+  TV_PROPERTY(QString, background_notice, {})
+  TV_PROPERTY(QString, background_detail, {})
 
   TV_CALLBACK(void, drop_media,
               (const QString& media_id, const QString& track_id, int start, int row, bool insert),
@@ -161,7 +167,11 @@ class EditorState final : public tarvane::globals::GlobalBase {
             this, [this] { show_next_report(); }, Qt::QueuedConnection);
     });
     // What the last project was told is no news to the next one.
-    connect(this, &EditorState::session_generationChanged, this, [this] { m_reports.clear(); });
+    connect(this, &EditorState::session_generationChanged, this, [this] {
+      m_reports.clear();
+      set_background_notice({});
+      set_background_detail({});
+    });
   }
   // A notice for the error dialog: `message` under `title`.
   void show_notice(const QString& title, const QString& message) {

@@ -12,7 +12,8 @@ namespace {
 
 namespace jobs = analysis_jobs;
 
-// Reports become rows; failures the error dialog; results a command for the
+// Reports become rows; failures the error dialog (the title bar's line for a
+// job the editor asked for by itself); results a command for the
 // preview worker. Called on the analysis thread.
 class AnalysisPoster final : public jobs::AnalysisSink {
  public:
@@ -35,8 +36,16 @@ class AnalysisPoster final : public jobs::AnalysisSink {
           break;
         case jobs::JobState::Failed:
           state->remove(media, kind);
-          if (auto* e = editor.upgrade(); e != nullptr && e->session_generation() == static_cast<int>(u.session))
-            e->report({}, QString::fromStdString(u.message));
+          if (auto* e = editor.upgrade();
+              e != nullptr && e->session_generation() == static_cast<int>(u.session)) {
+            // Work nobody asked for does not stop the window for its failure.
+            if (u.background) {
+              e->set_background_notice(QString::fromStdString(u.headline));
+              e->set_background_detail(QString::fromStdString(u.message));
+            } else {
+              e->report({}, QString::fromStdString(u.message));
+            }
+          }
           break;
         case jobs::JobState::Done:
         case jobs::JobState::Cancelled: state->remove(media, kind); break;

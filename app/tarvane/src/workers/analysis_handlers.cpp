@@ -87,8 +87,12 @@ void queue_shot_scan(const WorkerContext& ctx, const models::MediaSource& media)
   if (media.is_image || media.width == 0 || !ctx.hooks.queue_analysis) return;
   const std::optional<models::FileFingerprint> fingerprint = models::read_fingerprint(media.path);
   if (!fingerprint) return;
-  if (media.analysis.shots() != nullptr && media.analysis->fingerprint == *fingerprint) return;
-  if (ctx.hooks.queue_analysis(job_of(media, "find_shots", *fingerprint, ctx)))
+  // Found already, or found not to be findable, in the file as it is.
+  const models::AnalysisRef& known = media.analysis;
+  if (known && known->fingerprint == *fingerprint && (known->shots || known->shots_failure)) return;
+  analysis_jobs::JobRequest request = job_of(media, "find_shots", *fingerprint, ctx);
+  request.input.background = true;
+  if (ctx.hooks.queue_analysis(std::move(request)))
     wlog()->info("shot scan of media {} queued", media.id.value);
 }
 

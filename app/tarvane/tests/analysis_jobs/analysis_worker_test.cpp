@@ -138,6 +138,36 @@ TEST(AnalysisWorker, UrgentJobsFirstThenInTheOrderAsked) {
   queue->close();
 }
 
+TEST(AnalysisWorker, AFailureIsQuietOnlyForAJobNobodyAskedFor) {
+  Gate gate;
+  const auto table = kinds(gate);
+  auto queue = std::make_shared<AnalysisQueue>();
+  auto sink = std::make_shared<RecordingSink>();
+  const auto of_editor = [](std::uint64_t media) {
+    JobRequest r = request(media, "gate");
+    r.input.background = true;
+    return r;
+  };
+  ASSERT_TRUE(queue->push(request(1, "gate")));
+  std::jthread thread([&](std::stop_token stop) { run(queue, sink, table, stop); });
+  ASSERT_TRUE(sink->wait([](const auto& u) { return !u.empty(); }));
+  ASSERT_TRUE(queue->push(of_editor(2)));
+  ASSERT_TRUE(queue->push(of_editor(3)));
+  // The user asks for one the editor queued by itself: it is the user's now.
+  EXPECT_FALSE(queue->push(request(3, "gate")));
+  gate.release();
+  ASSERT_TRUE(sink->wait([](const auto& u) { return ended(u) == 3; }));
+  std::vector<std::pair<std::uint64_t, bool>> quiet;
+  for (const JobUpdate& u : sink->updates()) {
+    if (u.state != JobState::Failed) continue;
+    quiet.emplace_back(u.media_id, u.background);
+    EXPECT_EQ(u.headline, "Could not wait clip" + std::to_string(u.media_id) + ".mp4");
+  }
+  EXPECT_EQ(quiet,
+            (std::vector<std::pair<std::uint64_t, bool>>{{1, false}, {2, true}, {3, false}}));
+  queue->close();
+}
+
 TEST(AnalysisWorker, ACancelledJobStopsAndKeepsNothing) {
   Gate gate;
   const auto table = kinds(gate);

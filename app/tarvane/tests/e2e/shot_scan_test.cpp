@@ -3,7 +3,8 @@
 // shot changes then show as ticks on the tile and across its clip's
 // filmstrip, "Split at shot changes" on the clip's menu splits there, and
 // the shots are saved with the project. The tile's cancel button stops a
-// scan and keeps nothing of it.
+// scan and keeps nothing of it. A file whose scan fails is told of in the
+// title bar, not in a dialog, and is not scanned again while it is as it was.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
 #include "media_workers/media_fixtures.hpp"
+#include "tarvane/models/id_counters.hpp"
+#include "tarvane/models/persist.hpp"
+#include "tarvane/models/project.hpp"
 
 namespace tarvane::e2e {
 namespace {
@@ -86,6 +90,79 @@ TEST(ShotScan, AnImportedVideoShowsItsShotChangesWithoutBeingAskedAndSplitsThere
   editor.settle();
   EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.media.get(1).shot_marks.length")).toInt(), 0);
   EXPECT_EQ(editor.eval(QStringLiteral("EditorState.error_message")).toString(), QString());
+}
+
+// The number of shot changes the window shows on the media item of `file`.
+QString shot_marks_of(const fs::path& file) {
+  return QStringLiteral(
+             "(function() { const m = EditorState.project.media; for (let i = 0; i < m.count; ++i)"
+             " if (m.get(i).path === '%1') return m.get(i).shot_marks.length; return -1 })()")
+      .arg(QString::fromStdString(file.string()));
+}
+
+models::MediaId add_media(models::Project& p, const fs::path& file, std::uint32_t width,
+                          std::uint32_t height, models::Rational rate, std::int64_t frames) {
+  models::MediaSource m;
+  m.id = models::next_media_id();
+  m.path = file;
+  m.width = width;
+  m.height = height;
+  m.frame_rate = rate;
+  m.duration = {frames, rate};
+  return p.insert_media(m);
+}
+
+TEST(ShotScan, AFileThatCannotBeScannedIsToldOfQuietlyOnceAndNotScannedAgain) {
+  TempHome home("shot-scan-failed");
+  // Six seconds of which only the first two or three still decode: the file
+  // was cut short after it was imported.
+  const fs::path cut = home.path() / "cut.mp4";
+  ASSERT_TRUE(workers::testing::run_ffmpeg(
+      "-f lavfi -i testsrc2=s=640x360:r=25:d=6 -c:v libx264 -movflags +faststart '" + cut.string() +
+      "'"));
+  fs::resize_file(cut, fs::file_size(cut) * 2 / 5);
+  // Scanned after it, in the order of the pool: its shots shown tell that
+  // the scans of the project's opening are over.
+  const fs::path cuts = home.path() / "cuts.mp4";
+  ASSERT_TRUE(make_cuts(cuts, 1));
+  models::Project p = models::Project::new_("damaged", {25, 1});
+  (void)add_media(p, cut, 640, 360, {25, 1}, 150);
+  (void)add_media(p, cuts, 320, 180, {24, 1}, 96);
+  const fs::path project = home.path() / "damaged.tarvane";
+  ASSERT_TRUE(models::persist::write_project(p, project).has_value());
+
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again ? "second open" : "first open");
+    // Changed since, the good file is scanned again.
+    if (again) fs::last_write_time(cuts, fs::last_write_time(cuts) + std::chrono::seconds(2));
+    Editor editor;
+    ASSERT_TRUE(editor.started());
+    editor.file_answers.push_back(QString::fromStdString(project.string()));
+    (void)editor.eval(QStringLiteral("EditorState.open_project()"));
+    ASSERT_TRUE(
+        editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.project_path === '%1'")
+                            .arg(QString::fromStdString(project.string()))));
+    ASSERT_TRUE(
+        editor.wait_for(shot_marks_of(cuts) + QStringLiteral(" === 3"), std::chrono::seconds(180)));
+    editor.settle();
+    EXPECT_EQ(editor.eval(QStringLiteral("EditorState.error_message")).toString(), QString());
+    EXPECT_EQ(editor.eval(QStringLiteral("EditorState.background_notice")).toString(),
+              again ? QString() : QStringLiteral("Could not find the shots of cut.mp4"));
+    if (again) continue;
+    // Its Details say why, once.
+    QQuickItem* details = editor.await_item(QStringLiteral("autosave_details_area"));
+    ASSERT_NE(details, nullptr);
+    editor.click(details);
+    EXPECT_TRUE(editor.eval(QStringLiteral("EditorState.error_message"))
+                    .toString()
+                    .startsWith(QStringLiteral("Could not find the shots of cut.mp4: ")));
+    EXPECT_EQ(editor.eval(QStringLiteral("EditorState.background_notice")).toString(), QString());
+    (void)editor.eval(QStringLiteral("EditorState.error_message = ''"));
+    // Kept with the project by its next save.
+    editor.key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(wait_until(
+        [&] { return bytes_of(project).find("\"shots_failure\"") != std::string::npos; }));
+  }
 }
 
 }  // namespace

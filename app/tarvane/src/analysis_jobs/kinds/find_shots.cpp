@@ -1,7 +1,8 @@
 // "find_shots": where the file's picture changes from one shot to the next,
 // and each shot's steadiness and sharpness, found from its pictures on this
 // machine (no server). Asked for every video as it is imported or found
-// again, at low priority, so that a transcript asked for meanwhile goes first.
+// again, at low priority, so that a transcript asked for meanwhile goes first;
+// a file whose scan failed is not asked for again until it changes.
 
 #include "analysis_jobs/kinds/job_kinds.hpp"
 #include "analysis_jobs/kinds/scanned_shots.hpp"
@@ -25,7 +26,15 @@ std::expected<JobResult, std::string> find_shots(const JobInput& input, JobProgr
         support::wait_while_background_held(progress.stop_token());
       },
       progress.stop_token());
-  if (!shots) return std::unexpected(shots.error());
+  if (!shots) {
+    // Kept with the media, so that the file as it is is not scanned again
+    // (and its failure not said again) each time the project opens.
+    progress.keep(JobResult(
+        [why = shots.error()](const models::AnalysisRef& now, models::FileFingerprint of) {
+          return models::with_shots_failure(now, of, why);
+        }));
+    return std::unexpected(shots.error());
+  }
   return JobResult([shots = std::move(*shots)](const models::AnalysisRef& now, models::FileFingerprint of) {
     // Descriptions made for the same file before stay with the shots they belong to.
     std::vector<models::Shot> kept = shots;

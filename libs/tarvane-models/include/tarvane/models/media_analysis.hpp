@@ -73,9 +73,12 @@ struct MediaAnalysis {
   FileFingerprint fingerprint;
   std::optional<Transcript> transcript;
   std::optional<std::vector<Shot>> shots;
+  // Why the shots of this file could not be found ("decode failed"), as the
+  // user was told: the file as it is is not scanned again by itself.
+  std::optional<std::string> shots_failure;
 
   // Nothing learnt: such an analysis is not kept.
-  [[nodiscard]] bool empty() const { return !transcript && !shots; }
+  [[nodiscard]] bool empty() const { return !transcript && !shots && !shots_failure; }
   friend bool operator==(const MediaAnalysis&, const MediaAnalysis&) = default;
 };
 
@@ -114,6 +117,10 @@ class AnalysisRef {
                                           std::optional<Transcript> transcript);
 [[nodiscard]] AnalysisRef with_shots(const AnalysisRef& old, FileFingerprint of,
                                      std::optional<std::vector<Shot>> shots);
+// `old` noting that the shots of the file of fingerprint `of` could not be
+// found, and why; shots found since replace the note (with_shots).
+[[nodiscard]] AnalysisRef with_shots_failure(const AnalysisRef& old, FileFingerprint of,
+                                             std::string why);
 
 // Whether the item has an analysis its file, as it is now, was not the one
 // made from: the file has another fingerprint, or cannot be read.
