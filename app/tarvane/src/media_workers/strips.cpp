@@ -146,8 +146,11 @@ Picture render_waveform_tile(const PeakFile& file, double start_s, double length
     h = std::min(h, max_h);
     const int y0 = std::max(0, half - h);
     const int y1 = std::min(static_cast<int>(kTileHeight), half + h);
+    // Bars touch: a tile is drawn two to four times narrower than its
+    // picture, and an unlit column between bars would be kept or dropped by
+    // where the screen's pixels fall, splitting a loud bar into slivers.
     const int x0 = 4 * i;
-    const int x1 = std::min(4 * i + 3, static_cast<int>(kTileWidth));
+    const int x1 = std::min(4 * i + 4, static_cast<int>(kTileWidth));
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
         const std::size_t at =

@@ -114,8 +114,9 @@ struct PeakFile {
   double per_second = 0.0;
 };
 
-// One waveform tile: 256 × 112 RGBA, transparent with bars of #ffffff at
-// alpha 0xd8, covering [start_s, start_s + length_s) of the audio.
+// One waveform tile: 256 × 112 RGBA, transparent with 64 bars of #ffffff at
+// alpha 0xd8, 4 columns each and touching, covering [start_s, start_s +
+// length_s) of the audio.
 [[nodiscard]] Picture render_waveform_tile(const PeakFile& peaks, double start_s, double length_s);
 
 // Everything the worker thread owns.

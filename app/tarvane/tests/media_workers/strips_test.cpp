@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <mutex>
 #include <thread>
 
@@ -42,7 +43,7 @@ TEST(WaveformTile, SilenceDrawsThinBarsAndTheEndOfTheAudioIsTransparent) {
   for (int bar = 0; bar < 64; ++bar) {
     EXPECT_EQ(alpha(tile, 4 * bar, 55), 0xd8u);
     EXPECT_EQ(alpha(tile, 4 * bar + 2, 56), 0xd8u);
-    EXPECT_EQ(alpha(tile, 4 * bar + 3, 55), 0u);  // the gap
+    EXPECT_EQ(alpha(tile, 4 * bar + 3, 55), 0xd8u);  // up to the next bar
     EXPECT_EQ(alpha(tile, 4 * bar, 54), 0u);
     EXPECT_EQ(alpha(tile, 4 * bar, 57), 0u);
   }
@@ -54,6 +55,42 @@ TEST(WaveformTile, SilenceDrawsThinBarsAndTheEndOfTheAudioIsTransparent) {
   EXPECT_EQ(alpha(loud, 0, 2), 0xd8u);
   EXPECT_EQ(alpha(loud, 0, 109), 0xd8u);
   EXPECT_EQ(alpha(loud, 0, 1), 0u);
+}
+
+// A tile is drawn two to four times narrower than its picture: a loud
+// stretch must be lit in every column of its picture, or the drawing keeps
+// or drops an unlit column by where its pixels fall. A 40 ms beep at a
+// seam between two tiles, just before it and just after it, at tiles of
+// several lengths: the columns lit at full height on either side of the
+// seam are one unbroken run at least as long as the beep.
+TEST(WaveformTile, ABeepIsLitInEveryColumnItCoversAcrossASeam) {
+  constexpr double kSeam = 4.0;
+  constexpr double kBeep = 0.04;
+  struct Case {
+    double tile_s;
+    double beep_from_seam_s;
+  };
+  const Case cases[] = {{0.25, 0.0},  {0.5, 0.0},   {1.0, 0.0},   {2.0, 0.0},  {1.0, -0.02},
+                        {0.5, -0.02}, {1.0, -0.05}, {2.0, -0.06}, {1.0, 0.02}, {0.25, 0.01}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "tiles of " << c.tile_s << " s, beep at "
+                                      << c.beep_from_seam_s << " s from the seam");
+    PeakFile peaks{std::vector<float>(1000, 0.0f), 100.0};
+    const double beep_at = kSeam + c.beep_from_seam_s;
+    for (auto k = static_cast<std::size_t>(std::lround(beep_at * 100.0));
+         k < static_cast<std::size_t>(std::lround((beep_at + kBeep) * 100.0)); ++k)
+      peaks.peaks[k] = 1.0f;
+    std::vector<int> full;  // columns of both tiles, the seam at 256
+    for (int side = 0; side < 2; ++side) {
+      const Picture tile = render_waveform_tile(peaks, kSeam + (side - 1) * c.tile_s, c.tile_s);
+      for (int x = 0; x < 256; ++x)
+        if (alpha(tile, x, 2) == 0xd8u && alpha(tile, x, 109) == 0xd8u)
+          full.push_back(256 * side + x);
+    }
+    ASSERT_FALSE(full.empty());
+    EXPECT_EQ(full.back() - full.front() + 1, static_cast<int>(full.size()));
+    EXPECT_GE(static_cast<double>(full.size()), kBeep / c.tile_s * 256.0);
+  }
 }
 
 TEST(StripWorker, FilmstripFramesOfARegisteredVideo) {
