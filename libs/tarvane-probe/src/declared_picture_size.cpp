@@ -85,4 +85,13 @@ std::optional<PictureSize> declared_picture_size(const std::filesystem::path& pa
   return std::nullopt;
 }
 
+bool declares_animation(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  Bytes b{};
+  if (!in.read(reinterpret_cast<char*>(b.data()), b.size())) return false;
+  // The flags byte after the chunk's size: bit 1 marks an animation.
+  return starts_with(b.data(), "RIFF") && starts_with(b.data() + 8, "WEBPVP8X") &&
+         (b[20] & 0x02) != 0;
+}
+
 }  // namespace tarvane::probe

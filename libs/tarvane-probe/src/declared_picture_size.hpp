@@ -19,4 +19,7 @@ struct PictureSize {
 // header that cannot be read.
 [[nodiscard]] std::optional<PictureSize> declared_picture_size(const std::filesystem::path& path);
 
+// Whether the file is a WebP whose VP8X header says it is an animation.
+[[nodiscard]] bool declares_animation(const std::filesystem::path& path);
+
 }  // namespace tarvane::probe

@@ -138,6 +138,11 @@ std::expected<MediaInfo, ProbeError> probe(const std::filesystem::path& path) {
       // FFmpeg drops the size of a picture it cannot decode: the header tells.
       const auto declared = declared_picture_size(path);
       if (declared && is_too_large(*declared)) return too_large(*declared);
+      // FFmpeg's WebP reader takes the first picture of an animation and its
+      // decoder decodes none.
+      if (declares_animation(path)) {
+        return std::unexpected(ProbeError::refused("Tarvane doesn't open animated WebP pictures"));
+      }
       return std::unexpected(ProbeError::unsupported("zero image dimensions"));
     }
     const auto width = static_cast<std::uint32_t>((*decoder)->width);

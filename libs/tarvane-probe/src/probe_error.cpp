@@ -10,6 +10,8 @@ std::string ProbeError::message() const {
       return "unsupported: " + detail_;
     case Kind::InvalidPath:
       return "path is not valid UTF-8";
+    case Kind::Refused:
+      return detail_;
   }
   return "failed to open media";
 }

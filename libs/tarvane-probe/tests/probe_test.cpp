@@ -70,6 +70,7 @@ class ProbeMedia : public ::testing::Environment {
     }
     make(ff + "-i " + d + "subs.srt " + d + "subs.mkv");
     make(ff + "-f lavfi -i testsrc=s=40x30:r=5:d=1 " + d + "anim.gif");
+    make(ff + "-f lavfi -i testsrc=s=40x30:r=5:d=1 -loop 0 " + d + "anim.webp");
     std::ofstream(d + "empty.mp4").close();
     std::ofstream(d + "noise.mp4") << std::string(4096, '\x5a');
     std::ofstream(d + "text.png") << "not a picture\n";
@@ -215,6 +216,13 @@ TEST(Probe, RefusedFilesGiveErrors) {
     EXPECT_EQ(info.error().kind(), kind) << name;
     EXPECT_EQ(info.error().message(), "failed to open media");
   }
+}
+
+TEST(Probe, AnAnimatedWebPIsRefusedInWordsAndAStillOneTaken) {
+  EXPECT_EQ(probed("pic.Webp").width, 40u);
+  const auto animated = probe(ProbeMedia::file("anim.webp"));
+  ASSERT_FALSE(animated.has_value());
+  EXPECT_EQ(animated.error().message(), "Tarvane doesn't open animated WebP pictures");
 }
 
 // Headers of pictures that declare a size and hold no pixels: FFmpeg still

@@ -37,6 +37,7 @@ class ImportFailureTest : public WorkerTest {
     make("testsrc=s=64x48 -frames:v 1", "scan.bmp");
     make("testsrc=s=64x48:r=25:d=1 -c:v mpeg2video -f vob", "dvd.vob");
     make("testsrc=s=64x48:r=25:d=1 -c:v mpeg4 -bf 2", "xvid.avi");
+    make("testsrc=s=40x30:r=5:d=1 -loop 0", "anim.webp");
     return {
         {dir_ / "folder.mp4", "it is a folder, not a file"},
         {dir_ / "empty.mp4", "the file is empty"},
@@ -50,6 +51,7 @@ class ImportFailureTest : public WorkerTest {
         {dir_ / "dvd.vob", "Tarvane doesn't open MPEG-PS files"},
         {dir_ / "xvid.avi",
          "unsupported: its pictures are stored out of order in AVI (as DivX and Xvid write them)"},
+        {dir_ / "anim.webp", "Tarvane doesn't open animated WebP pictures"},
     };
   }
 };

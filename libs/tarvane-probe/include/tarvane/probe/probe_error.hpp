@@ -12,6 +12,9 @@ class ProbeError {
     Open,         // "failed to open media"
     Unsupported,  // "unsupported: {detail}"
     InvalidPath,  // "path is not valid UTF-8"
+    // "{detail}", a whole reason in the user's words ("Tarvane doesn't open
+    // animated WebP pictures").
+    Refused,
   };
 
   [[nodiscard]] static ProbeError open(int av_error) { return {Kind::Open, av_error, {}}; }
@@ -19,11 +22,14 @@ class ProbeError {
     return {Kind::Unsupported, 0, std::move(detail)};
   }
   [[nodiscard]] static ProbeError invalid_path() { return {Kind::InvalidPath, 0, {}}; }
+  [[nodiscard]] static ProbeError refused(std::string reason) {
+    return {Kind::Refused, 0, std::move(reason)};
+  }
 
   [[nodiscard]] Kind kind() const { return kind_; }
   // FFmpeg's negative error code for `Open`, 0 otherwise.
   [[nodiscard]] int av_error() const { return av_error_; }
-  // The text of `Unsupported`, empty otherwise.
+  // The text of `Unsupported` and `Refused`, empty otherwise.
   [[nodiscard]] const std::string& detail() const { return detail_; }
   // The fixed display text.
   [[nodiscard]] std::string message() const;
