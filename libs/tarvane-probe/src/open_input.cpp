@@ -78,7 +78,8 @@ bool is_still_picture(const AVFormatContext& input) {
   return name == "png_pipe" || name == "jpeg_pipe" || name == "webp_pipe";
 }
 
-std::expected<av::FormatContextPtr, OpenInputError> open_input(const std::filesystem::path& path) {
+std::expected<av::FormatContextPtr, OpenInputError> open_input(const std::filesystem::path& path,
+                                                               StreamInfo info) {
   if (auto init = av::ensure_ffmpeg_initialised(); !init) {
     return std::unexpected(OpenInputError{OpenInputError::Kind::InitFailed, init.error()});
   }
@@ -113,8 +114,9 @@ std::expected<av::FormatContextPtr, OpenInputError> open_input(const std::filesy
     return open_failure(rc);  // FFmpeg frees the context on failure.
   }
   av::FormatContextPtr input(raw);
-  if (const int info = avformat_find_stream_info(input.get(), nullptr); info < 0) {
-    return open_failure(info);
+  if (info == StreamInfo::HeaderOnly) return input;
+  if (const int found = avformat_find_stream_info(input.get(), nullptr); found < 0) {
+    return open_failure(found);
   }
   return input;
 }

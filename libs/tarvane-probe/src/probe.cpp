@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
+#include "cut_short.hpp"
 #include "declared_picture_size.hpp"
 #include "tarvane/av/av_ptr.hpp"
 #include "tarvane/probe/display_orientation.hpp"
@@ -105,7 +107,30 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
          });
 }
 
+// The refusal of a file whose index lists `stream`'s pictures or sound past
+// its last byte, with where what is there ends; none for a whole file.
+std::optional<ProbeError> cut_short(AVFormatContext& input, AVStream& stream, const char* ends) {
+  const std::optional<double> readable = listed_beyond_end(input, stream);
+  if (!readable) return std::nullopt;
+  const double whole = static_cast<double>(positive_or_zero(input.duration)) / AV_TIME_BASE;
+  return ProbeError::cut_short(fmt::format("{} at {:.1f} s of {:.1f} s", ends, *readable, whole),
+                               *readable);
+}
+
 }  // namespace
+
+std::optional<ProbeError> cut_short_refusal(const std::filesystem::path& path) {
+  auto opened = open_input(path, StreamInfo::HeaderOnly);
+  if (!opened) return std::nullopt;
+  AVFormatContext& input = **opened;
+  if (is_still_picture(input)) return std::nullopt;
+  const int pictures = av_find_best_stream(&input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (pictures >= 0 && (input.streams[pictures]->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0)
+    return cut_short(input, *input.streams[pictures], "its pictures end");
+  const int sound = av_find_best_stream(&input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (sound >= 0) return cut_short(input, *input.streams[sound], "its sound ends");
+  return std::nullopt;
+}
 
 bool is_image_path(const std::filesystem::path& path) {
   const std::string ext = path.extension().native();
@@ -175,6 +200,11 @@ std::expected<MediaInfo, ProbeError> probe(const std::filesystem::path& path) {
     if (!has_audio) {
       return std::unexpected(ProbeError::unsupported("no video or audio stream found"));
     }
+    const int sound = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (sound >= 0) {
+      if (auto cut = cut_short(*input, *input->streams[sound], "its sound ends"))
+        return std::unexpected(*cut);
+    }
     return MediaInfo{
         .codec = "none",
         .frame_rate = kMillisecondRate,
@@ -186,10 +216,11 @@ std::expected<MediaInfo, ProbeError> probe(const std::filesystem::path& path) {
     };
   }
 
-  const AVStream& stream = *input->streams[index];
+  AVStream& stream = *input->streams[index];
   if (stream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO) {
     return std::unexpected(ProbeError::unsupported("best stream is not video"));
   }
+  if (auto cut = cut_short(*input, stream, "its pictures end")) return std::unexpected(*cut);
   // AVI stores only the order pictures are decoded in: of a codec that
   // reorders them (DivX, Xvid, H.264 with B-pictures) no picture's time can be
   // told before it is decoded, so a cut or a seek could land a picture or two

@@ -10,6 +10,8 @@ std::string ProbeError::message() const {
       return "unsupported: " + detail_;
     case Kind::InvalidPath:
       return "path is not valid UTF-8";
+    case Kind::CutShort:
+      return "the file is cut short (" + detail_ + ")";
     case Kind::Refused:
       return detail_;
   }

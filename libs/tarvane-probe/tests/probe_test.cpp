@@ -2,6 +2,7 @@
 
 #include "declared_picture_size.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -71,6 +72,18 @@ class ProbeMedia : public ::testing::Environment {
     make(ff + "-i " + d + "subs.srt " + d + "subs.mkv");
     make(ff + "-f lavfi -i testsrc=s=40x30:r=5:d=1 " + d + "anim.gif");
     make(ff + "-f lavfi -i testsrc=s=40x30:r=5:d=1 -loop 0 " + d + "anim.webp");
+    // Made for the web, their index first; and each cut to its first half,
+    // as a copy or a download that stopped.
+    make(ff +
+         "-f lavfi -i testsrc=s=64x48:r=25:d=4 -f lavfi -i sine=d=4 -c:v libx264 -pix_fmt yuv420p "
+         "-c:a aac -shortest -movflags +faststart " +
+         d + "web.mp4");
+    make(ff + "-f lavfi -i sine=d=4 -c:a aac -movflags +faststart " + d + "web.m4a");
+    for (const char* name : {"web.mp4", "web.m4a", "video.mp4"}) {
+      const fs::path whole = d + name;
+      fs::copy_file(whole, dir_ / ("cut-" + std::string(name)));
+      fs::resize_file(dir_ / ("cut-" + std::string(name)), fs::file_size(whole) / 2);
+    }
     std::ofstream(d + "empty.mp4").close();
     std::ofstream(d + "noise.mp4") << std::string(4096, '\x5a');
     std::ofstream(d + "text.png") << "not a picture\n";
@@ -215,6 +228,31 @@ TEST(Probe, RefusedFilesGiveErrors) {
     ASSERT_FALSE(info.has_value()) << name;
     EXPECT_EQ(info.error().kind(), kind) << name;
     EXPECT_EQ(info.error().message(), "failed to open media");
+  }
+}
+
+TEST(Probe, AFileCutShortOfWhatItsIndexListsIsRefusedWithWhereItEnds) {
+  struct Case {
+    const char* name;
+    const char* refusal;  // a pattern of the words; null: the file is taken
+  };
+  const Case cases[] = {
+      {"web.mp4", nullptr},
+      {"web.m4a", nullptr},
+      {"cut-web.mp4", R"(the file is cut short \(its pictures end at [0-3]\.[0-9] s of 4\.0 s\))"},
+      {"cut-web.m4a", R"(the file is cut short \(its sound ends at [0-3]\.[0-9] s of 4\.0 s\))"},
+      // Its index was at the end, and went with the cut.
+      {"cut-video.mp4", "failed to open media"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto info = probe(ProbeMedia::file(c.name));
+    if (c.refusal == nullptr) {
+      EXPECT_TRUE(info.has_value()) << info.error().message();
+      continue;
+    }
+    ASSERT_FALSE(info.has_value());
+    EXPECT_THAT(info.error().message(), ::testing::MatchesRegex(c.refusal));
   }
 }
 

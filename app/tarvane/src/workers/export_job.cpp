@@ -16,6 +16,7 @@
 #include "tarvane/support/temporary_files.hpp"
 #include "tarvane/support/utf8.hpp"
 #include "workers/export_progress.hpp"
+#include "workers/media_file_notices.hpp"
 #include "workers/posts.hpp"
 #include "workers/worker_log.hpp"
 
@@ -32,6 +33,10 @@ engine::EngineResult<engine::ExportStats> run_export(const std::filesystem::path
                                                      const models::Project& project,
                                                      const engine::ExportSettings& settings, bool legacy_cpu_path,
                                                      const engine::ExportProgress& progress) {
+  if (auto cut = media_cut_short_under_clips(project)) {
+    return std::unexpected(
+        engine::EngineError::unreadable_media(cut->path, cut->refusal.message()));
+  }
   // An export killed before it finished left its hidden temporary beside its
   // destination; those of writers that have ended go now.
   std::error_code error;

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -155,6 +157,28 @@ std::optional<std::string> changed_since_saved_notice(const models::Project& pro
   std::string text = lines.front();
   for (std::size_t i = 1; i < lines.size(); ++i) text += "\n" + lines[i];
   return text;
+}
+
+std::optional<CutShortMedia> media_cut_short_under_clips(const models::Project& project) {
+  // Each file read once, however many clips use it.
+  std::map<std::filesystem::path, std::optional<probe::ProbeError>> cut;
+  for (const auto& [track_id, track] : project.timeline.tracks)
+    for (const auto& [clip_id, clip] : track.clips) {
+      const auto* used = clip.content.media();
+      const models::MediaSource* media = used != nullptr ? project.media(used->media) : nullptr;
+      if (media == nullptr || media->is_image) continue;
+      auto [at, first] = cut.try_emplace(media->path);
+      // The header and the index alone: a long project's files are many.
+      if (first && !probe::file_facts(media->path).status_error)
+        at->second = probe::cut_short_refusal(media->path);
+      if (!at->second) continue;
+      // What the file still holds, to a whole picture.
+      models::MediaSource holds = *media;
+      holds.duration.value = static_cast<std::int64_t>(std::floor(
+          at->second->readable_seconds() * media->frame_rate.num / media->frame_rate.den));
+      if (file_end_within(holds, used->source)) return CutShortMedia{media->path, *at->second};
+    }
+  return std::nullopt;
 }
 
 }  // namespace tarvane::workers

@@ -64,4 +64,16 @@ inline constexpr const char* kChangedTitle = "Media changed on disk";
 // would not make: it follows such files once the project is open.
 [[nodiscard]] std::optional<std::string> changed_since_saved_notice(const models::Project& project);
 
+// A media file of `project` cut short since it was read (a copy or a download
+// that stopped: see probe::ProbeError::Kind::CutShort) that a clip uses past
+// where it can be read, with the probe's refusal of it; none when every clip
+// lies within what its file holds. An export would fail only when it reached
+// the cut, after most of its work.
+struct CutShortMedia {
+  std::filesystem::path path;
+  probe::ProbeError refusal;
+};
+[[nodiscard]] std::optional<CutShortMedia> media_cut_short_under_clips(
+    const models::Project& project);
+
 }  // namespace tarvane::workers

@@ -128,7 +128,8 @@ void follow_changed_item(engine::Engine& engine, const WorkerContext& ctx, model
   if (!info) {
     wlog()->warn("media changed on disk and cannot be read: {} media={} path={}",
                  info.error().message(), id.value, path.string());
-    notices.push_back(changed_media_notice(before, media_name(before), false, 0, 0));
+    notices.push_back(changed_media_notice(before, media_name(before), false, 0, 0) + ": " +
+                      probe::read_failure_reason(path, info.error().message()));
     return;
   }
   if (!same_media(before, *info)) {

@@ -21,6 +21,7 @@
 #include <sstream>
 
 #include "cli_fixtures.hpp"
+#include "media_workers/media_fixtures.hpp"
 
 namespace tarvane::cli::testing {
 namespace {
@@ -61,6 +62,14 @@ TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
   make_clip(take, 2);
   write_project(replaced, take);
   make_clip(take, 1);
+  // A project whose movie, made for the web (its index first), was cut short
+  // since, as a copy that stopped.
+  const fs::path web = inputs.path() / "web.mp4";
+  const fs::path cut_under = inputs.path() / "web.tarvane";
+  ASSERT_TRUE(workers::testing::run_ffmpeg("-i " + movie.string() +
+                                           " -c copy -movflags +faststart " + web.string()));
+  write_project(cut_under, web);
+  fs::resize_file(web, fs::file_size(web) / 2);
   struct Case {
     std::vector<std::string> arguments;
     int status;
@@ -95,6 +104,11 @@ TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
            "reaches past its "
            "end\nOpen the project in Tarvane, which follows the new file, and save it; then export "
            "again.\n"},
+      {{"--export", cut_under.string(), "-o", (home.path() / "out.mp4").string()},
+       1,
+       "",
+       "Export failed: cannot read " + web.string() +
+           ": the file is cut short (its pictures end at "},
       {{"--join", (home.path() / "all.mp4").string(), (home.path() / "none.mp4").string()},
        2,
        "",

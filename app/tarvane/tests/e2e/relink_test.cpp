@@ -2,7 +2,8 @@
 // relink dialog, which finds the file in the folder the user points at, or
 // the tile's "Missing" pill points it at another file, which may be shorter
 // than the clips that use it; a file replaced on disk while the project is
-// open is followed, and so is one replaced while it was closed.
+// open is followed, and so is one replaced while it was closed; one cut short
+// while it was closed is told of.
 
 #include <gtest/gtest.h>
 
@@ -682,6 +683,51 @@ TEST(RelinkScenario, AFileReplacedWhileItsProjectIsClosedIsFollowedWhenItOpens) 
             "\u201cbroll\u201d is now 1.0 s long, from broll.mp4; 1 clip was cut to end with it");
   EXPECT_EQ(editor.eval(clips + QStringLiteral(".get(0).duration")).toInt(), 100);
   EXPECT_EQ(editor.eval(clips + QStringLiteral(".get(1).duration")).toInt(), 25);
+}
+
+// The file under a clip, made for the web (its index first), is cut short
+// while the project is closed, as a copy that stopped: opened, the project
+// says that it can no longer be read and why, where its pictures now end
+// (it showed black past the cut, and its export failed there).
+TEST(RelinkScenario, AFileCutShortWhileItsProjectIsClosedIsToldOfWhenItOpens) {
+  TempHome home("cut-closed");
+  const fs::path file = home.path() / "footage" / "interview.mp4";
+  fs::create_directories(file.parent_path());
+  models::Project p = models::Project::new_("interview", {25, 1});
+  const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+  const auto interview = add_short_file(
+      p, file,
+      "-f lavfi -i testsrc=size=160x90:rate=25:duration=4 -c:v libx264 -movflags +faststart", 4,
+      false);
+  ASSERT_TRUE(p.add_clip(v1, interview, {{0, {25, 1}}, {100, {25, 1}}}, {0, {25, 1}}).has_value());
+  const fs::path project = home.path() / "interview.tarvane";
+  ASSERT_TRUE(models::persist::write_project(p, project).has_value());
+  fs::resize_file(file, fs::file_size(file) / 2);
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  editor.file_answers.push_back(QString::fromStdString(project.string()));
+  editor.key(Qt::Key_O, Qt::ControlModifier);
+  // The search for its shots, which reads it from the open on, may say first
+  // that it failed.
+  std::string told;
+  for (int shown = 0; shown < 3 && told.empty(); ++shown) {
+    QQuickItem* message = nullptr;
+    ASSERT_TRUE(wait_until(
+        [&] { return (message = editor.item(QStringLiteral("message_label"))) != nullptr; },
+        std::chrono::seconds(60)))
+        << "the cut file is not told of";
+    const std::string text = message->property("text").toString().toStdString();
+    if (editor.await_item(QStringLiteral("title_label"))->property("text").toString() ==
+        "Media changed on disk")
+      told = text;
+    editor.click(editor.await_item(QStringLiteral("ok_button")));
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message === ''")));
+  }
+  EXPECT_EQ(
+      told,
+      "\u201cinterview\u201d can no longer be read from interview.mp4: the file is cut short (its "
+      "pictures end at 1.3 s of 4.0 s)");
 }
 
 }  // namespace

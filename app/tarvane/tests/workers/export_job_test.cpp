@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -247,6 +248,48 @@ TEST_F(ExportJobTest, UnwritableDestinationEndsFailedWithTheEngineText) {
   export_to(out);
   EXPECT_EQ(updates().back(), ExportStateUpdate::failed("Export failed: " + direct.error().message()));
   EXPECT_TRUE(logs.contains("export job failed: " + direct.error().message()));
+}
+
+// A movie made for the web (its index first) is cut short after its clip was
+// placed, as a copy that stopped: the export of a clip past the cut fails
+// before its first frame, naming the file and where it ends (it failed at the
+// cut, after most of the work); one within what is left is made.
+TEST_F(ExportJobTest, AFileCutShortUnderItsClipFailsTheExportBeforeAnyFrame) {
+  const auto movie = dir_ / "web.mp4";
+  const std::string command =
+      "ffmpeg -nostdin -y -v error -f lavfi -i testsrc=s=160x90:r=24:d=2 -c:v libx264 -preset "
+      "ultrafast "
+      "-pix_fmt yuv420p -movflags +faststart " +
+      quoted(movie);
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  auto imported = engine->apply(engine::act::Project{engine::act::Import{movie.string()}});
+  ASSERT_TRUE(imported.has_value()) << imported.error().message();
+  const models::MediaId media = imported->get_if<engine::Outcome::Imported>()->media;
+  std::filesystem::resize_file(movie, std::filesystem::file_size(movie) * 3 / 4);
+  const models::TrackId track = add_track();
+  struct Case {
+    std::int64_t frames;
+    std::string ends;    // the last update
+    std::uint64_t made;  // the frames done at most
+  };
+  const Case cases[] = {
+      {48,
+       "Export failed: cannot read " + movie.string() +
+           ": the file is cut short (its pictures end at 1.4 s of 2.0 s)",
+       0},
+      {12, "Saved 160×90, 12 frames to " + (dir_ / "out.mp4").string(), 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frames);
+    const models::ClipId clip = add_clip(track, media, 0, c.frames);
+    hooked->clear();
+    export_to(dir_ / "out.mp4");
+    const auto u = updates();
+    ASSERT_FALSE(u.empty());
+    EXPECT_EQ(u.back().status, c.ends);
+    EXPECT_EQ(std::ranges::max(u, {}, &ExportStateUpdate::frames_done).frames_done, c.made);
+    ASSERT_TRUE(engine->apply(engine::act::RemoveClip{clip}));
+  }
 }
 
 // The id of a process that has ended.

@@ -60,9 +60,15 @@ struct OpenInputError {
 // not open; nothing when FFmpeg does not know it or the editor opens it.
 [[nodiscard]] std::optional<std::string> unopened_format(const std::filesystem::path& path);
 
+// Whether an open reads the streams' information by decoding their first
+// packets, or stops at what the container's header says (cheaper, for a
+// look at the header or the index alone).
+enum class StreamInfo { Read, HeaderOnly };
+
 // Opens `path` as described above. The returned context has its stream
-// information read; it is closed when the handle is dropped.
+// information read (unless `info` says the header only); it is closed when
+// the handle is dropped.
 [[nodiscard]] std::expected<av::FormatContextPtr, OpenInputError> open_input(
-    const std::filesystem::path& path);
+    const std::filesystem::path& path, StreamInfo info = StreamInfo::Read);
 
 }  // namespace tarvane::probe

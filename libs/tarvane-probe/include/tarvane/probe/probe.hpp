@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 
 #include "tarvane/probe/media_info.hpp"
 #include "tarvane/probe/probe_error.hpp"
@@ -34,5 +35,11 @@ inline constexpr std::uint32_t kMaxImageSide = 65'535;
 // in milliseconds; videos report their length in frames of their average rate.
 // Every FFmpeg object is released before it returns; nothing is logged.
 [[nodiscard]] std::expected<MediaInfo, ProbeError> probe(const std::filesystem::path& path);
+
+// The refusal `probe` gives a file cut short of what its index lists, told
+// from the container's header and index alone (nothing is decoded), so that
+// every file of a long project can be looked at before an export; none for a
+// whole file, or one that cannot be opened (whose refusal is probe's).
+[[nodiscard]] std::optional<ProbeError> cut_short_refusal(const std::filesystem::path& path);
 
 }  // namespace tarvane::probe
