@@ -72,6 +72,22 @@ std::string arguments_text(const nlohmann::json& function) {
   return object->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// A stream that ends before the model finished its answer: what came may be
+// half a text or a call short of its arguments, and is not the whole answer.
+AiError cut_off() {
+  return AiError::bad_response(
+      "the answer was cut off: the connection closed before the model finished it");
+}
+
+// Whether the last line of a stream, which came without its line break, is a
+// data line whose JSON stops before its end.
+bool cut_short(std::string_view last) {
+  if (last.ends_with('\r')) last.remove_suffix(1);
+  if (!last.starts_with("data:")) return false;
+  const std::string_view payload = trim_ascii(last.substr(5));
+  return payload != "[DONE]" && !nlohmann::json::accept(payload);
+}
+
 }  // namespace
 
 bool json_nesting_exceeds(std::string_view text, std::size_t max_depth) noexcept {
@@ -333,6 +349,10 @@ std::expected<ChatTurn, AiError> AnswerStream::finish() {
   if (!done_ && !pending_.empty()) {
     std::string last = std::move(pending_);
     pending_.clear();
+    // A last line without its line break is read: some services leave it out.
+    // One that does not read, when nothing said the answer was finished, is a
+    // line the connection cut in the middle, and is said as the cut it is.
+    if (!finished_ && cut_short(last)) return std::unexpected(cut_off());
     if (auto handled = line(last); !handled) return std::unexpected(std::move(handled.error()));
   }
   if (!seen_data_ && (plain_cut_ || !plain_.empty())) {
@@ -342,10 +362,7 @@ std::expected<ChatTurn, AiError> AnswerStream::finish() {
   // "[DONE]" out). One that ends with neither was cut off by the connection
   // closing: what came may be half a text or a call short of its arguments,
   // or miss the calls still to come, and must not read as the whole answer.
-  if (seen_data_ && !done_ && !finished_) {
-    return std::unexpected(AiError::bad_response(
-        "the answer was cut off: the connection closed before the model finished it"));
-  }
+  if (seen_data_ && !done_ && !finished_) return std::unexpected(cut_off());
   ChatTurn turn;
   turn.content = std::move(content_);
   turn.tool_calls.reserve(calls_.size());

@@ -156,8 +156,9 @@ TEST(OpenAiCompat, StreamsLikeARealServer) {
 }
 
 // A server that closes the connection in the middle of an answer, the body
-// ending cleanly: what came is not the whole answer, and the call fails. An
-// answer ends with its finish reason, "[DONE]" or both.
+// ending cleanly, between lines or within one: what came is not the whole
+// answer, and the call fails. An answer ends with its finish reason, "[DONE]"
+// or both.
 TEST(OpenAiCompat, AStreamClosedBeforeTheAnswerEndsIsCutOff) {
   const std::string text = data(text_chunk("Adding two markers."));
   // A call whose arguments come in two fragments, as models stream them.
@@ -180,6 +181,9 @@ TEST(OpenAiCompat, AStreamClosedBeforeTheAnswerEndsIsCutOff) {
       {"cut after the text", {text}, false},
       {"cut inside a call's arguments", {text, call_opens}, false},
       {"cut after a call, before its finish reason", {text, call_opens, call_closes}, false},
+      {"cut in the middle of a line",
+       {text, "data: {\"choices\":[{\"delta\":{\"content\":\" At"},
+       false},
       {"a finish reason without [DONE]", {text, stop}, true},
       {"[DONE] without a finish reason", {text, "data: [DONE]\n\n"}, true},
   };
