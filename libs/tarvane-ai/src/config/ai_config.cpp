@@ -30,6 +30,7 @@
 #include <toml++/toml.h>
 #pragma pop_macro("NDEBUG")
 
+#include "config/endpoint_address.hpp"
 #include "config/toml_shape_check.hpp"
 #include "tarvane/support/app_folder.hpp"
 #include "tarvane/support/utf8.hpp"
@@ -319,6 +320,12 @@ std::expected<AiSection, std::string> read_array(const toml::array& array) {
                    std::move(values[3])};
 }
 
+// A refusal of the address written at `base_url`, placed at its line.
+std::optional<std::string> placed(const toml::node* base_url, std::optional<std::string> fault) {
+  if (!fault) return std::nullopt;
+  return base_url != nullptr ? at(base_url->source().begin, *fault) : std::move(*fault);
+}
+
 std::expected<ConfigFile, std::string> read_document(std::string_view text) {
   if (const auto excess = find_excess_shape(text)) {
     return std::unexpected(fmt::format("TOML parse error at line {}, column {}: {}", excess->line,
@@ -332,6 +339,9 @@ std::expected<ConfigFile, std::string> read_document(std::string_view text) {
   if (const toml::node* transcription = document.table().get("transcription")) {
     auto section = read_transcription(*transcription);
     if (!section) return std::unexpected(std::move(section.error()));
+    if (auto fault = placed(transcription->as_table()->get("base_url"),
+                            scheme_fault("transcription", section->base_url, section->api_key)))
+      return std::unexpected(std::move(*fault));
     file.transcription = std::move(*section);
   }
   // [vision] describes the footage, for the assistant and for "Describe footage"
@@ -347,21 +357,35 @@ std::expected<ConfigFile, std::string> read_document(std::string_view text) {
     }
     auto read = read_table(*table, "vision");
     if (!read) return std::unexpected(std::move(read.error()));
+    // Pictures are sent long after the file is read (once the footage's shots
+    // are found), so a key that would go out in the clear is named here.
+    const toml::node* base_url = table->get("base_url");
+    if (auto fault = placed(base_url, scheme_fault("vision", read->base_url, read->api_key)))
+      return std::unexpected(std::move(*fault));
+    if (auto fault =
+            placed(base_url, key_in_clear_fault("vision", read->base_url,
+                                                read->api_key || read->api_key_env, read->api_key)))
+      return std::unexpected(std::move(*fault));
     file.vision = std::move(*read);
   }
   const toml::node* ai = document.table().get("ai");
   if (ai == nullptr) return file;
   std::expected<AiSection, std::string> section;
+  const toml::node* base_url = nullptr;
   if (const auto* table = ai->as_table()) {
     section = read_table(*table);
+    base_url = table->get("base_url");
   } else if (const auto* array = ai->as_array()) {
     section = read_array(*array);
+    base_url = array->get(0);
   } else {
     return std::unexpected(
         at(ai->source().begin, fmt::format("`ai` must be a table ([ai] with its keys on the lines below), not {}",
                                            describe(*ai))));
   }
   if (!section) return std::unexpected(std::move(section.error()));
+  if (auto fault = placed(base_url, scheme_fault("ai", section->base_url, section->api_key)))
+    return std::unexpected(std::move(*fault));
   file.ai = std::move(*section);
   return file;
 }

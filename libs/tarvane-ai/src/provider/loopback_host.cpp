@@ -75,6 +75,11 @@ std::optional<LoopbackHost> loopback_host(std::string_view raw_host, const HostR
   return target;
 }
 
+std::string key_in_clear_text(std::string_view shown_url) {
+  return "the API key is only sent over https or to this computer (a loopback address); " +
+         std::string(shown_url) + " is neither, so nothing was sent";
+}
+
 std::string pinned_entry(std::string_view host, std::string_view port, const LoopbackHost& target) {
   std::string entry = std::string(host) + ":" + std::string(port) + ":";
   for (std::size_t i = 0; i < target.pinned.size(); ++i) {

@@ -35,6 +35,10 @@ struct LoopbackHost {
 [[nodiscard]] std::optional<LoopbackHost> loopback_host(std::string_view host,
                                                         const HostResolver& resolve);
 
+// Why an API key was not sent to `shown_url` (plain http to another host), as
+// the chat, the speech server and the configuration file say it.
+[[nodiscard]] std::string key_in_clear_text(std::string_view shown_url);
+
 // The entry that holds connections to `host`:`port` to the pinned addresses, in the
 // form of libcurl's resolve list ("localhost:8080:127.0.0.1,[::1]").
 [[nodiscard]] std::string pinned_entry(std::string_view host, std::string_view port,

@@ -174,10 +174,7 @@ std::expected<ChatTurn, AiError> OpenAiCompat::stream_chat(const ChatRequest& re
           "the API key contains a line break or another control character"));
     }
     if (scheme != "https" && !loopback) {
-      return std::unexpected(AiError::not_configured(fmt::format(
-          "the API key is only sent over https or to this computer (a loopback address); "
-          "{} is neither, so nothing was sent",
-          shown_url)));
+      return std::unexpected(AiError::not_configured(key_in_clear_text(shown_url)));
     }
   }
 

@@ -302,10 +302,7 @@ std::expected<SpeechText, SpeechError> SpeechToText::transcribe(const SpeechAudi
           "the speech server is not set up: the API key contains a line break or another control character"));
     if (scheme != "https" && !loopback)
       return std::unexpected(error_of(
-          Kind::NotConfigured,
-          fmt::format("the speech server is not set up: the API key is only sent over https or to this computer "
-                      "(a loopback address); {} is neither, so nothing was sent",
-                      shown_url)));
+          Kind::NotConfigured, "the speech server is not set up: " + key_in_clear_text(shown_url)));
   }
 
   CURL* easy = http_->easy;

@@ -427,6 +427,56 @@ TEST_F(ConfigFileTest, TheModelThatTakesPicturesIsTheVisionTableElseAiWithVision
           path_.string() + ", then try again.");
 }
 
+// An address no request could use is refused as the file is read, by its
+// table, line and value (without its password or the key): a scheme other
+// than http or https in any table, and in [vision] a key that would go over
+// plain http to another computer, in the words the chat says that in. The
+// pictures would be sent only once the footage's shots are found.
+TEST_F(ConfigFileTest, AddressesNoRequestCouldUseAreRefusedOnReading) {
+  const std::string key_in_clear =
+      "the API key is only sent over https or to this computer (a loopback address); "
+      "http://vision.example.com/v1 is neither, so nothing was sent";
+  const struct {
+    const char* table;
+    const char* base_url;
+    const char* key;      // the key's line, or none
+    std::string refusal;  // none when the file is read
+  } cases[] = {
+      {"ai", "ftp://host/v1", "",
+       "line 2, column 12: `base_url` in [ai] is ftp://host/v1; the address must start with "
+       "http:// or https://"},
+      {"vision", "FTP://ann:hunter2@host/v1", "api_key = \"sk-secret-value\"\n",
+       "line 2, column 12: `base_url` in [vision] is FTP://host/v1; the address must start with "
+       "http:// or https://"},
+      {"transcription", "ws://host/v1?key=sk-secret-value", "api_key = \"sk-secret-value\"\n",
+       "line 2, column 12: `base_url` in [transcription] is ws://host/v1?key=[redacted]; the "
+       "address must start with http:// or https://"},
+      {"vision", "http://vision.example.com/v1", "api_key = \"sk-secret-value\"\n",
+       "line 2, column 12: in [vision], " + key_in_clear},
+      {"vision", "http://ann:hunter2@vision.example.com/v1",
+       "api_key_env = \"TARVANE_TEST_UNSET_KEY\"\n",
+       "line 2, column 12: in [vision], " + key_in_clear},
+      {"vision", "http://vision.example.com/v1", "", ""},
+      {"vision", "HTTPS://vision.example.com/v1", "api_key = \"sk-secret-value\"\n", ""},
+      {"vision", "http://127.0.0.1:8080/v1", "api_key = \"sk-secret-value\"\n", ""},
+      {"vision", "http://[::1]:8080/v1", "api_key = \"sk-secret-value\"\n", ""},
+      {"vision", "http://127.1:8080/v1", "api_key = \"sk-secret-value\"\n", ""},
+      {"vision", "http://localhost:8080/v1", "api_key = \"sk-secret-value\"\n", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string text =
+        fmt::format("[{}]\nbase_url = \"{}\"\nmodel = \"m\"\n{}", c.table, c.base_url, c.key);
+    write(text);
+    const auto file = load(path_);
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(file.has_value()) << text << file.error();
+      continue;
+    }
+    ASSERT_FALSE(file.has_value()) << text;
+    EXPECT_EQ(file.error(), "could not parse " + path_.string() + ": " + c.refusal) << text;
+  }
+}
+
 TEST_F(ConfigFileTest, VisionSettingsOfTheWrongShapeAreRefusedByNameAndLine) {
   const std::string ai = "[ai]\nbase_url = \"u\"\nmodel = \"m\"\n";
   const std::pair<std::string, std::string> cases[] = {

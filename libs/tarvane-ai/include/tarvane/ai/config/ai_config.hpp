@@ -22,8 +22,10 @@
 
 namespace tarvane::ai::config {
 
-// The `[ai]` table. Strings are taken as written: empty values are kept, nothing is
-// trimmed or validated here.
+// The `[ai]` table. Strings are taken as written: empty values are kept and nothing is
+// trimmed. A `base_url` of a scheme other than http or https is refused when the file
+// is read, in every table, and in [vision] one that would carry its key over plain
+// http to another computer as well.
 struct AiSection {
   std::string base_url;
   std::string model;
