@@ -88,6 +88,7 @@ Window {
     readonly property int playhead_frame: TimelineState.playhead
     readonly property int projection_serial: EditorState.projection_revision
     readonly property int project_serial: EditorState.session_generation
+    readonly property int refusal_count: EditorState.refused_edits
     // The timeline's frames a second, and the rate its frame numbers were last
     // counted in: the playhead, the marks and the zoom (pixels a frame) keep
     // their time when it changes.
@@ -216,6 +217,7 @@ Window {
     // arrives; then the override ends.
     function on_projection_published() {
         EditorCommands.prune_selection()
+        root.follow_pending_nudge()
         if (PreviewState.override_commit_pending) {
             PreviewState.override_active = false
             PreviewState.override_commit_pending = false
@@ -226,6 +228,32 @@ Window {
         EditorState.seek(TimelineState.playhead)
     }
 
+    // The nudges sent but not yet seen in a projection: {clip, frame, sent}
+    // with `sent` the positions [x, y] the clip had at the first one and
+    // asked for since, in order; null when the projection has caught up. A
+    // burst of presses outruns a slow preview, and each press moves the
+    // clip on from where the last one asked for, not from where the
+    // projection last had it.
+    property var pending_nudge: null
+
+    // Whether a place read from the projection is the position [x, y].
+    function projection_places(here, position) {
+        return Math.abs(here.position_x - position[0]) < 1e-6 && Math.abs(here.position_y - position[1]) < 1e-6
+    }
+
+    // The pending nudges end once the projection shows the last, or shows
+    // the clip where no nudge of theirs put it (an undo or another edit
+    // moved it, or the clip is gone).
+    function follow_pending_nudge() {
+        const pending = root.pending_nudge
+        if (pending === null)
+            return
+        const here = ViewerMath.nudge_layer(EditorState.project.timeline, pending.clip, pending.frame, 0, 0)
+        if (!here.valid || root.projection_places(here, pending.sent[pending.sent.length - 1])
+                || !pending.sent.some(position => root.projection_places(here, position)))
+            root.pending_nudge = null
+    }
+
     // Moves the selected clip on the canvas by (dx, dy) canvas pixels at the
     // playhead and commits the new transform as one edit. False when nothing
     // is selected or the selection cannot be placed on the canvas.
@@ -233,12 +261,22 @@ Window {
         const clip = TimelineState.selected_clip
         if (clip.length === 0)
             return false
-        const moved = ViewerMath.nudge_layer(EditorState.project.timeline, clip, TimelineState.playhead, dx, dy)
-        if (!moved.valid)
+        const frame = TimelineState.playhead
+        const timeline = EditorState.project.timeline
+        const here = ViewerMath.nudge_layer(timeline, clip, frame, 0, 0)
+        if (!here.valid)
             return false
-        EditorState.set_transform(TimelineState.selected_clip, moved.position_x, moved.position_y,
-                                  moved.anchor_x, moved.anchor_y, moved.scale, moved.rotation,
-                                  moved.opacity, TimelineState.playhead)
+        const moved = ViewerMath.nudge_layer(timeline, clip, frame, dx, dy)
+        let pending = root.pending_nudge
+        if (pending === null || pending.clip !== clip || pending.frame !== frame)
+            pending = { clip: clip, frame: frame, sent: [[here.position_x, here.position_y]] }
+        // The step as the projection's canvas makes it, from the last asked for.
+        const last = pending.sent[pending.sent.length - 1]
+        const x = last[0] + moved.position_x - here.position_x
+        const y = last[1] + moved.position_y - here.position_y
+        root.pending_nudge = { clip: clip, frame: frame, sent: pending.sent.concat([[x, y]]) }
+        EditorState.set_transform(clip, x, y, moved.anchor_x, moved.anchor_y, moved.scale, moved.rotation,
+                                  moved.opacity, frame)
         return true
     }
 
@@ -310,9 +348,12 @@ Window {
             EditorCommands.split()
             return true
         case "undo":
+            // The step undone may be a nudge still on its way.
+            root.pending_nudge = null
             EditorCommands.undo()
             return true
         case "redo":
+            root.pending_nudge = null
             EditorCommands.redo()
             return true
         case "cut":
@@ -510,6 +551,8 @@ Window {
     onPlayhead_frameChanged: if (root.tracking) root.on_playhead_changed()
     onProjection_serialChanged: if (root.tracking) root.on_projection_published()
     onProject_serialChanged: if (root.tracking) root.on_project_changed()
+    // A refused nudge never shows; the next press starts from the projection.
+    onRefusal_countChanged: root.pending_nudge = null
     onFrame_rateChanged: root.on_frame_rate_changed()
     onFull_screenChanged: if (root.tracking) root.on_full_screen_changed()
     onPlayingChanged: if (root.tracking) root.timer()

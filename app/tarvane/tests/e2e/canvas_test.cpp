@@ -1,7 +1,8 @@
 // The player's canvas as a person edits on it: a shape size typed in the
 // inspector or reset there reaches the picture at once, a shape and a title
 // are picked and outlined by what they draw (so the video beside a title can
-// still be picked), and Fit scales a shape to the canvas.
+// still be picked), Fit scales a shape to the canvas, and arrow presses
+// nudge it however fast they come.
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,55 @@ TEST(Canvas, ATypedOrResetShapeSizeReachesThePlayerAndFitScalesTheShape) {
       << editor.eval(shape + QStringLiteral(".scale")).toDouble() << " for " << fitted;
   ASSERT_TRUE(wait_until([&] { return std::abs((span = bright_span(editor)) - shape_w * fitted / canvas_w) < 0.01; }))
       << span;
+}
+
+// Twenty arrow presses sent in a row, without waiting for the preview to
+// answer any of them, each move the selected shape a canvas pixel (ten with
+// Shift) from where the press before left it, and Ctrl+Z then takes back
+// the last press alone.
+TEST(Canvas, ArrowPressesOutrunningThePreviewEachNudgeTheShape) {
+  TempHome home("canvas-nudge");
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project());
+  drop_from_library(editor, QStringLiteral("Stickers"), QStringLiteral("Rectangle"),
+                    QPointF(40, 30));
+  const QString rect = clip_of_kind(editor, QStringLiteral("rect"));
+  ASSERT_FALSE(rect.isEmpty());
+  const QString x_of = clip_expr(rect) + QStringLiteral(".position_x");
+  select_on_timeline(editor, rect);
+  seek(editor, editor.eval(clip_expr(rect) + QStringLiteral(".start")).toInt() + 10);
+  const double canvas_w =
+      editor.eval(QStringLiteral("EditorState.project.timeline.canvas_width")).toDouble();
+  ASSERT_GT(canvas_w, 0);
+
+  struct Burst {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    double pixels;  // a press's step
+  };
+  const Burst bursts[] = {
+      {"Right", Qt::Key_Right, Qt::NoModifier, 1},
+      {"Shift+Right", Qt::Key_Right, Qt::ShiftModifier, 10},
+      {"Left", Qt::Key_Left, Qt::NoModifier, -1},
+  };
+  constexpr int kPresses = 20;
+  const auto at = [&](double x) {
+    return QStringLiteral("Math.abs(%1 - %2) < 1e-6").arg(x_of).arg(x, 0, 'g', 17);
+  };
+  for (const Burst& b : bursts) {
+    SCOPED_TRACE(b.name);
+    editor.settle();
+    const double start = editor.eval(x_of).toDouble();
+    for (int i = 0; i < kPresses; ++i) QTest::keyClick(editor.window(), b.key, b.modifiers);
+    const double step = b.pixels / canvas_w;
+    EXPECT_TRUE(editor.wait_for(at(start + kPresses * step)))
+        << "moved " << (editor.eval(x_of).toDouble() - start) * canvas_w << " px";
+    editor.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(editor.wait_for(at(start + (kPresses - 1) * step)))
+        << "after Ctrl+Z moved " << (editor.eval(x_of).toDouble() - start) * canvas_w << " px";
+  }
 }
 
 TEST(Canvas, TheVideoBesideATitleIsPickedOnThePlayer) {

@@ -833,14 +833,15 @@ TestCase {
         compare(invokedSpy.count, 0)
     }
 
-    function one_clip_project() {
+    function one_clip_project(position_x) {
         TestGlobals.set(EditorState, "project", UiRecords.make_projection({
             name: "nudge",
             timeline: {
                 fps_num: 24, fps_den: 1, canvas_width: 1920, canvas_height: 1080,
                 tracks: [{ id: "1", kind: 0, enabled: true, clips: [
                     { id: "10", kind: "solid", start: 0, duration: 48, start_num: 24, start_den: 1,
-                      duration_num: 24, duration_den: 1, position_x: 0.5, position_y: 0.25,
+                      duration_num: 24, duration_den: 1,
+                      position_x: position_x === undefined ? 0.5 : position_x, position_y: 0.25,
                       anchor_x: 0.5, anchor_y: 0.5, scale: 1, opacity: 1 }] }]
             }
         }))
@@ -872,6 +873,34 @@ TestCase {
         compare(call[1][5], 1)
         compare(call[1][8], playhead)
         compare(TimelineState.playhead, playhead)
+    }
+
+    // Presses that come faster than the projection answers each move on
+    // from the last one; a projection that shows the clip where no press
+    // put it (an undo, another edit) is where the next press starts.
+    function test_presses_ahead_of_the_projection_move_on_from_the_last() {
+        const window = open_window()
+        AppState.show_home = false
+        one_clip_project()
+        TimelineState.selected_clip = "10"
+        TimelineState.selected_clips = ["10"]
+        invokedSpy.clear()
+        // The canvas pixels right of 0.5 that each set_transform asked for.
+        const sent_x = () => invokedSpy.signalArguments.filter(a => a[0] === "set_transform")
+            .map(a => Math.round((a[1][1] - 0.5) * 1920 * 1000) / 1000)
+        verify(press(window, Qt.Key_Right, Qt.NoModifier))
+        verify(press(window, Qt.Key_Right, Qt.ShiftModifier))
+        verify(press(window, Qt.Key_Left, Qt.NoModifier))
+        compare(sent_x(), [1, 11, 10])
+        // The first press answered, the others still on their way.
+        one_clip_project(0.5 + 1 / 1920)
+        TestGlobals.set(EditorState, "projection_revision", EditorState.projection_revision + 1)
+        verify(press(window, Qt.Key_Right, Qt.NoModifier))
+        compare(sent_x(), [1, 11, 10, 11])
+        one_clip_project(0.5 + 100 / 1920)
+        TestGlobals.set(EditorState, "projection_revision", EditorState.projection_revision + 1)
+        verify(press(window, Qt.Key_Right, Qt.NoModifier))
+        compare(sent_x(), [1, 11, 10, 11, 101])
     }
 
     function test_a_selection_that_is_not_on_the_canvas_is_not_nudged() {
