@@ -164,7 +164,9 @@ Rectangle {
 
         Rectangle {
             objectName: "duration_badge"
-            visible: root.item.is_image || root.item.duration_text !== ""
+            // A tile shrunk below the badge's width shows its name alone
+            // rather than half a duration.
+            visible: (root.item.is_image || root.item.duration_text !== "") && width + 8 <= root.width
             x: root.width - width - 4
             y: 4
             width: durationLabel.implicitWidth + 8

@@ -233,6 +233,50 @@ TestCase {
         Screenshots.save(browser, "Library/import_button_" + data.category + "_" + data.width)
     }
 
+    // The library at 200 % on a 1600 x 1000 screen is 160 px wide, its media
+    // body narrower than one tile: every tile and its duration show whole
+    // inside the body at every panel width, as many columns as fit.
+    function test_media_tiles_lie_whole_inside_the_panel_data() {
+        return [
+            { tag: "200 % on a small screen", width: 160, columns: 1 },
+            { tag: "one tile short", width: 232, columns: 1 },
+            { tag: "exactly one tile", width: 233, columns: 1 },
+            { tag: "narrowest at 100 %", width: 350, columns: 2 },
+            { tag: "wide", width: 800, columns: 6 },
+        ]
+    }
+
+    function test_media_tiles_lie_whole_inside_the_panel(data) {
+        const rows = []
+        for (let i = 1; i <= 8; ++i) {
+            rows.push(UiRecords.make_media({
+                duration_text: "00:05", id: String(i), name: "clip" + i, path: "/media/clip" + i + ".mp4",
+                thumbnail: "", duration_frames: 120, height: 1080, width: 1920, uses: 0, has_audio: true,
+                is_audio: false, is_image: false, missing: false, has_transcript: false,
+            }))
+        }
+        TestModels.assign(EditorState.project.media, rows)
+        const browser = open_browser({ width: data.width })
+        const area = findChild(browser, "body_area")
+        const tiles = findChild(browser, "media_tiles")
+        compare(tiles.count, 8)
+        const lefts = new Set()
+        for (let i = 0; i < tiles.count; ++i) {
+            const tile = tiles.itemAt(i)
+            const at = tile.mapToItem(area, 0, 0)
+            lefts.add(at.x)
+            verify(tile.width > 0, "tile " + i + " is empty")
+            verify(at.x >= 0 && at.x + tile.width <= area.width,
+                   `tile ${i} spans ${at.x}..${at.x + tile.width} in a body ${area.width} wide`)
+            const badge = findChild(tile, "duration_badge")
+            if (badge.visible)
+                verify(badge.x >= 0 && badge.x + badge.width <= tile.width,
+                       `the duration spans ${badge.x}..${badge.x + badge.width} on a tile ${tile.width} wide`)
+        }
+        compare(lefts.size, data.columns)
+        Screenshots.save(browser, "Library/media_tiles_at_" + data.width)
+    }
+
     // Narrower than the icons the strip is wider than the panel; any wheel
     // turn over it moves it sideways, 60 px a notch, up to its end.
     function test_the_wheel_scrolls_the_category_strip() {

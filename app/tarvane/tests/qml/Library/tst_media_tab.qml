@@ -94,8 +94,8 @@ TestCase {
             { tag: "empty", width: 340, count: 0, columns: 3, content: [340, 0] },
             { tag: "one entry", width: 340, count: 1, columns: 3, content: [340, 120], probe: 0, at: [10, 10] },
             { tag: "exactly one column", width: 120, count: 2, columns: 1, content: [120, 230], probe: 1, at: [10, 120] },
-            { tag: "below one column", width: 119.5, count: 1, columns: 1, content: [120, 120] },
-            { tag: "zero width", width: 0, count: 1, columns: 1, content: [120, 120] },
+            { tag: "below one column", width: 119.5, count: 2, columns: 1, content: [119.5, 229], probe: 1, at: [10, 119.5], size: 99.5 },
+            { tag: "zero width", width: 0, count: 1, columns: 1, content: [20, 20], probe: 0, at: [10, 10], size: 0 },
             { tag: "four in three columns", width: 340, count: 4, columns: 3, content: [340, 230], probe: 3, at: [10, 120] },
         ]
     }
@@ -107,7 +107,8 @@ TestCase {
         compare([body.content_width, body.content_height], data.content)
         if (data.probe !== undefined) {
             const item = tile(body, data.probe)
-            compare([item.x, item.y, item.width, item.height], data.at.concat([100, 100]))
+            const size = data.size === undefined ? 100 : data.size
+            compare([item.x, item.y, item.width, item.height], data.at.concat([size, size]))
         }
         const grid = findChild(body, "media_grid")
         compare([grid.y, grid.height], [42, 400 - 42])
