@@ -4,10 +4,13 @@ import Tarvane
 import Tarvane.Editor
 
 // The editor's colour picker: the shared palette in rows of swatches on a
-// small floating panel, opened 32 px below its parent's top and moved back
-// inside the window, 8 px from its edge, where it would cross one (a row at
-// the window's right edge opens it further left). A press outside
-// closes it; a pick is reported through `picked` and the opener closes it.
+// small floating panel, opened 32 px below its parent's top, or, where it
+// would cross the window's bottom edge there, above its `opener` (its bottom
+// at the opener's top), so it never hides the swatch it came from. Where it
+// fits neither way, or would cross a side, it is moved back inside the
+// window, 8 px from its edge (a row at the window's right edge opens it
+// further left). A press outside closes it; a pick is reported through
+// `picked` and the opener closes it.
 // It takes the keyboard while it is open, so Escape closes the picker alone,
 // not the selection or the dialog behind it. The panel is as large as its
 // rows need, so every swatch lies inside it.
@@ -18,7 +21,28 @@ Popup {
     // The colour ringed in the picker.
     property color current_color
 
+    // The swatch the picker opens from; it opens above this where it does
+    // not fit below.
+    property Item opener: root.parent
+
     signal picked(color value)
+
+    // Below the parent's top, else above the opener, else below again for
+    // the margins to pull inside the window. Counted as it opens, from
+    // where the opener then lies in the window.
+    function place() {
+        const anchor = root.parent
+        const window_height = anchor && anchor.Window.window ? anchor.Window.window.height : 0
+        if (!anchor || !root.opener || window_height <= 0)
+            return 32
+        const below = anchor.mapToItem(null, 0, 32).y
+        if (below + root.height <= window_height - root.margins)
+            return 32
+        const opener_top = root.opener.mapToItem(anchor, 0, 0).y
+        if (root.opener.mapToItem(null, 0, 0).y - root.height >= root.margins)
+            return opener_top - root.height
+        return 32
+    }
 
     x: 0
     y: 32
@@ -31,6 +55,7 @@ Popup {
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     background: null
 
+    onAboutToShow: root.y = root.place()
     onClosed: root.destroy()
 
     Item {

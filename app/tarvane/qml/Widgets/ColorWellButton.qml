@@ -4,9 +4,10 @@ import Tarvane.Globals
 
 // The 104 × 28 colour button of a "Color" or "Background" row: a well
 // showing the colour and a small "v". A click opens the swatch picker 32 px
-// below `popup_anchor`'s top, closing one this button opened before; a pick
-// reports the colour, closes the picker and counts one interaction. The
-// well follows `shown_color` (the colour as published), not the pick.
+// below `popup_anchor`'s top (above this button near the window's bottom),
+// closing one this button opened before; a pick reports the colour, closes
+// the picker and counts one interaction. The well follows `shown_color` (the
+// colour as published), not the pick.
 Rectangle {
     id: root
 
@@ -55,6 +56,7 @@ Rectangle {
         id: popupComponent
 
         ColorSwatchPopup {
+            opener: root // qmllint disable unqualified
             current_color: root.shown_color // qmllint disable unqualified
             onPicked: value => root.pick(value)
         }

@@ -31,6 +31,12 @@ TestCase {
         }
     }
 
+    Component {
+        id: tallPickerComponent
+
+        ColorSwatchPopup {}
+    }
+
     SignalSpy {
         id: pickedSpy
 
@@ -39,6 +45,15 @@ TestCase {
 
     function init() {
         TestGlobals.set(AppState, "interaction_count", 0)
+    }
+
+    // Seven rows of the palette: taller than the window's room above or
+    // below a swatch in its middle.
+    function tall_palette() {
+        const rows = []
+        for (let i = 0; i < 7; ++i)
+            rows.push(UiColor.swatch_rows[i % 3])
+        return rows
     }
 
     function make_button(shown) {
@@ -131,5 +146,44 @@ TestCase {
         tryCompare(button, "popup", null)
         compare(pickedSpy.count, 0)
         compare(AppState.interaction_count, 0)
+    }
+
+    // Where the picker opens in the window: below a swatch with room
+    // beneath it, above one near the window's bottom, never over the
+    // swatch it came from.
+    function test_the_picker_opens_below_or_above_its_swatch_data() {
+        return [
+            { tag: "top", y: 20, where: "below" },
+            { tag: "middle", y: 136, where: "below" },
+            { tag: "just room below", y: 152, where: "below" },
+            { tag: "bottom", y: 262, where: "above" },
+        ]
+    }
+
+    function test_the_picker_opens_below_or_above_its_swatch(data) {
+        const button = make_button("#000000")
+        button.y = data.y
+        const popup = open_popup(button)
+        const top = popup.contentItem.mapToItem(stage, 0, 0).y
+        if (data.where === "below")
+            compare(top, data.y + 32)
+        else
+            compare(top + popup.height, data.y)
+        verify(top + popup.height <= data.y || top >= data.y + button.height,
+               `the picker spans ${top}..${top + popup.height} over its swatch at ${data.y}..${data.y + button.height}`)
+        verify(top >= 0 && top + popup.height <= stage.height, `the picker spans ${top}..${top + popup.height}`)
+        Screenshots.save(stage, "Widgets/color_picker_at_" + data.tag.replace(/[^A-Za-z0-9]+/g, "_"))
+    }
+
+    // A picker taller than the room on either side is kept inside the window.
+    function test_a_picker_fitting_neither_way_stays_inside_the_window() {
+        const opener = createTemporaryObject(buttonComponent, stage, { y: 100 })
+        const popup = tallPickerComponent.createObject(opener, { palette: tall_palette() }) as ColorSwatchPopup
+        popup.open()
+        tryCompare(popup, "opened", true)
+        verify(popup.height > 200, "the picker is " + popup.height + " high")
+        const top = popup.contentItem.mapToItem(stage, 0, 0).y
+        verify(top >= 8 && top + popup.height <= stage.height - 8, `the picker spans ${top}..${top + popup.height}`)
+        popup.close()
     }
 }
