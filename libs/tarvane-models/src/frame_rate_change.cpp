@@ -210,12 +210,21 @@ std::expected<void, ModelError> change_frame_rate(Timeline& timeline, Rational r
             before, rate, source.start.value + source.duration.value - run->source_start);
         std::int64_t held = std::max<std::int64_t>(now->ticks, 1);
         if (upto && goes_on) {
-          const __int128 exact = upto->ticks * upto->over + upto->rest;
-          std::int64_t cut = static_cast<std::int64_t>((2 * exact + upto->over) / (2 * upto->over));
-          // The part after keeps a tick of its own inside its source.
+          // The tick nearest to the cut's own time, not to its place in the
+          // whole: the whole's start was rounded too, and a cut measured from
+          // it would carry that rounding, so cuts made at one time on two
+          // lanes would come apart.
+          std::int64_t cut = at_rate(before.timeline.end_value()) - run->start;
+          // The part after keeps a tick of its own inside its source, where
+          // it is the last of the run (one that goes on can take its tick
+          // from the part after it, whose cut moves too).
+          const bool after_goes_on = i + 2 < order.size() &&
+                                     continues(*part_of(i + 1), part_of(i + 2)) &&
+                                     plays_all(*part_of(i + 2), from);
           const auto& after = part_of(i + 1)->content.media()->source;
           if (const auto through = held_ticks(
-                  before, rate, after.start.value + after.duration.value - run->source_start)) {
+                  before, rate, after.start.value + after.duration.value - run->source_start);
+              through && !after_goes_on) {
             cut = std::min(cut, through->ticks - 1);
           }
           held = run->start + cut - start;

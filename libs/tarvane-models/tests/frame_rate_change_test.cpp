@@ -366,5 +366,40 @@ TEST(FrameRateChange, PiecesShorterThanAFrameLeaveTheRestOfTheClipOnTime) {
   }
 }
 
+TEST(FrameRateChange, CutsMadeAtOneTimeOnTwoLanesStayTogether) {
+  // A picture from the timeline's start and a recording of its own that
+  // starts between frames of the new rate, both cut at the same times.
+  const Rational from{24, 1};
+  for (const Rational to : {Rational{25, 1}, Rational{30, 1}, Rational{30000, 1001}}) {
+    SCOPED_TRACE(debug_text(to));
+    Project p = Project::new_("untitled", from);
+    const TrackId pictures = p.timeline.add_track(Track::new_(TrackKind::Video, "V1"));
+    const TrackId sound = p.timeline.add_track(Track::new_(TrackKind::Audio, "A1"));
+    const MediaId camera = add_file(p, from, 240, true);
+    const MediaId recorder = add_file(p, Rational{48000, 1}, 10 * 48000, false);
+    ClipId picture = *p.add_clip(pictures, camera, range_at(0, 200, from), {0, from});
+    ClipId recording =
+        *p.add_clip(sound, recorder, range_at(0, 8 * 48000, Rational{48000, 1}), {11, from});
+    for (const std::int64_t cut : {27, 29, 76, 77, 150}) {
+      picture = *p.split_clip(picture, {cut, from});
+      recording = *p.split_clip(recording, {cut, from});
+    }
+    ASSERT_TRUE(change_frame_rate(p.timeline, to));
+    const std::vector<Span> a = spans(p, pictures);
+    const std::vector<Span> b = spans(p, sound);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t k = 1; k < a.size(); ++k) EXPECT_EQ(a[k].start, b[k].start) << k;
+    // And the recording still plays on across each cut, as long as it lasts.
+    const std::vector<const Clip*> parts = p.timeline.track(sound)->clips_sorted();
+    for (std::size_t k = 0; k + 1 < parts.size(); ++k) {
+      const TimeRange& source = parts[k]->content.media()->source;
+      EXPECT_EQ(source.end(), parts[k + 1]->content.media()->source.start) << k;
+      EXPECT_NEAR(ticks_to_seconds(source.duration.value, source.duration.rate),
+                  ticks_to_seconds(parts[k]->timeline.duration.value, to), 1e-9)
+          << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvane::models
