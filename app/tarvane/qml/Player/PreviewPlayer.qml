@@ -155,6 +155,7 @@ Rectangle {
     }
 
     function press_canvas(x, y) {
+        EditorCommands.note_press_selection()
         root.press_x = x
         root.press_y = y
         root.drag_travelled = false
@@ -225,6 +226,8 @@ Rectangle {
     // Ends a drag. Only a real change is committed, as one edit however many
     // steps the drag had; anything else puts the stored state back on screen.
     function finish_drag(commit) {
+        if (root.drag_mode !== 0)
+            EditorCommands.hold_view_gesture(false)
         const result = root.drag_result
         if (root.drag_active && result.valid && commit && result.changed) {
             EditorState.set_transform(root.drag_clip_id, result.position_x, result.position_y,
@@ -240,6 +243,16 @@ Rectangle {
         root.drag_mode = 0
         root.pressed_handle = 0
         root.drag_active = false
+    }
+
+    // Escape during a transform drag: the element and the picture go back
+    // to what is stored, and the release finds no drag to commit.
+    Connections {
+        target: EditorCommands
+        enabled: root.drag_mode !== 0
+        function onView_gesture_cancelled() {
+            root.finish_drag(false)
+        }
     }
 
     function cursor_for(handle, dragging) {
@@ -320,6 +333,8 @@ Rectangle {
                         root.pan_start_y = PreviewState.viewer_pan_y
                     } else if (mouse.button === Qt.LeftButton) {
                         root.press_canvas(mouse.x, mouse.y)
+                        if (root.drag_mode !== 0)
+                            EditorCommands.hold_view_gesture(true)
                     }
                 }
                 onPositionChanged: mouse => {

@@ -24,6 +24,8 @@ Item {
     // the knob moves.
     function pressed(which, area, mouse) {
         AppState.bump_interaction()
+        EditorCommands.note_press_selection()
+        EditorCommands.hold_view_gesture(true)
         area.press_x = area.mapToItem(root, mouse.x, 0).x
         root.host.fade_drag = which
         root.host.fade_drag_dx = 0
@@ -44,6 +46,7 @@ Item {
         const host = root.host
         if (host.fade_drag !== which)
             return
+        EditorCommands.hold_view_gesture(false)
         if (root.travelled && host.clip_width > 0) {
             const seconds = (which === 1 ? host.fade_in_x : host.fade_out_x) / host.clip_width
                             * host.duration_seconds

@@ -54,6 +54,8 @@ Item {
                 KeyframeState.remove_keyframes(root.host.clip_id, root.frame)
                 return
             }
+            EditorCommands.note_press_selection()
+            EditorCommands.hold_view_gesture(true)
             press_x = mouse.x
             travelled = false
             root.host.pressed_keyframe = root.frame
@@ -68,6 +70,7 @@ Item {
         onReleased: mouse => {
             if (mouse.button !== Qt.LeftButton || !root.active)
                 return
+            EditorCommands.hold_view_gesture(false)
             const target = root.host.keyframe_target_frame
             if (target !== root.frame)
                 KeyframeState.retime_keyframes(root.host.clip_id, root.frame, target)

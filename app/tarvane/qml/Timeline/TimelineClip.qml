@@ -152,6 +152,20 @@ Rectangle {
     // The frame of the pressed keyframe mark, −1 for none.
     property int pressed_keyframe: -1
     property real keyframe_drag_dx: 0
+
+    // Escape during a fade knob's or a keyframe mark's drag: the fade and
+    // the marks go back to where they were, and the release finds no drag.
+    Connections {
+        target: EditorCommands
+        enabled: root.fade_drag !== 0 || root.pressed_keyframe >= 0
+        function onView_gesture_cancelled() {
+            root.fade_drag = 0
+            root.fade_drag_dx = 0
+            root.pressed_keyframe = -1
+            root.keyframe_drag_dx = 0
+        }
+    }
+
     // Whether the body's pointer has travelled past the drag threshold since
     // its press: until then the press is a click, which moves nothing.
     property bool body_dragged: false

@@ -397,6 +397,12 @@ Rectangle {
         function onAudio_detaching() {
             root.await_linked_sound()
         }
+        // Escape during a marquee: the band goes, and the release that
+        // follows leaves the selection that Escape put back.
+        function onView_gesture_cancelled() {
+            root.background_armed = false
+            TimelineInteraction.marquee_active = false
+        }
     }
 
     // A press or a refused edit ends the wait: the sound never came.
@@ -449,6 +455,8 @@ Rectangle {
     function lanes_pressed(px, py) {
         const view = TimelineInteraction
         AppState.bump_interaction()
+        EditorCommands.note_press_selection()
+        EditorCommands.hold_view_gesture(true)
         root.background_armed = true
         view.marquee_start_x = px - view.scroll_x
         view.marquee_start_y = py - view.scroll_y
@@ -484,6 +492,8 @@ Rectangle {
 
     // A click without a marquee clears the selection; a marquee keeps its own.
     function lanes_released() {
+        if (root.background_armed)
+            EditorCommands.hold_view_gesture(false)
         if (!TimelineInteraction.marquee_active && root.background_armed)
             EditorCommands.clear_selection()
         root.background_armed = false

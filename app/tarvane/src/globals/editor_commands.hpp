@@ -194,12 +194,17 @@ class EditorCommands final : public QObject {
   Q_INVOKABLE void clear_selection();
   // The pointer gestures (editor_commands_gesture.cpp): whether the timeline
   // or the library holds one with the button down (a clip move, an edge
-  // trim, a roll, slip or slide, a drag from the library); the selection as
-  // a press on a clip finds it, before the press changes it; and Escape's
-  // end of a held gesture, which edits nothing, drops nothing, takes its
-  // feedback off the lanes and the player, and puts that selection back.
+  // trim, a roll, slip or slide, a drag from the library, or one that a view
+  // keeps itself and announces: a marquee, a fade knob's or a keyframe
+  // mark's drag, a transform drag in the player); the selection as a press
+  // finds it, before the press changes it; and Escape's end of a held
+  // gesture, which edits nothing, drops nothing, takes its feedback off the
+  // lanes and the player, and puts that selection back.
   Q_INVOKABLE bool gesture_held() const;
   Q_INVOKABLE void note_press_selection();
+  // A view's own gesture begins or ends (its release, or its press
+  // giving up); Escape meanwhile sends view_gesture_cancelled.
+  Q_INVOKABLE void hold_view_gesture(bool held);
   Q_INVOKABLE void cancel_gesture();
   // Keeps the selection to clips that still exist after a new projection.
   Q_INVOKABLE void prune_selection();
@@ -220,6 +225,9 @@ class EditorCommands final : public QObject {
   // Detach audio was asked for `picture` (the selected clip): the timeline
   // scrolls to the sound it makes once a projection shows it.
   void audio_detaching(const QString& picture);
+  // Escape ended the gesture a view holds: the view drops it as its
+  // release would, committing nothing and putting its preview back.
+  void view_gesture_cancelled();
 
  private:
   int now_ms() const;
@@ -243,6 +251,8 @@ class EditorCommands final : public QObject {
   bool run_ended_ = false;
   // The selection at the last press on a clip, for cancel_gesture.
   records::ClipSelection selection_at_press_;
+  // A view holds a gesture of its own (hold_view_gesture).
+  bool view_gesture_held_ = false;
   // The sound track of each linked sound, by clip id, at note_linked_sounds.
   std::unordered_map<std::string, std::string> sounds_before_;
   // Where each source opened in this project was left: its playhead and marks.

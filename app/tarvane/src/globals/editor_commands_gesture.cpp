@@ -1,8 +1,8 @@
 // EditorCommands' view of the pointer gestures while their button is down,
 // and Escape's end of one: the gesture's record is cleared as its release
-// would clear it, but nothing is committed, so the release that follows
-// finds no gesture and edits nothing, and the pointer's moves until then
-// move nothing.
+// would clear it (a view that keeps its own is told to), but nothing is
+// committed, so the release that follows finds no gesture and edits
+// nothing, and the pointer's moves until then move nothing.
 
 #include "globals/editor_commands.hpp"
 #include "globals/globals.hpp"
@@ -18,8 +18,10 @@ bool EditorCommands::timeline_gesture_held() const {
 }
 
 bool EditorCommands::gesture_held() const {
-  return timeline_gesture_held() || g_.app_state->drag_active();
+  return timeline_gesture_held() || view_gesture_held_ || g_.app_state->drag_active();
 }
+
+void EditorCommands::hold_view_gesture(bool held) { view_gesture_held_ = held; }
 
 void EditorCommands::note_press_selection() {
   const auto& state = *g_.timeline_state;
@@ -31,7 +33,13 @@ void EditorCommands::note_press_selection() {
 void EditorCommands::cancel_gesture() {
   auto& view = *g_.timeline_interaction;
   auto& tools = *g_.timeline_tools;
-  const bool on_timeline = timeline_gesture_held();
+  // A press in the library changed no selection; one on the lanes or the
+  // player may have.
+  const bool selection_pressed = timeline_gesture_held() || view_gesture_held_;
+  if (view_gesture_held_) {
+    view_gesture_held_ = false;
+    emit view_gesture_cancelled();
+  }
   if (!tools.edit_kind().isEmpty()) {
     // The kind first, as the release clears it: the player's side-by-side
     // pictures stop following the travel before it goes back to nothing.
@@ -65,7 +73,7 @@ void EditorCommands::cancel_gesture() {
     app.set_drag_generator_key({});
     app.set_drag_active(false);
   }
-  if (on_timeline) g_.ui_state->set_selection(selection_at_press_);
+  if (selection_pressed) g_.ui_state->set_selection(selection_at_press_);
 }
 
 }  // namespace tarvane::globals

@@ -12,7 +12,7 @@
 #include "editor_driver.hpp"
 
 namespace tarvane::e2e {
-namespace {
+namespace marker_name {
 
 namespace fs = std::filesystem;
 
@@ -74,5 +74,5 @@ TEST(MarkerName, ADoubleClickNamesAMarkerOnTheRulerSavedAndUndoneInOneStep) {
   EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.timeline.markers[0].name")).toString(), QString());
 }
 
-}  // namespace
+}  // namespace marker_name
 }  // namespace tarvane::e2e
