@@ -787,7 +787,7 @@ Window {
             y: root.title_bar_height
             width: parent.width
             height: parent.height - root.title_bar_height
-            active: EditorState.error_message.length > 0
+            active: EditorState.error_message.length > 0 && !EditorState.question_open
             layer_file: Qt.resolvedUrl("../Dialogs/ErrorDialog.qml")
         }
 

@@ -43,6 +43,9 @@ class EditorState final : public tarvane::globals::GlobalBase {
   // no failure; empty for a failure. Any other change of error_message
   // empties it, so a failure that follows a notice is never titled as one.
   TV_PROPERTY(QString, notice_title, {})
+  // One of the editor's question boxes is on screen: the error dialog waits
+  // behind it, its message kept, and shows once the question is answered.
+  TV_STATE(bool, question_open, false)
   // The number of edits refused so far (stopping at the 32-bit limit): a
   // control that showed the value it asked for shows the project's again
   // when it moves. Why the edit was refused is in error_message.

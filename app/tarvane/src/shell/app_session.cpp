@@ -381,6 +381,7 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(
   s->text_field_release_ = std::make_unique<TextFieldRelease>(window);
   window->installEventFilter(s->text_field_release_.get());
   dialogs::set_owner_window(window);
+  dialogs::set_error_dialog_editor(g.editor_state.get());
 
   s->autosave_timer_ = std::make_unique<QTimer>();
   s->autosave_timer_->setInterval(kAutosaveInterval);

@@ -2,12 +2,6 @@
 
 #include "shell/dialogs.hpp"
 
-#include <algorithm>
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <utility>
-
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -16,7 +10,13 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <utility>
 
+#include "globals/editor_state.hpp"
 #include "shell/path_text.hpp"
 #include "shell/window_focus.hpp"
 #include "tarvane/support/utf8.hpp"
@@ -39,6 +39,15 @@ QPointer<QQuickWindow>& owner_window() {
   static QPointer<QQuickWindow> window;
   return window;
 }
+
+QPointer<globals::EditorState>& error_dialog_editor() {
+  static QPointer<globals::EditorState> editor;
+  return editor;
+}
+
+// Set on a question box made but not yet shown: it waits for the error
+// dialog to be dismissed.
+constexpr const char* kWaitingToShow = "tarvane_waiting_to_show";
 
 // Who asks before a save dialog's choice replaces a file: the dialog, about
 // the name it was given, or its caller, about the file it will write.
@@ -133,10 +142,12 @@ QPointer<QMessageBox>& open_question() {
 
 // A question box of the editor's: modal for the whole program, so nothing in
 // the editor's window acts while it asks, and kept above that window by the
-// window system. Once answered the window takes its keys back. Null while
-// another question is still open: asking again then does nothing.
+// window system. Once answered the window takes its keys back, and the error
+// dialog waiting behind it shows. Null while another question is still open
+// or waits to be: asking again then does nothing.
 QMessageBox* new_question(const QString& title, const QString& text) {
-  if (const QMessageBox* asking = open_question(); asking != nullptr && asking->isVisible())
+  if (const QMessageBox* asking = open_question();
+      asking != nullptr && (asking->isVisible() || asking->property(kWaitingToShow).toBool()))
     return nullptr;
   auto* box = new QMessageBox();
   open_question() = box;
@@ -150,7 +161,10 @@ QMessageBox* new_question(const QString& title, const QString& text) {
   box->setWindowTitle(title);
   box->setTextFormat(Qt::PlainText);
   box->setText(text);
-  QObject::connect(box, &QMessageBox::finished, box, [] { return_keys_to_window(owner_window()); });
+  QObject::connect(box, &QMessageBox::finished, box, [] {
+    if (globals::EditorState* editor = error_dialog_editor()) editor->set_question_open(false);
+    return_keys_to_window(owner_window());
+  });
   return box;
 }
 
@@ -173,6 +187,34 @@ void let_answerer_press(QMessageBox* box) {
   });
 }
 
+// Puts the question on screen; the error dialog, should it show or come,
+// waits behind it.
+void show_question(QMessageBox* box) {
+  box->setProperty(kWaitingToShow, false);
+  if (globals::EditorState* editor = error_dialog_editor()) editor->set_question_open(true);
+  let_answerer_press(box);
+  box->show();
+}
+
+// A question nobody asked for (the offer of unsaved work) leaves the error
+// dialog on screen to be read first and comes once it is dismissed.
+void show_question_after_error(QMessageBox* box) {
+  globals::EditorState* editor = error_dialog_editor();
+  if (editor == nullptr || editor->error_message().isEmpty()) {
+    show_question(box);
+    return;
+  }
+  box->setProperty(kWaitingToShow, true);
+  auto waiting = std::make_shared<QMetaObject::Connection>();
+  *waiting =
+      QObject::connect(editor, &globals::EditorState::error_messageChanged, box, [box, waiting] {
+        const globals::EditorState* shown = error_dialog_editor();
+        if (shown != nullptr && !shown->error_message().isEmpty()) return;
+        QObject::disconnect(*waiting);
+        show_question(box);
+      });
+}
+
 // A question whose answer `act` does something that cannot be taken back
 // and whose answer `keep` (the default, also for Escape and a dismissed box)
 // leaves everything as it is; `on_answer` gets true for `act`. False when
@@ -185,12 +227,11 @@ bool ask_before(const QString& title, const QString& text, const QString& act, c
   QPushButton* keeping = box->addButton(keep, QMessageBox::RejectRole);
   box->setDefaultButton(keeping);
   box->setEscapeButton(keeping);
-  let_answerer_press(box);
   QObject::connect(box, &QMessageBox::finished, box,
                    [box, acting, on_answer = std::move(on_answer)](int) {
                      on_answer(box->clickedButton() == acting);
                    });
-  box->show();
+  show_question(box);
   return true;
 }
 
@@ -201,6 +242,8 @@ void answer_file_dialogs_with(FileDialogAnswerer answerer) { file_dialog_answere
 void answer_questions_with(QuestionAnswerer answerer) { question_answerer() = std::move(answerer); }
 
 void set_owner_window(QQuickWindow* window) { owner_window() = window; }
+
+void set_error_dialog_editor(globals::EditorState* editor) { error_dialog_editor() = editor; }
 
 const std::vector<FileFilter>& media_filters() {
   static const std::vector<FileFilter> filters = {
@@ -438,7 +481,6 @@ void ask_about_changed_project(const QString& project_name,
   QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
   box->setDefaultButton(save_as);
   box->setEscapeButton(cancel);
-  let_answerer_press(box);
   QObject::connect(box, &QMessageBox::finished, box,
                    [box, overwrite, save_as, on_answer = std::move(on_answer)](int) {
                      const QAbstractButton* clicked = box->clickedButton();
@@ -446,7 +488,7 @@ void ask_about_changed_project(const QString& project_name,
                                : clicked == save_as ? ChangedProjectAnswer::kSaveAs
                                                     : ChangedProjectAnswer::kCancel);
                    });
-  box->show();
+  show_question(box);
 }
 
 void ask_to_cancel_export(std::function<void(bool)> on_answer) {
@@ -480,7 +522,6 @@ void ask_to_save_changes(const QString& project_name, LeavingFor leaving,
   QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
   box->setDefaultButton(save);
   box->setEscapeButton(cancel);
-  let_answerer_press(box);
   QObject::connect(box, &QMessageBox::finished, box,
                    [box, save, dont_save, on_answer = std::move(on_answer)](int) {
                      const QAbstractButton* clicked = box->clickedButton();
@@ -488,7 +529,7 @@ void ask_to_save_changes(const QString& project_name, LeavingFor leaving,
                                : clicked == dont_save ? SaveChangesAnswer::kDontSave
                                                       : SaveChangesAnswer::kCancel);
                    });
-  box->show();
+  show_question(box);
 }
 
 namespace {
@@ -528,7 +569,6 @@ void ask_about_slot(RestoreCopy restore,
   QPushButton* restoring = box->addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
   QPushButton* discard = box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
   box->setDefaultButton(restoring);
-  let_answerer_press(box);
   // The slot's claim is held until the answer: another editor started
   // meanwhile neither offers nor deletes it. A restore takes it along.
   QObject::connect(
@@ -549,7 +589,7 @@ void ask_about_slot(RestoreCopy restore,
         offered.claim.reset();
         next();
       });
-  box->show();
+  show_question_after_error(box);
 }
 
 }  // namespace

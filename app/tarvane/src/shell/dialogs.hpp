@@ -18,6 +18,10 @@
 #include "shell/command_sender.hpp"
 #include "workers/autosave.hpp"
 
+namespace tarvane::globals {
+class EditorState;
+}
+
 namespace tarvane::shell::dialogs {
 
 struct FileFilter {
@@ -50,6 +54,11 @@ void answer_questions_with(QuestionAnswerer answerer);
 // The window the file dialogs belong to: each one stays above it and, once
 // closed, gives the keys back to it. Null (the default) for none. UI thread only.
 void set_owner_window(QQuickWindow* window);
+
+// The editor whose error dialog takes turns with the questions: it waits
+// behind a question on screen, and the offer of unsaved work waits for it to
+// be dismissed. Null (the default) for none. UI thread only.
+void set_error_dialog_editor(globals::EditorState* editor);
 
 [[nodiscard]] const std::vector<FileFilter>& media_filters();
 [[nodiscard]] const FileFilter& project_filter();

@@ -1,7 +1,8 @@
 // The editor's own questions (unsaved changes, recovery) under a window
 // manager: while one asks, the window manager keeps it above the editor's
 // window, nothing in that window acts, and asking again does not open a
-// second one. Once answered, the editor acts on its keys again.
+// second one. Once answered, the editor acts on its keys again. A question
+// and the window's error dialog show one at a time.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "dialog_steps.hpp"
 #include "editor_driver.hpp"
 #include "media_workers/media_fixtures.hpp"
+#include "shell/app.hpp"
 #include "shell/command_sender.hpp"
 #include "workers/autosave.hpp"
 
@@ -98,6 +100,62 @@ TEST(DesktopQuestions, TheRecoveryQuestionHoldsTheStartScreenUntilItIsAnswered) 
   ASSERT_TRUE(QTest::qWaitForWindowActive(editor.window()));
   QTest::keyClick(editor.window(), Qt::Key_N, Qt::ControlModifier);
   EXPECT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+}
+
+// A start with unsaved work to offer back and a damaged project given on the
+// command line: the recovery question and the error dialog come one after
+// the other, whichever comes first, and each is answered in turn.
+TEST(DesktopQuestions, TheRecoveryQuestionAndAFailedOpenAtTheStartShowOneAtATime) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+    GTEST_SKIP() << "needs an X display";
+  const QString title = QStringLiteral("Restore unsaved work?");
+  for (const bool question_first : {true, false}) {
+    SCOPED_TRACE(question_first ? "the question first" : "the error first");
+    TempHome home("desktop-recovery-and-error");
+    const fs::path slot = workers::autosave::dir() / "unsaved-1.tarvane";
+    fs::create_directories(slot.parent_path());
+    { std::ofstream(slot) << "{}"; }
+    ASSERT_TRUE(workers::autosave::write_meta(slot, std::nullopt).has_value());
+    const fs::path damaged = home.path() / "damaged.tarvane";
+    { std::ofstream(damaged) << R"({"version": 1, "name": "dam)"; }
+    Editor editor(Unanswered::kLeftOpen);
+    ASSERT_TRUE(editor.started());
+    const auto error_shown = [&] { return layer_open(editor, "ErrorDialogLayer"); };
+    const auto open_damaged = [&] {
+      EXPECT_FALSE(
+          shell::open_start_files(shell::StartFiles{damaged, {}}, editor.session().sender())
+              .empty());
+    };
+
+    QMessageBox* box = nullptr;
+    if (question_first) {
+      box = await_question(editor, title);
+      ASSERT_NE(box, nullptr);
+      open_damaged();
+      ASSERT_TRUE(editor.wait_for(
+          QStringLiteral("EditorState.error_message.startsWith(\"Couldn't open\")")));
+      EXPECT_FALSE(error_shown());
+      press(box, QStringLiteral("Discard"));
+      ASSERT_TRUE(wait_until(error_shown));
+      EXPECT_TRUE(questions(title).empty());
+      ASSERT_TRUE(QTest::qWaitForWindowActive(editor.window()));
+      editor.key(Qt::Key_Return);
+      ASSERT_TRUE(wait_until([&] { return !error_shown(); }));
+    } else {
+      open_damaged();
+      ASSERT_TRUE(wait_until(error_shown));
+      // Well past the moment the question is offered at.
+      EXPECT_FALSE(wait_until([&] { return !questions(title).empty(); }, std::chrono::seconds(2)));
+      editor.click(editor.await_item(QStringLiteral("ok_button")));
+      box = await_question(editor, title);
+      ASSERT_NE(box, nullptr);
+      EXPECT_FALSE(error_shown());
+      press(box, QStringLiteral("Discard"));
+    }
+    ASSERT_TRUE(wait_until([&] { return questions(title).empty(); }));
+    EXPECT_FALSE(fs::exists(slot));
+    EXPECT_FALSE(error_shown());
+  }
 }
 
 }  // namespace
