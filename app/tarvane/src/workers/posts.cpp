@@ -244,8 +244,8 @@ void publish_copied_clips(const UiSink& sink, std::string document) {
 
 void select_pieces(const UiSink& sink, post::SelectPieces pieces) {
   if (pieces.clips.empty()) return;
-  wlog()->info("selecting the pieces of a cut count={}", pieces.clips.size());
-  send(sink, std::move(pieces), "failed to select the pieces of a cut: {}");
+  wlog()->info("selecting the clips an edit made of the selection count={}", pieces.clips.size());
+  send(sink, std::move(pieces), "failed to select the clips an edit made: {}");
 }
 
 }  // namespace tarvane::workers

@@ -222,7 +222,36 @@ void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool
   publish_projection(engine, ctx.sink);
 }
 
-void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magnet, WorkerContext& ctx) {
+namespace {
+
+// Every clip on the timeline, by id.
+std::set<ClipId> clips_of(const models::Project& p) {
+  std::set<ClipId> out;
+  for (const TrackId track_id : p.timeline.order) {
+    if (const models::Track* track = p.timeline.track(track_id)) {
+      for (const models::Clip* clip : track->clips_sorted()) out.insert(clip->id);
+    }
+  }
+  return out;
+}
+
+// The clips not among `before`, in track and timeline order.
+post::SelectPieces clips_added_since(const models::Project& p, const std::set<ClipId>& before) {
+  post::SelectPieces out;
+  for (const TrackId track_id : p.timeline.order) {
+    const models::Track* track = p.timeline.track(track_id);
+    if (track == nullptr) continue;
+    for (const models::Clip* clip : track->clips_sorted()) {
+      if (before.contains(clip->id)) continue;
+      out.clips.push_back(clip->id);
+      out.tracks.push_back(track_id);
+    }
+  }
+  return out;
+}
+
+void place_duplicates(engine::Engine& engine, const cmd::Duplicate& c, bool magnet,
+                      WorkerContext& ctx) {
   if (c.clips.size() == 1) {
     const auto parsed = parse_id(c.clips.front());
     if (!parsed) {
@@ -319,6 +348,17 @@ void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magn
   engine.end_history_group();
   wlog()->info("duplicated clip block count={}", placements.size());
   publish_projection(engine, ctx.sink);
+}
+
+}  // namespace
+
+// The copies become the selection, so that what the user does next (a nudge,
+// Delete, a drag) acts on them and leaves the originals where they were.
+void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magnet,
+                      WorkerContext& ctx) {
+  const std::set<ClipId> before = clips_of(engine.project());
+  place_duplicates(engine, c, magnet, ctx);
+  select_pieces(ctx.sink, clips_added_since(engine.project(), before));
 }
 
 void handle_unlink(engine::Engine& engine, const cmd::Unlink& c, WorkerContext& ctx) {

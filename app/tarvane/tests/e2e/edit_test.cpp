@@ -2,22 +2,25 @@
 // playhead, an edge trim, a ripple delete, a move that snaps to its
 // neighbour, a linked pair moved as one, and a marker; each step undone and
 // redone. After every change the clips the lanes draw, the player's frame
-// and the inspector's body follow the project.
+// and the inspector's body follow the project. Ctrl+D selects the copies it
+// places, so the nudge, Delete or drag that follows acts on them.
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
-
-#include <QStringList>
 #include <nlohmann/json.hpp>
 
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
 #include "globals/frame_view.hpp"
 #include "media_workers/media_fixtures.hpp"
+#include "tarvane/models/id_counters.hpp"
+#include "tarvane/models/persist.hpp"
+#include "tarvane/models/project.hpp"
 
 namespace tarvane::e2e {
 namespace {
@@ -412,6 +415,86 @@ TEST_F(EditScenario, ATrimKeepsTheTransitionAndLeavesNoControlOutsideTheClipAndA
   EXPECT_TRUE(editor_.wait_for(clip_expr(pasted) + QStringLiteral(".kf_position.length === 2")));
   EXPECT_EQ(editor_.eval(clip_expr(pasted) + QStringLiteral(".position_x")).toDouble(),
             editor_.eval(red_clip + QStringLiteral(".position_x")).toDouble());
+}
+
+// Every clip id of the timeline, sorted, joined by commas.
+const QString kEveryClipId = QStringLiteral(
+    "(() => { const t = EditorState.project.timeline.tracks; let ids = [];"
+    " for (let i = 0; i < t.count; ++i) for (let j = 0; j < t.get(i).clips.count; ++j)"
+    " ids.push(t.get(i).clips.get(j).id); return ids.sort().join(','); })()");
+const QString kSelectedIds =
+    QStringLiteral("TimelineState.selected_clips.slice().sort().join(',')");
+
+struct DuplicateCase {
+  const char* name;
+  int pictures;     // one second each, one after the other on V1, all selected
+  bool with_sound;  // the first picture's sound on A1, linked to it
+};
+
+TEST(DuplicateSelection, TheCopiesBecomeTheSelection) {
+  const DuplicateCase cases[] = {
+      {"one clip", 1, false},
+      {"two clips", 2, false},
+      {"a linked picture and sound", 1, true},
+  };
+  for (const DuplicateCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome home("duplicate-selection");
+    const models::Rational rate{25, 1};
+    models::Project p = models::Project::new_("copies", rate);
+    models::MediaSource m;
+    m.id = models::next_media_id();
+    m.path = workers::testing::media().video;
+    m.width = 160;
+    m.height = 90;
+    m.frame_rate = rate;
+    m.duration = {25, rate};
+    m.has_audio = true;
+    const models::MediaId media = p.insert_media(m);
+    const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+    const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
+    const models::TimeRange second{{0, rate}, {25, rate}};
+    QStringList pictures;
+    for (int i = 0; i < c.pictures; ++i) {
+      const auto picture = p.add_clip(v1, media, second, {25 * i, rate});
+      ASSERT_TRUE(picture.has_value());
+      pictures.push_back(QString::number(picture->value));
+    }
+    if (c.with_sound) {
+      const auto sound = p.add_clip(a1, media, second, {0, rate});
+      ASSERT_TRUE(sound.has_value());
+      const std::uint64_t link = models::next_link_group();
+      p.clip_mut(models::ClipId{pictures.front().toULongLong()})->link = link;
+      p.clip_mut(*sound)->link = link;
+    }
+    const fs::path file = home.path() / "copies.tarvane";
+    ASSERT_TRUE(models::persist::write_project(p, file).has_value());
+
+    Editor editor;
+    ASSERT_TRUE(editor.started());
+    editor.file_answers.push_back(QString::fromStdString(file.string()));
+    editor.key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(editor.wait_for(
+        QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count > 0")));
+    select_on_timeline(editor, pictures.front());
+    for (qsizetype i = 1; i < pictures.size(); ++i)
+      editor.click(clip_item(editor, pictures[i]), std::nullopt, Qt::ShiftModifier);
+    const int count = c.pictures + (c.with_sound ? 1 : 0);
+    ASSERT_TRUE(
+        editor.wait_for(QStringLiteral("TimelineState.selected_clips.length === %1").arg(count)));
+    const QStringList originals = editor.eval(kEveryClipId).toString().split(QLatin1Char(','));
+
+    editor.key(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(
+        editor.wait_for(kEveryClipId + QStringLiteral(".split(',').length === %1").arg(2 * count)));
+    QStringList copies = editor.eval(kEveryClipId).toString().split(QLatin1Char(','));
+    for (const QString& id : originals) copies.removeOne(id);
+    EXPECT_TRUE(editor.wait_for(kSelectedIds +
+                                QStringLiteral(" === '%1'").arg(copies.join(QLatin1Char(',')))))
+        << "selected: " << editor.eval(kSelectedIds).toString().toStdString();
+    EXPECT_TRUE(
+        copies.contains(editor.eval(QStringLiteral("TimelineState.selected_clip")).toString()));
+  }
 }
 
 }  // namespace
