@@ -294,6 +294,25 @@ void Editor::drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers) {
   QCoreApplication::processEvents();
 }
 
+void Editor::press(QPointF at) {
+  settle();
+  QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+  QCoreApplication::processEvents();
+}
+
+void Editor::move(QPointF from, QPointF to, int steps) {
+  for (int i = 1; i <= steps; ++i) {
+    QTest::mouseMove(window(), (from + (to - from) * (static_cast<double>(i) / steps)).toPoint(),
+                     10);
+    QCoreApplication::processEvents();
+  }
+}
+
+void Editor::release(QPointF at) {
+  QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, at.toPoint(), 10);
+  QCoreApplication::processEvents();
+}
+
 void Editor::key(int key, Qt::KeyboardModifiers modifiers) {
   // A native dialog took the focus; a window manager hands it back to the
   // window when the dialog closes, the offscreen platform does not.

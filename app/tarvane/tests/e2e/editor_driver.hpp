@@ -153,6 +153,12 @@ class Editor {
   void double_click(QQuickItem* target, std::optional<QPointF> at = std::nullopt);
   // Press on `from`, move in steps to `to` (both in window coordinates), release.
   void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  // A held left-button drag in its parts, for what a test does while the
+  // button is down (window coordinates): the press (after a settle), the
+  // pointer's moves from `from` to `to` in `steps` even steps, the release.
+  void press(QPointF at);
+  void move(QPointF from, QPointF to, int steps = 8);
+  void release(QPointF at);
   void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   // Types plain ASCII text into whatever has the focus.
   void type(const QString& text);

@@ -68,24 +68,6 @@ class HeldDragEscape : public ::testing::TestWithParam<HeldDrag> {
     return shown;
   }
 
-  void press(QPointF at) {
-    editor_.settle();
-    QTest::mousePress(editor_.window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
-    QCoreApplication::processEvents();
-  }
-  void move(QPointF from, QPointF to) {
-    constexpr int kSteps = 8;
-    for (int i = 1; i <= kSteps; ++i) {
-      QTest::mouseMove(editor_.window(),
-                       (from + (to - from) * (static_cast<double>(i) / kSteps)).toPoint(), 10);
-      QCoreApplication::processEvents();
-    }
-  }
-  void release(QPointF at) {
-    QTest::mouseRelease(editor_.window(), Qt::LeftButton, Qt::NoModifier, at.toPoint(), 10);
-    QCoreApplication::processEvents();
-  }
-
   TempHome home_{"held-drag-escape"};
   Editor editor_;
 };
@@ -141,8 +123,8 @@ TEST_P(HeldDragEscape, CancelsTheDragAndItsReleaseEditsNothing) {
     from = element->mapToScene(QPointF(x, element->height() / 2));
     to = from + QPointF(drag.dx, 0);
   }
-  press(from);
-  move(from, to);
+  editor_.press(from);
+  editor_.move(from, to);
   ASSERT_TRUE(wait_until([&] {
     return shown_layers().contains(QString::fromLatin1(drag.feedback));
   })) << "no "
@@ -156,10 +138,10 @@ TEST_P(HeldDragEscape, CancelsTheDragAndItsReleaseEditsNothing) {
       << "Escape did not put the selection back";
   // On the way the drag went, where its release would still edit.
   const QPointF further = to + QPointF(drag.dx > 0 ? 30 : -30, 0);
-  move(to, further);
+  editor_.move(to, further);
   EXPECT_EQ(shown_layers().join(' ').toStdString(), "")
       << "drawn by the pointer's travel after Escape";
-  release(further);
+  editor_.release(further);
   editor_.settle();
   EXPECT_EQ(js_text(kSelection).toStdString(), selection.toStdString())
       << "the release changed the selection";

@@ -63,24 +63,6 @@ class HeldViewDragEscape : public ::testing::TestWithParam<HeldDrag> {
     return found;
   }
 
-  void press(QPointF at) {
-    editor_.settle();
-    QTest::mousePress(editor_.window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
-    QCoreApplication::processEvents();
-  }
-  void move(QPointF from, QPointF to) {
-    constexpr int kSteps = 8;
-    for (int i = 1; i <= kSteps; ++i) {
-      QTest::mouseMove(editor_.window(),
-                       (from + (to - from) * (static_cast<double>(i) / kSteps)).toPoint(), 10);
-      QCoreApplication::processEvents();
-    }
-  }
-  void release(QPointF at) {
-    QTest::mouseRelease(editor_.window(), Qt::LeftButton, Qt::NoModifier, at.toPoint(), 10);
-    QCoreApplication::processEvents();
-  }
-
   TempHome home_{"held-view-drag-escape"};
   Editor editor_;
 };
@@ -165,8 +147,8 @@ TEST_P(HeldViewDragEscape, EscapeCancelsTheDragAndTheReleaseAfterItEditsNothing)
   const QString before = js_text(kState);
   const qint64 step_before = editor_.eval(QStringLiteral("EditorState.edit_state")).toLongLong();
 
-  press(from);
-  move(from, to);
+  editor_.press(from);
+  editor_.move(from, to);
   const QString live = QString::fromLatin1(drag.live);
   ASSERT_TRUE(wait_until([&] { return editor_.eval(live, pressed_clip).toBool(); }))
       << "the drag shows no change while held: " << drag.live;
@@ -175,11 +157,11 @@ TEST_P(HeldViewDragEscape, EscapeCancelsTheDragAndTheReleaseAfterItEditsNothing)
   if (drag.escape) {
     editor_.key(Qt::Key_Escape);
     EXPECT_EQ(js_text(kState).toStdString(), before.toStdString()) << "as Escape left it";
-    move(to, further);
+    editor_.move(to, further);
     EXPECT_FALSE(editor_.eval(live, pressed_clip).toBool())
         << "the pointer's travel after Escape still drags";
   }
-  release(drag.escape ? further : to);
+  editor_.release(drag.escape ? further : to);
   editor_.settle();
 
   if (drag.escape) {

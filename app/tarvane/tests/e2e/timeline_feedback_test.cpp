@@ -101,22 +101,6 @@ class TimelineFeedback : public ::testing::Test {
     return loader != nullptr ? qvariant_cast<QQuickItem*>(loader->property("item")) : nullptr;
   }
 
-  void press(QPointF at) {
-    editor_.settle();
-    QTest::mousePress(editor_.window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
-    QCoreApplication::processEvents();
-  }
-  void move(QPointF from, QPointF to, int steps) {
-    for (int i = 1; i <= steps; ++i) {
-      QTest::mouseMove(editor_.window(), (from + (to - from) * (static_cast<double>(i) / steps)).toPoint(), 10);
-      QCoreApplication::processEvents();
-    }
-  }
-  void release(QPointF at) {
-    QTest::mouseRelease(editor_.window(), Qt::LeftButton, Qt::NoModifier, at.toPoint(), 10);
-    QCoreApplication::processEvents();
-  }
-
   TempHome home_{"timeline-feedback"};
   Editor editor_;
 };
@@ -144,8 +128,8 @@ TEST_F(TimelineFeedback, ANewTrackIsMadeWhereItsLineShowsIt) {
   const QPointF from = Editor::centre(text);
   // Row 0 to row 3: the lane under the clip's middle, 180 px lower.
   const QPointF to = from + QPointF(0, 180);
-  press(from);
-  move(from, to, 12);
+  editor_.press(from);
+  editor_.move(from, to, 12);
   QQuickItem* line = layer(QStringLiteral("NewTrackLine"));
   ASSERT_NE(line, nullptr) << "no new-track line while the text clip is held over A2";
   EXPECT_NE(layer(QStringLiteral("NewTrackGhost")), nullptr);
@@ -154,7 +138,7 @@ TEST_F(TimelineFeedback, ANewTrackIsMadeWhereItsLineShowsIt) {
   ASSERT_GE(lane, 1);
   const QString above = track_id(lane - 1);
   const QString below = track_id(lane);
-  release(to);
+  editor_.release(to);
 
   const QString text_row = QStringLiteral(
       "(function() { const t = EditorState.project.timeline.tracks;"
@@ -220,8 +204,8 @@ TEST_F(TimelineFeedback, ALibraryDropLandsWhereItsBoxAndChipShowIt) {
 
   const QPointF from = Editor::centre(tile);
   const QPointF to = lane_point(45, 0);
-  press(from);
-  move(from, to, 12);
+  editor_.press(from);
+  editor_.move(from, to, 12);
   QQuickItem* box = layer(QStringLiteral("DropLandingBox"));
   QQuickItem* chip = layer(QStringLiteral("DropTimeChip"));
   ASSERT_NE(box, nullptr);
@@ -230,7 +214,7 @@ TEST_F(TimelineFeedback, ALibraryDropLandsWhereItsBoxAndChipShowIt) {
   EXPECT_EQ(box->property("lane").toInt(), 0);
   EXPECT_EQ(chip->property("text").toString(),
             js_text(QStringLiteral("TimeFormat.format_timecode(%1, 24, 1, false)").arg(shown)));
-  release(to);
+  editor_.release(to);
 
   const QString blue_start = QStringLiteral(
       "(function() { const c = EditorState.project.timeline.tracks.get(0).clips;"
@@ -301,15 +285,15 @@ TEST_F(TimelineFeedback, ASidewaysDragInTheLowestRowInViewKeepsTheClipsTrack) {
   const QPointF from = element->mapToScene(QPointF(element->width() / 2, element->height() - 8));
   ASSERT_GT(from.y(), panel->mapToScene(QPointF(0, view_height - 32)).y()) << "the press is not in the edge zone";
 
-  press(from);
+  editor_.press(from);
   const QPointF to = from + QPointF(70, 0);
-  move(from, to, 14);
+  editor_.move(from, to, 14);
   // Long enough for the edge timer to have scrolled many times.
   (void)wait_until([] { return false; }, std::chrono::milliseconds(300));
   EXPECT_EQ(editor_.eval(QStringLiteral("TimelineInteraction.scroll_y")).toDouble(), scroll)
       << "the lanes scrolled by themselves";
   EXPECT_EQ(layer(QStringLiteral("NewTrackLine")), nullptr) << "a new-track line shows for a sideways drag";
-  release(to);
+  editor_.release(to);
   editor_.settle();
   (void)wait_until([] { return false; }, std::chrono::milliseconds(300));
   EXPECT_EQ(js_text(kTrackKinds), QStringLiteral("2 2 2 2 0 1 1 1"));
@@ -328,12 +312,12 @@ TEST_F(TimelineFeedback, TheFirstDropOnAnEmptyProjectStartsTheMainLaneAtZero) {
   ASSERT_NE(tile, nullptr);
   const QPointF from = Editor::centre(tile);
   const QPointF to = lane_point(4, 0);
-  press(from);
-  move(from, to, 12);
+  editor_.press(from);
+  editor_.move(from, to, 12);
   QQuickItem* box = layer(QStringLiteral("DropLandingBox"));
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->property("start").toInt(), 0) << "the box shows the drop off the lane's start";
-  release(to);
+  editor_.release(to);
   ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 1")));
   EXPECT_EQ(js_text(starts_of(0)), QStringLiteral("0"));
 }
@@ -362,15 +346,15 @@ TEST_F(TimelineFeedback, AClipDroppedBelowTheMainLaneLandsWhereItsBoxShowsIt) {
 
   const QPointF from = Editor::centre(tile);
   const QPointF to = lane_point(150, 1);
-  press(from);
-  move(from, to, 12);
+  editor_.press(from);
+  editor_.move(from, to, 12);
   QQuickItem* box = layer(QStringLiteral("DropLandingBox"));
   ASSERT_NE(box, nullptr);
   const int shown = box->property("start").toInt();
   EXPECT_EQ(box->property("lane").toInt(), 1);
   EXPECT_TRUE(box->property("new_track").toBool());
   EXPECT_GT(shown, 100) << "the box shows the drop at frame " << shown << ", not under the pointer";
-  release(to);
+  editor_.release(to);
 
   ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 2")));
   EXPECT_EQ(track_id(0), v1);
@@ -384,14 +368,14 @@ TEST_F(TimelineFeedback, AClipDroppedBelowTheMainLaneLandsWhereItsBoxShowsIt) {
   ASSERT_NE(element, nullptr);
   const QPointF grab = Editor::centre(element);
   const QPointF dragged = grab + QPointF(40 * zoom(), 0);
-  press(grab);
-  move(grab, dragged, 10);
+  editor_.press(grab);
+  editor_.move(grab, dragged, 10);
   QQuickItem* landing = layer(QStringLiteral("MoveLandingBox"));
   ASSERT_NE(landing, nullptr) << "no landing box for the move";
   const int moved_to = landing->property("start").toInt();
   EXPECT_EQ(landing->property("lane").toInt(), 1);
   EXPECT_GT(moved_to, shown);
-  release(dragged);
+  editor_.release(dragged);
   ASSERT_TRUE(editor_.wait_for(starts_of(1) + QStringLiteral(" === '%1'").arg(moved_to)))
       << "the move of the clip below the main lane was not made";
 
@@ -433,11 +417,11 @@ TEST_F(TimelineFeedback, TheMainLaneKeepsRipplingAfterATrackIsMadeBelowIt) {
   ASSERT_NE(element, nullptr);
   const QPointF from = Editor::centre(element);
   const QPointF to = from + QPointF(length / 3.0 * zoom(), 0);
-  press(from);
-  move(from, to, 10);
+  editor_.press(from);
+  editor_.move(from, to, 10);
   EXPECT_EQ(layer(QStringLiteral("NewTrackLine")), nullptr) << "a sideways drag on V1 shows a new track";
   EXPECT_NE(layer(QStringLiteral("MoveInsertBar")), nullptr) << "V1 takes no magnet insertion";
-  release(to);
+  editor_.release(to);
   editor_.settle();
   (void)wait_until([] { return false; }, std::chrono::milliseconds(300));
   EXPECT_EQ(editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.count")).toInt(), 2);
@@ -472,14 +456,14 @@ TEST_F(TimelineFeedback, ASidewaysDragIntoANeighbourStopsAgainstIt) {
   ASSERT_NE(element, nullptr);
   const QPointF from = Editor::centre(element);
   const QPointF to = from + QPointF((200 - length + 20) * zoom(), 0);
-  press(from);
-  move(from, to, 12);
+  editor_.press(from);
+  editor_.move(from, to, 12);
   QQuickItem* box = layer(QStringLiteral("MoveLandingBox"));
   ASSERT_NE(box, nullptr) << "no landing box on the clip's own row";
   EXPECT_EQ(box->property("lane").toInt(), 0);
   EXPECT_EQ(box->property("start").toInt(), 200 - length) << "the box does not stop against the neighbour";
   EXPECT_EQ(layer(QStringLiteral("NewTrackLine")), nullptr) << "a sideways drag shows a new track";
-  release(to);
+  editor_.release(to);
   ASSERT_TRUE(editor_.wait_for(starts_of(0) + QStringLiteral(" === '%1 200'").arg(200 - length)));
   EXPECT_EQ(editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.count")).toInt(), 1);
 }
@@ -505,17 +489,17 @@ TEST_F(TimelineFeedback, AHesitantLibraryDragStillDrops) {
   QQuickItem* tile = editor_.await_item(QStringLiteral("media_tile"));
   ASSERT_NE(tile, nullptr);
   const QPointF from = Editor::centre(tile);
-  press(from);
+  editor_.press(from);
   QPointF at = from;
   for (const QPointF twitch : {QPointF(1, -2), QPointF(0, -2), QPointF(1, -2), QPointF(-1, -2), QPointF(0, -2),
                                QPointF(1, -2)}) {
-    move(at, at + twitch, 1);
+    editor_.move(at, at + twitch, 1);
     at += twitch;
   }
   EXPECT_TRUE(editor_.eval(QStringLiteral("AppState.drag_active")).toBool());
   const QPointF to = lane_point(200, 0);
-  move(at, to, 12);
-  release(to);
+  editor_.move(at, to, 12);
+  editor_.release(to);
 
   EXPECT_TRUE(editor_.wait_for(clip_count + QStringLiteral(" === 1"))) << "the hesitant drag dropped nothing";
   EXPECT_FALSE(editor_.eval(QStringLiteral("AppState.drag_active")).toBool());
