@@ -1,3 +1,5 @@
+// Whether a file ends before what its index lists; see cut_short.hpp.
+
 #include "cut_short.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Whether the window can have a display; see display.hpp.
+
 #include "cli/display.hpp"
 
 #include <fmt/format.h>
