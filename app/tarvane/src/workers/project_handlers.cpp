@@ -389,17 +389,18 @@ bool handle_open(engine::Engine& engine, const cmd::Open& c, WorkerContext& ctx)
     return false;
   }
   ctx.tl_rate = engine.project().timeline.frame_rate;
-  // The stamp is of the bytes the project came from: a long project's file
-  // is megabytes, and reading it again held up the first picture.
-  hold_project_file(ctx, c.path,
-                    loaded->file_text && !changed_error ? std::optional(stamp_read_project_file(
-                                                              c.path, changed, *loaded->file_text))
-                                                        : std::nullopt);
   wlog()->info("opened project path={} pool={}", c.path.string(), engine.project().media_pool.size());
   announce_project_media(ctx, engine.project());
   // Built here while the window makes its editor, rather than by the window
   // once the post reaches it.
   publish_projection(engine, ctx.sink, true);
+  // The stamp is of the bytes the project came from, hashed while the window
+  // takes the projection: a long project's file is megabytes. Nothing on
+  // this thread looks at the stamp before it is held.
+  hold_project_file(ctx, c.path,
+                    loaded->file_text && !changed_error ? std::optional(stamp_read_project_file(
+                                                              c.path, changed, *loaded->file_text))
+                                                        : std::nullopt);
   ctx.recent_after_picture = c.path;
   bump_session_epoch(ctx);
   // In the new session, whose jobs the change of project leaves running.
