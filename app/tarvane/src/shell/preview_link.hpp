@@ -28,6 +28,7 @@ class GlobalsPoster final : public workers::UiPoster {
   GlobalsPoster(UiBridgePtr bridge, globals::Globals& globals,
                 std::shared_ptr<workers::thumbnails::ThumbnailRequests> thumbnails = nullptr);
   [[nodiscard]] std::expected<void, std::string> post(workers::UiPost message) override;
+  [[nodiscard]] bool window_closed() const override { return bridge_->closed(); }
 
  private:
   struct Targets;

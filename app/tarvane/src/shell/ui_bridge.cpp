@@ -18,6 +18,11 @@ void UiBridge::close() {
   closed_ = true;
 }
 
+bool UiBridge::closed() const {
+  std::lock_guard lock(mutex_);
+  return closed_;
+}
+
 std::string UiBridge::post(std::function<void()> task) {
   std::lock_guard lock(mutex_);
   if (closed_) return "the event loop has already ended";

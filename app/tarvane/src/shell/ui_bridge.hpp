@@ -20,9 +20,11 @@ class UiBridge {
   void close();
   // Empty on success, otherwise the reason of the refusal.
   [[nodiscard]] std::string post(std::function<void()> task);
+  // Whether close() was called.
+  [[nodiscard]] bool closed() const;
 
  private:
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   QObject* target_ = nullptr;
   bool closed_ = false;
 };

@@ -25,7 +25,13 @@ void send(const UiSink& sink, UiPost message, fmt::format_string<std::string_vie
     return;
   }
   if (auto r = sink.poster->post(std::move(message)); !r) {
-    wlog()->error(failure, std::string_view(r.error()));
+    // A shutdown's last posts (the project closed, its autosave) come after
+    // the window has gone: nothing is lost, nobody is there to see them.
+    if (sink.poster->window_closed()) {
+      wlog()->debug(failure, std::string_view(r.error()));
+    } else {
+      wlog()->error(failure, std::string_view(r.error()));
+    }
   }
 }
 

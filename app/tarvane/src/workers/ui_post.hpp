@@ -172,6 +172,9 @@ class UiPoster {
  public:
   virtual ~UiPoster() = default;
   [[nodiscard]] virtual std::expected<void, std::string> post(UiPost message) = 0;
+  // Whether the window's event loop has ended: posts refused then are the
+  // last of a shutdown, not failures.
+  [[nodiscard]] virtual bool window_closed() const { return false; }
 };
 
 }  // namespace tarvane::workers

@@ -1,8 +1,9 @@
 // The real executable stopped from outside while it holds unsaved work: a
 // logout or shutdown (SIGTERM), its terminal closing (SIGHUP), Ctrl+C
 // (SIGINT). The work must be in the autosave slot the next start offers, and
-// the editor must end by the signal, having let go of its locks; started
-// through nohup, it goes on running when its terminal closes.
+// the editor must end by the signal, having let go of its locks and logged
+// no error; started through nohup, it goes on running when its terminal
+// closes.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -155,6 +156,8 @@ TEST_P(StopSignal, KeepsTheUnsavedWorkForTheNextStartAndEndsByTheSignal) {
   ASSERT_TRUE(status) << "still running " << kStopWait.count() << " s after the signal\n"
                       << testing::read_text(log);
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.ends_by) << "wait status " << *status;
+  // A stop from outside is no failure: the log tells of none.
+  EXPECT_FALSE(log_says(log, " ERROR ")) << testing::read_text(log);
 
   // The claims on the slots went with the editor, as when it is closed.
   std::error_code no_folder;
