@@ -340,15 +340,21 @@ ui::TransformEdit place_rotate(const ui::TimelineView& timeline, std::string_vie
 }
 
 ui::TransformEdit place_anchor(const ui::TimelineView& timeline, std::string_view clip_id,
-                               std::int32_t frame, float /*start_x*/, float /*start_y*/, float x,
-                               float y, const ViewGeometry& view) {
+                               std::int32_t frame, float start_x, float start_y, float x, float y,
+                               const ViewGeometry& view) {
   const auto ctx = drag_context(timeline, clip_id, frame, view);
   if (!ctx) return {};
   const LayerPlacement& p = ctx->placement;
   // A layer without area has no point to express in its own fractions.
   if (!(p.width > 0.0f) || !(p.height > 0.0f)) return {};
   const CanvasMap& m = ctx->map;
-  const Vec2 q = m.to_canvas({x, y});
+  // The anchor follows the pointer from where it was grabbed: the handle is
+  // taken anywhere within its reach, and a press beside its centre must not
+  // make it jump there.
+  const Vec2 press = m.to_canvas({start_x, start_y});
+  const Vec2 pointer = m.to_canvas({x, y});
+  const Vec2 q{m.w / 2.0f + ctx->transform.position_x * m.w + (pointer.x - press.x),
+               m.h / 2.0f + ctx->transform.position_y * m.h + (pointer.y - press.y)};
   const Vec2 local = rotate({q.x - p.centre_x, q.y - p.centre_y}, -p.angle);
   ui::TransformEdit edit = edit_from(ctx->transform);
   edit.anchor_x = 0.5f + local.x / p.width;

@@ -74,8 +74,8 @@ struct ViewGeometry {
                                              std::string_view clip_id, std::int32_t frame,
                                              float start_x, float start_y, float x, float y,
                                              const ViewGeometry& view, float snap_deg);
-// Puts the anchor point under (x, y) without moving the layer; the start point
-// is taken for symmetry with the other drags and not used.
+// Moves the anchor point by the pointer's travel from the press (start_x,
+// start_y) to (x, y), without moving the layer.
 [[nodiscard]] ui::TransformEdit place_anchor(const ui::TimelineView& timeline,
                                              std::string_view clip_id, std::int32_t frame,
                                              float start_x, float start_y, float x, float y,

@@ -284,14 +284,36 @@ TEST(NudgeLayerTest, MovesByCanvasPixels) {
   EXPECT_FALSE(nudge_layer(rotated(0), "s", 0, 0, 0).changed);
 }
 
-TEST(PlaceAnchorTest, AnchorUnderThePointerLayerStays) {
-  const auto e = place_anchor(rotated(0), "s", 0, 0, 0, 0, 0, kView);
-  EXPECT_FLOAT_EQ(e.anchor_x, 0);
-  EXPECT_FLOAT_EQ(e.anchor_y, 0);
-  EXPECT_FLOAT_EQ(e.position_x, -0.5f);
-  EXPECT_FLOAT_EQ(e.position_y, -0.5f);
-  EXPECT_TRUE(e.changed);
-  // A layer without area has no anchor to place.
+// The anchor handle (at the view's centre, 480, 270) grabbed on it or
+// beside it moves by the pointer's travel, and the layer stays.
+TEST(PlaceAnchorTest, TheAnchorFollowsThePointerFromWhereItWasGrabbed) {
+  struct Case {
+    float press_x, press_y, x, y;
+    float anchor_x, anchor_y, position_x, position_y;
+    bool changed;
+  };
+  const Case cases[] = {
+      {480, 270, 0, 0, 0, 0, -0.5f, -0.5f, true},
+      // Grabbed 6 px below its centre and moved sideways: it does not jump down.
+      {480, 276, 520, 276, 0.5f + 80.0f / 1920.0f, 0.5f, 80.0f / 1920.0f, 0, true},
+      {488, 262, 8, -8, 0, 0, -0.5f, -0.5f, true},
+      // Pressed beside it and not moved: nothing changes.
+      {485, 274, 485, 274, 0.5f, 0.5f, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "press " << c.press_x << "," << c.press_y << " to " << c.x << "," << c.y);
+    const auto e = place_anchor(rotated(0), "s", 0, c.press_x, c.press_y, c.x, c.y, kView);
+    EXPECT_TRUE(e.valid);
+    EXPECT_NEAR(e.anchor_x, c.anchor_x, 1e-6);
+    EXPECT_NEAR(e.anchor_y, c.anchor_y, 1e-6);
+    EXPECT_NEAR(e.position_x, c.position_x, 1e-6);
+    EXPECT_NEAR(e.position_y, c.position_y, 1e-6);
+    EXPECT_EQ(e.changed, c.changed);
+  }
+}
+
+TEST(PlaceAnchorTest, ALayerWithoutAreaHasNoAnchorToPlace) {
   auto flat = solid("s");
   flat.scale = 0.0f;
   EXPECT_FALSE(place_anchor(timeline({track("v1", 0, {flat})}), "s", 0, 0, 0, 0, 0, kView).valid);
