@@ -104,15 +104,7 @@ Item {
             }
         }
 
-        ToggleChip {
-            id: fill_button
-
-            objectName: "fill_button"
-            x: root.width - width
-            text: "Fill"
-            onClicked: InspectorState.fit_to_canvas(root.framed_clips(), true, TimelineState.playhead)
-        }
-
+        // Declared as they stand, so that Tab reaches Fit before Fill.
         ToggleChip {
             id: fit_button
 
@@ -120,6 +112,15 @@ Item {
             x: fill_button.x - 8 - width
             text: "Fit"
             onClicked: InspectorState.fit_to_canvas(root.framed_clips(), false, TimelineState.playhead)
+        }
+
+        ToggleChip {
+            id: fill_button
+
+            objectName: "fill_button"
+            x: root.width - width
+            text: "Fill"
+            onClicked: InspectorState.fit_to_canvas(root.framed_clips(), true, TimelineState.playhead)
         }
     }
 

@@ -236,6 +236,24 @@ TestCase {
         Screenshots.save(transform, "Inspector/keyframe_toast_" + data.tag.replace(/ /g, "_"))
     }
 
+    // Tab goes through the header's buttons as they stand: Fit, then Fill.
+    function test_tab_reaches_fit_before_fill() {
+        const inspector = make({})
+        const transform = findChild(inspector, "TransformSection")
+        const fit = findChild(transform, "fit_button")
+        const fill = findChild(transform, "fill_button")
+        verify(fit.x < fill.x)
+        // Each chip's stop is its child that takes Tab.
+        const stop = chip => Array.from(chip.children).find(child => child.activeFocusOnTab)
+        const focused = () => inspector.Window.activeFocusItem
+        stop(fit).forceActiveFocus(Qt.TabFocusReason)
+        verify(stop(fit).activeFocus)
+        keyClick(Qt.Key_Tab)
+        verify(focused() === stop(fill), "Tab from Fit went to " + focused() + " in " + (focused() ? focused().parent : ""))
+        keyClick(Qt.Key_Backtab)
+        verify(focused() === stop(fit), "Shift+Tab from Fill went to " + focused())
+    }
+
     // The title keeps 8 px clear of Fit at every inspector width: whole where
     // both fit, elided where the header is narrower (a small screen at 200 %
     // squeezes the inspector below its width; Fit was drawn over the title).
