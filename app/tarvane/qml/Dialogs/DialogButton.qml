@@ -66,7 +66,11 @@ Item {
         }
     }
 
+    // The amber face would hide an amber ring laid over it: for that look
+    // the ring stands outside the face.
     TabStop {
+        outset: root.look === "filled" ? 3 : 0
+        radius: root.look === "filled" ? 5 : 3
         onActivated: root.clicked()
     }
 }

@@ -816,6 +816,49 @@ TestCase {
         compare(AppState.export_dialog_open, false)
     }
 
+    // A dialog's amber main button reached by Tab draws its amber ring
+    // outside its face, where the face would not hide it.
+    function test_a_filled_dialog_button_shows_its_ring_outside_its_face_data() {
+        return [
+            { tag: "Export", opened: "export_dialog_open", layer: "ExportDialogLayer", button: "ExportStartButton" },
+            { tag: "Canvas Done", opened: "canvas_dialog_open", layer: "CanvasDialogLayer", button: "done_button" },
+        ]
+    }
+
+    function test_a_filled_dialog_button_shows_its_ring_outside_its_face(data) {
+        TestGlobals.set(ExportState, "destination", "/home/me/Movies/untitled.mp4")
+        const window = editor_window()
+        AppState[data.opened] = true
+        const layer = slot(window, data.layer)
+        tryVerify(() => layer.activeFocus)
+        const found = findChild(layer.item, data.button)
+        verify(found !== null, data.button)
+        const button = found instanceof Loader ? found.item : found
+        const inside = item => {
+            for (let up = item; up !== null; up = up.parent) {
+                if (up === button)
+                    return true
+            }
+            return false
+        }
+        for (let i = 0; i < 30 && !inside(window.activeFocusItem); ++i)
+            keyClick(Qt.Key_Tab)
+        verify(inside(window.activeFocusItem), "Tab never reached " + data.button)
+        // The ring's stroke lies wholly outside the face, of its own amber.
+        const face = findChild(button, "button_face")
+        const ring = findChild(window.activeFocusItem, "focus_ring")
+        verify(ring !== null && ring.visible, "no ring")
+        const outer = ring.mapToItem(face, 0, 0)
+        const stroke = ring.border.width
+        verify(stroke >= 2)
+        verify(outer.x + stroke <= 0 && outer.y + stroke <= 0, "the ring lies on the face at " + outer)
+        verify(outer.x + ring.width - stroke >= face.width && outer.y + ring.height - stroke >= face.height,
+               "the ring lies on the face")
+        verify(Qt.colorEqual(ring.border.color, face.color))
+        keyClick(Qt.Key_Escape)
+        compare(AppState[data.opened], false)
+    }
+
     function test_keys_without_a_shortcut_pass_on_data() {
         return [
             { tag: "Ctrl+Space", key: Qt.Key_Space, mods: Qt.ControlModifier },
