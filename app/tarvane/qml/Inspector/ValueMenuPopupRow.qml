@@ -2,21 +2,24 @@ import QtQuick
 import Tarvane
 
 // One row of a popup list: gold on a gold tint while it is the chosen value,
-// a faint tint under the pointer, its shortcut (when it has one) at the right
-// in grey. A disabled row is dimmed and takes no click.
+// a faint tint under the pointer or while the list's arrow keys have reached
+// it (a stronger gold tint on the chosen value), its shortcut (when it has
+// one) at the right in grey. A disabled row is dimmed and takes no click.
 Rectangle {
     id: root
 
     property string text
     property string shortcut
     property bool selected: false
+    // Whether the list's arrow keys have reached the row.
+    property bool marked: false
 
     signal chosen
 
     height: 26
     radius: 3
-    color: root.selected ? "#1FD4A017"
-                         : area.containsMouse && root.enabled ? "#10FFFFFF" : "transparent"
+    color: root.selected ? (root.marked ? "#33D4A017" : "#1FD4A017")
+                         : (area.containsMouse || root.marked) && root.enabled ? "#10FFFFFF" : "transparent"
 
     TextLabel {
         objectName: "row_label"

@@ -7,8 +7,11 @@ import Tarvane.Globals
 // that did not fit its row, in row order, as rows of the editor's popup
 // lists. Each row follows its button live (its title, its key, dimmed while
 // the button is disabled, lit while a toggle is on) and a click runs the
-// button's own command and closes the menu. The zoom slider, when it did not
-// fit, is a slider row at the end.
+// button's own command and closes the menu. The keys work it as the window's
+// other menus: Up and Down move a mark over the enabled rows, Return or Space
+// choose the marked one, Escape closes the menu. The zoom slider, when it did
+// not fit, is a slider row at the end, for the pointer (Zoom in and Zoom out
+// are rows of their own).
 Popup {
     id: root
 
@@ -20,6 +23,18 @@ Popup {
     signal zoom_requested(real value)
 
     readonly property real slider_height: root.with_slider ? 32 : 0
+    // The row the arrow keys have reached, -1 before the first.
+    property int marked: -1
+
+    // The next enabled row from `from` in `step`'s direction, or `from`
+    // where there is none.
+    function enabled_row_after(from, step) {
+        for (let at = from + step; at >= 0 && at < root.buttons.length; at += step) {
+            if (root.buttons[at].enabled)
+                return at
+        }
+        return from
+    }
 
     function choose(button) {
         if (!button.enabled)
@@ -61,6 +76,27 @@ Popup {
     }
 
     contentItem: Item {
+        objectName: "menu_keys"
+        focus: true
+
+        Keys.onPressed: event => {
+            event.accepted = false
+            if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
+                return
+            if (event.key === Qt.Key_Down) {
+                root.marked = root.enabled_row_after(root.marked, 1)
+            } else if (event.key === Qt.Key_Up) {
+                root.marked = root.enabled_row_after(root.marked < 0 ? root.buttons.length : root.marked, -1)
+            } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+                if (root.marked >= 0 && root.marked < root.buttons.length)
+                    root.choose(root.buttons[root.marked])
+            } else {
+                // Escape goes on to the menu, which closes on it.
+                return
+            }
+            event.accepted = true
+        }
+
         Repeater {
             model: root.buttons
 
@@ -74,6 +110,7 @@ Popup {
                 x: 8
                 y: 8 + 26 * index
                 width: root.width - 16
+                marked: index === root.marked
                 onChosen: root.choose(modelData)
             }
             // qmllint enable unqualified

@@ -433,6 +433,67 @@ TestCase {
         tryVerify(() => findChild(toolbar, "TimelineToolbarMenu") === null)
     }
 
+    // Reached from the keyboard (Tab to "»", Return), as at 200 % where
+    // Magnet, Snap, Link, Fit and the zoom live there, the menu answers the
+    // keys: Up and Down move over its enabled rows, Return or Space choose
+    // the marked one and close the menu, Escape closes it choosing nothing.
+    // `pick` counts enabled rows from the top (-1 the last); null is none.
+    // The toolbar's width leaves Unlink, dimmed, among the rows.
+    function test_the_keys_work_the_menu_data() {
+        const down = Qt.Key_Down
+        return [
+            {tag: "Down, Return: the first", keys: [down, Qt.Key_Return], pick: 0},
+            {tag: "Down twice, Space: the second", keys: [down, down, Qt.Key_Space], pick: 1},
+            {tag: "Down thrice, Enter: the third", keys: [down, down, down, Qt.Key_Enter], pick: 2},
+            {tag: "Up, Return: the last", keys: [Qt.Key_Up, Qt.Key_Return], pick: -1},
+            {tag: "Down beyond the end stays on the last", keys: Array(20).fill(down).concat([Qt.Key_Return]),
+             pick: -1},
+            {tag: "Up at the top stays on the first", keys: [down, Qt.Key_Up, Qt.Key_Up, Qt.Key_Return], pick: 0},
+            {tag: "Down steps over a dimmed row", past_dimmed: true},
+            {tag: "Return before a mark chooses nothing", keys: [Qt.Key_Return], pick: null, open: true},
+            {tag: "Escape closes", keys: [down, Qt.Key_Escape], pick: null, open: false}
+        ]
+    }
+
+    function test_the_keys_work_the_menu(data) {
+        const toolbar = makeToolbar({width: 700})
+        const overflow = button(toolbar, "overflow_button")
+        const stop = Array.from(overflow.children).find(child => child.activeFocusOnTab)
+        stop.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        const menu = findChild(toolbar, "TimelineToolbarMenu")
+        verify(menu !== null, "Return opened no menu")
+        tryCompare(menu, "opened", true)
+        const rows = menu.buttons
+        const enabled = rows.filter(row => row.enabled)
+        verify(enabled.length >= 3 && enabled.length < rows.length, "the fixture needs a dimmed row")
+        let keys = data.keys
+        let pick = data.pick
+        if (data.past_dimmed) {
+            // Down to the enabled row just below the first dimmed one.
+            const dimmed = rows.findIndex(row => !row.enabled)
+            pick = enabled.findIndex(row => rows.indexOf(row) > dimmed)
+            keys = Array(pick + 1).fill(Qt.Key_Down).concat([Qt.Key_Return])
+        }
+        const chosen = []
+        const watchers = rows.map(row => {
+            const watch = () => chosen.push(row.objectName)
+            row.clicked.connect(watch)
+            return watch
+        })
+        for (const key of keys)
+            keyClick(key)
+        rows.forEach((row, i) => row.clicked.disconnect(watchers[i]))
+        const expected = pick === null ? [] : [enabled[pick < 0 ? enabled.length + pick : pick].objectName]
+        compare(chosen, expected)
+        if (data.open) {
+            compare(menu.opened, true)
+            menu.close()
+        } else {
+            tryVerify(() => findChild(toolbar, "TimelineToolbarMenu") === null)
+        }
+    }
+
     function test_the_zoom_slider_in_the_menu_zooms() {
         const toolbar = makeToolbar({width: 700})
         const menu = open_overflow(toolbar)
