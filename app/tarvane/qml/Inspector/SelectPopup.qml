@@ -11,7 +11,9 @@ import Tarvane
 // stand (whoever supplies them filters by the search text) and always opens
 // scrolled to the top. The list takes the keyboard while it is open, so
 // Escape closes the list alone, not the selection behind it; a searchable
-// list gives it to its search field, so typing filters at once.
+// list gives it to its search field, so typing filters at once. Up and Down
+// move a mark over the options (from the field's value), scrolling it into
+// view; Return or Enter (and Space, without a search field) choose it.
 Popup {
     id: root
 
@@ -21,6 +23,20 @@ Popup {
     readonly property bool searchable: !!(root.field && root.field.searchable)
     readonly property real list_width: Math.fround(root.width - 16)
     readonly property real list_top: root.searchable ? 42 : 8
+    // The option the arrow keys have reached, -1 for none.
+    property int marked: root.options.indexOf(root.field ? root.field.value : "")
+
+    function move_mark(step) {
+        const count = root.options.length
+        if (count === 0)
+            return
+        root.marked = Math.max(Math.min(root.marked < 0 ? 0 : root.marked + step, count - 1), 0)
+        const top = 26 * root.marked
+        if (top < -list_view.viewport_y)
+            list_view.scroll_to_y(top)
+        else if (top + 26 > list_view.height - list_view.viewport_y)
+            list_view.scroll_to_y(top + 26 - list_view.height)
+    }
 
     function choose(text) {
         const field = root.field
@@ -69,6 +85,28 @@ Popup {
     }
 
     Item {
+        objectName: "list_keys"
+        focus: true
+
+        // The search field, while it holds the keys, lets these through.
+        Keys.onPressed: event => {
+            event.accepted = false
+            if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
+                return
+            if (event.key === Qt.Key_Down) {
+                root.move_mark(1)
+            } else if (event.key === Qt.Key_Up) {
+                root.move_mark(-1)
+            } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                       || (event.key === Qt.Key_Space && !root.searchable)) {
+                if (root.marked >= 0 && root.marked < root.options.length)
+                    root.choose(root.options[root.marked])
+            } else {
+                return
+            }
+            event.accepted = true
+        }
+
         Loader {
             id: search_field
 
@@ -111,6 +149,7 @@ Popup {
                     visible: y + height > -list_view.viewport_y && y < list_view.height - list_view.viewport_y
                     width: root.list_width
                     option_text: modelData
+                    marked: index === root.marked
                     selected: root.field ? modelData === root.field.value : modelData === ""
                     onChosen: root.choose(modelData)
                 }

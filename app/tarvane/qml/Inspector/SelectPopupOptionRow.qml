@@ -2,7 +2,8 @@ import QtQuick
 import Tarvane
 
 // One option of a Select's list: gold on a gold tint while it equals the
-// field's value, a faint tint under the pointer otherwise. To assistive
+// field's value, a faint tint under the pointer or while the list's arrow
+// keys have reached it (a stronger gold tint on the value). To assistive
 // technology it is a list item of its text, selected while it is the value,
 // chosen by its press action as by a click.
 Rectangle {
@@ -10,6 +11,8 @@ Rectangle {
 
     property string option_text
     property bool selected: false
+    // Whether the list's arrow keys have reached the option.
+    property bool marked: false
 
     signal chosen
 
@@ -23,7 +26,8 @@ Rectangle {
     height: 26
     radius: 3
     border.width: 0
-    color: root.selected ? "#1FD4A017" : area.containsMouse ? "#10FFFFFF" : "transparent"
+    color: root.selected ? (root.marked ? "#33D4A017" : "#1FD4A017")
+                         : area.containsMouse || root.marked ? "#10FFFFFF" : "transparent"
 
     TextLabel {
         objectName: "option_label"

@@ -8,6 +8,10 @@ import Tarvane.Editor
 // SelectPopup below it; the chosen row comes back through `selected`. The
 // field never changes `value` itself: the section that places it binds
 // `value` to the setting, so the field shows a choice once it is applied.
+// Tab reaches it, and Return, Space, Up or Down then open the list, which
+// takes the arrows and Return (see SelectPopup); the arrows never choose on
+// the closed field, as every choice here is an edit of the clip. When the
+// list closes the keys come back to the field that opened it from them.
 // To assistive technology it is a combo box named by its row ("Font"),
 // whose value is what it shows, expanded while its list is open, that opens
 // the list when pressed.
@@ -24,6 +28,8 @@ ComboBoxItem {
     property string search_text: ""
     // The popup shown for this field, or null.
     property var popup: null
+    // Whether the shown popup was opened while the field had the keys.
+    property bool keys_lent: false
 
     signal selected(string value)
 
@@ -34,10 +40,23 @@ ComboBoxItem {
             console.warn("Select: the option list could not be created")
             return
         }
+        const had_keys = tab_stop.activeFocus
         root.close_popup()
         next.closePolicy = Popup.CloseOnPressOutside | Popup.CloseOnEscape
+        next.closed.connect(() => root.take_keys_back(next))
+        root.keys_lent = had_keys
         next.open()
         root.popup = next
+    }
+
+    // A list closed by Escape or a press outside is gone as well.
+    function take_keys_back(closed) {
+        if (root.popup !== null && root.popup !== closed)
+            return
+        root.popup = null
+        if (root.keys_lent)
+            tab_stop.forceActiveFocus()
+        root.keys_lent = false
     }
 
     function close_popup() {
@@ -104,5 +123,14 @@ ComboBoxItem {
         anchors.fill: parent
         hoverEnabled: true
         onClicked: root.open_popup()
+    }
+
+    TabStop {
+        id: tab_stop
+
+        objectName: "select_keys"
+        onActivated: root.open_popup()
+        Keys.onUpPressed: root.open_popup()
+        Keys.onDownPressed: root.open_popup()
     }
 }

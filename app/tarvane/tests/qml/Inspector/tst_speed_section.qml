@@ -88,6 +88,30 @@ TestCase {
         compare(findChild(section, "rate_select").value, "1x")
     }
 
+    // Speed is set from the keyboard: Tab reaches the Rate drop-down, Return
+    // opens it, Down and Return choose the next rate.
+    function test_the_keys_set_the_rate() {
+        const section = make({})
+        const rate = findChild(section, "rate_select")
+        const within = item => {
+            for (let up = item; up !== null; up = up.parent) {
+                if (up === rate)
+                    return true
+            }
+            return false
+        }
+        for (let i = 0; i < 20 && !within(testCase.Window.window.activeFocusItem); ++i)
+            keyClick(Qt.Key_Tab)
+        verify(within(testCase.Window.window.activeFocusItem), "Tab never reached the rate")
+        keyClick(Qt.Key_Return)
+        verify(rate.popup !== null, "Return opened no list")
+        tryCompare(rate.popup, "opened", true)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Return)
+        compare(calls("set_clip_speed"), [["7", 3, 2, false]])
+        tryCompare(rate, "popup", null)
+    }
+
     function test_reverse_data() {
         return [
             { tag: "2x forwards", speed: 2, reversed: false, sent: ["7", 2, 1, true] },

@@ -88,4 +88,49 @@ TestCase {
         compare(field.popup, null)
         compare(field.value, "1x")
     }
+
+    // Tab reaches the field; Return (or an arrow) opens its list, as a click
+    // does; the arrows move from the value over the options, stopping at the
+    // ends; Return, Enter or Space choose; Escape closes choosing nothing. The
+    // keys come back to the field that had them. `chosen` null is none.
+    function test_the_keys_choose_data() {
+        const down = Qt.Key_Down
+        return [
+            { tag: "Tab, Return, Down, Return: the next", by: Qt.Key_Return, keys: [down, Qt.Key_Return], chosen: "2x" },
+            { tag: "Tab, Down opens; Down, Enter", by: down, keys: [down, Qt.Key_Enter], chosen: "2x" },
+            { tag: "Tab, Space opens; Up, Space: the one before", by: Qt.Key_Space, keys: [Qt.Key_Up, Qt.Key_Space],
+              chosen: "0.5x" },
+            { tag: "a click, Down, Return", by: "click", keys: [down, Qt.Key_Return], chosen: "2x" },
+            { tag: "Down stops at the end", by: Qt.Key_Return, value: "2x", keys: [down, down, Qt.Key_Return],
+              chosen: "2x" },
+            { tag: "Up stops at the top", by: Qt.Key_Return, keys: [Qt.Key_Up, Qt.Key_Up, Qt.Key_Return],
+              chosen: "0.5x" },
+            { tag: "no value: Down reaches the first", by: Qt.Key_Return, value: "", keys: [down, Qt.Key_Return],
+              chosen: "0.5x" },
+            { tag: "Escape chooses nothing", by: Qt.Key_Return, keys: [down, Qt.Key_Escape], chosen: null },
+        ]
+    }
+
+    function test_the_keys_choose(data) {
+        const field = open_select({ value: data.value === undefined ? "1x" : data.value })
+        const stop = findChild(field, "select_keys")
+        if (data.by === "click") {
+            mouseClick(field, 50, 14)
+        } else {
+            keyClick(Qt.Key_Tab)
+            verify(stop.activeFocus, "Tab did not reach the field")
+            verify(findChild(stop, "focus_ring").visible)
+            keyClick(data.by)
+        }
+        const popup = field.popup
+        verify(popup !== null, "the list did not open")
+        tryCompare(popup, "opened", true)
+        for (const key of data.keys)
+            keyClick(key)
+        compare(selectedSpy.count, data.chosen === null ? 0 : 1)
+        if (data.chosen !== null)
+            compare(selectedSpy.signalArguments[0][0], data.chosen)
+        tryCompare(field, "popup", null)
+        compare(stop.activeFocus, data.by !== "click")
+    }
 }
