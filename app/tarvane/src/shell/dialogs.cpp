@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -140,11 +141,39 @@ QPointer<QMessageBox>& open_question() {
   return box;
 }
 
+// Closing a question that has no button for leaving it unanswered (the
+// recovery question has Restore and Discard) dismisses it. The toolkit
+// ignores Escape, the title bar's close button, Alt+F4 and a stop's quit on
+// such a box, which then held the whole program until a button was pressed.
+// A box with a Cancel button is closed through that button, as before.
+class ClosingDismisses : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (box == nullptr || box->escapeButton() != nullptr || !closes(*event))
+      return QObject::eventFilter(watched, event);
+    event->accept();
+    box->reject();
+    return true;
+  }
+
+ private:
+  static bool closes(QEvent& event) {
+    if (event.type() == QEvent::Close) return true;
+    return event.type() == QEvent::KeyPress &&
+           static_cast<QKeyEvent&>(event).matches(QKeySequence::Cancel);
+  }
+};
+
 // A question box of the editor's: modal for the whole program, so nothing in
 // the editor's window acts while it asks, and kept above that window by the
 // window system. Once answered the window takes its keys back, and the error
-// dialog waiting behind it shows. Null while another question is still open
-// or waits to be: asking again then does nothing.
+// dialog waiting behind it shows; closed, it is answered as by its Cancel
+// button, or dismissed when it has none. Null while another question is
+// still open or waits to be: asking again then does nothing.
 QMessageBox* new_question(const QString& title, const QString& text) {
   if (const QMessageBox* asking = open_question();
       asking != nullptr && (asking->isVisible() || asking->property(kWaitingToShow).toBool()))
@@ -161,6 +190,7 @@ QMessageBox* new_question(const QString& title, const QString& text) {
   box->setWindowTitle(title);
   box->setTextFormat(Qt::PlainText);
   box->setText(text);
+  box->installEventFilter(new ClosingDismisses(box));
   QObject::connect(box, &QMessageBox::finished, box, [] {
     if (globals::EditorState* editor = error_dialog_editor()) editor->set_question_open(false);
     return_keys_to_window(owner_window());

@@ -2,23 +2,30 @@
 // manager: while one asks, the window manager keeps it above the editor's
 // window, nothing in that window acts, and asking again does not open a
 // second one. Once answered, the editor acts on its keys again. A question
-// and the window's error dialog show one at a time.
+// and the window's error dialog show one at a time. The recovery question
+// closed without an answer leaves its slot for the next offer.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
+#include <cstdint>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "dialog_steps.hpp"
 #include "editor_driver.hpp"
 #include "media_workers/media_fixtures.hpp"
 #include "shell/app.hpp"
 #include "shell/command_sender.hpp"
+#include "shell/dialogs.hpp"
 #include "workers/autosave.hpp"
+#include "x_desktop.hpp"
 
 namespace tarvane::e2e {
 namespace {
@@ -94,6 +101,75 @@ TEST(DesktopQuestions, TheRecoveryQuestionHoldsTheStartScreenUntilItIsAnswered) 
   EXPECT_TRUE(editor.eval(QStringLiteral("AppState.show_home")).toBool());
   EXPECT_EQ(questions(title).size(), 1u);
 
+  press(box, QStringLiteral("Discard"));
+  ASSERT_TRUE(wait_until([&] { return questions(title).empty(); }));
+  EXPECT_FALSE(fs::exists(slot));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor.window()));
+  QTest::keyClick(editor.window(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+}
+
+// The recovery question closed in each way a person closes a window, with
+// the real keyboard and through the window manager: it goes, its slot and
+// sidecar stay, and the next scan offers the slot again (asked again, for
+// the next way). The window behind then acts on its keys.
+TEST(DesktopQuestions, TheRecoveryQuestionClosedUnansweredLeavesItsSlot) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+    GTEST_SKIP() << "needs an X display";
+  TempHome home("desktop-recovery-closed");
+  const fs::path slot = workers::autosave::dir() / "unsaved-1.tarvane";
+  fs::create_directories(slot.parent_path());
+  { std::ofstream(slot) << "{}"; }
+  ASSERT_TRUE(workers::autosave::write_meta(slot, std::nullopt).has_value());
+  Editor editor(Unanswered::kLeftOpen);
+  ASSERT_TRUE(editor.started());
+  const QString title = QStringLiteral("Restore unsaved work?");
+  const shell::dialogs::RestoreCopy restore = [](workers::autosave::Candidate,
+                                                 std::function<void()>) {
+    ADD_FAILURE() << "restored without Restore";
+  };
+  // X keysyms.
+  constexpr std::uint32_t kEscape = 0xff1b;
+  constexpr std::uint32_t kLeftAlt = 0xffe9;
+  constexpr std::uint32_t kF4 = 0xffc1;
+  const std::vector<std::pair<const char*, std::function<void(QMessageBox*)>>> ways = {
+      {"Escape", [](QMessageBox*) { x11::tap(kEscape); }},
+      {"a click on its text, then Escape",
+       [](QMessageBox* box) {
+         const auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+         ASSERT_NE(text, nullptr);
+         x11::click_at(text->mapToGlobal(QRectF(text->rect()).center()));
+         x11::tap(kEscape);
+       }},
+      {"Alt+F4",
+       [](QMessageBox*) {
+         x11::key_down(kLeftAlt);
+         x11::tap(kF4);
+         x11::key_up(kLeftAlt);
+       }},
+      {"the title bar's close button", [](QMessageBox* box) { x11::close(*box->windowHandle()); }},
+      // What the quit of a stop (SIGTERM at a logout) sends each window.
+      {"its close event", [](QMessageBox* box) { box->close(); }},
+  };
+  for (const auto& [way, close] : ways) {
+    SCOPED_TRACE(way);
+    QMessageBox* box = await_question(editor, title);
+    ASSERT_NE(box, nullptr);
+    close(box);
+    ASSERT_TRUE(wait_until([&] { return questions(title).empty(); })) << "the question stayed";
+    EXPECT_TRUE(fs::exists(slot));
+    EXPECT_TRUE(fs::exists(workers::autosave::meta_path(slot)));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.window()));
+    EXPECT_TRUE(editor.eval(QStringLiteral("AppState.show_home")).toBool());
+    std::vector<workers::autosave::Candidate> offers =
+        workers::autosave::choose_slots(workers::autosave::dir());
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_EQ(offers.front().slot, slot);
+    shell::dialogs::recovery_dialog(restore, std::move(offers));
+  }
+
+  QMessageBox* box = await_question(editor, title);
+  ASSERT_NE(box, nullptr);
   press(box, QStringLiteral("Discard"));
   ASSERT_TRUE(wait_until([&] { return questions(title).empty(); }));
   EXPECT_FALSE(fs::exists(slot));
