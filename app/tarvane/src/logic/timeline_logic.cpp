@@ -171,6 +171,9 @@ ui::ClipSelection prune_selection(const ui::TimelineView& timeline,
   const std::size_t rows = std::min<std::size_t>(timeline.tracks.size(), kI32Max);
   std::size_t order = 0;
   for (std::size_t r = 0; r < rows && found.size() < selected.size(); ++r) {
+    // A locked track's clips leave the selection, so that no edit of the
+    // selection made before the lock (Delete, Cut, Duplicate) reaches them.
+    if (timeline.tracks[r].locked) continue;
     for (const auto& clip : timeline.tracks[r].clips) {
       ++order;
       if (!selected.contains(clip.id)) continue;

@@ -40,8 +40,9 @@ namespace tarvane::shell {
                                                   std::string_view clip_id, bool linkage);
 
 // What is left of a selection after the project changed: ids of vanished
-// clips are dropped; the preferred clip stays primary when it is still
-// selected, otherwise the topmost, earliest selected clip becomes primary.
+// clips and of clips on locked tracks are dropped; the preferred clip stays
+// primary when it is still selected, otherwise the topmost, earliest
+// selected clip becomes primary.
 [[nodiscard]] ui::ClipSelection prune_selection(const ui::TimelineView& timeline,
                                                 std::span<const std::string> selection,
                                                 std::string_view preferred_clip_id);

@@ -358,13 +358,18 @@ void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick
     if (targets.contains(e.track)) continue;
     // The copied clip's own track when this project has it, else the track
     // at the same place among those of its kind (another project's), else a
-    // new one.
+    // new one. A locked track takes no clip: its copies go to a new track,
+    // as a drop on it does, and a locked main lane is not rippled.
     if (const models::Track* own = engine.project().timeline.track(e.track);
         own != nullptr && own->kind == e.track_kind) {
-      targets[e.track] = e.track;
+      if (!own->locked)
+        targets[e.track] = e.track;
+      else
+        homeless.push_back(&e);
       continue;
     }
-    if (const auto same_place = track_at_place(engine.project(), e.track_kind, e.kind_place)) {
+    if (const auto same_place = track_at_place(engine.project(), e.track_kind, e.kind_place);
+        same_place && !track_locked(engine.project(), *same_place)) {
       targets[e.track] = *same_place;
       continue;
     }

@@ -28,6 +28,14 @@ namespace tarvane::workers {
 [[nodiscard]] std::optional<std::uint64_t> parse_id(std::string_view text);
 // The timeline's main lane (models::Timeline::main_lane).
 [[nodiscard]] std::optional<models::TrackId> main_lane(const models::Project& project);
+// Whether `track` is a locked track of `project`.
+[[nodiscard]] bool track_locked(const models::Project& project, models::TrackId track);
+// The ids of `clips` but those of clips on locked tracks, in their order (an
+// unreadable or unknown id stays, for the edit to say so): a locked track's
+// clips are never changed. Refused, in words naming a clip and its track,
+// when every clip named is on a locked track.
+[[nodiscard]] std::expected<std::vector<std::string>, std::string> unlocked_clips(
+    const models::Project& project, const std::vector<std::string>& clips);
 // Applies one action; the engine error's text on failure.
 [[nodiscard]] std::expected<void, std::string> apply_action(engine::Engine& engine, engine::Action action);
 // A track of `kind` at UI row `row` (0 is the top), named by its kind prefix.
@@ -187,7 +195,7 @@ bool handle_history_step(engine::Engine& engine, HistoryStep step, WorkerContext
 // Closes the gaps of the main lane; the linked partners of the clips it
 // moves go with them, and with `text_follows` the text over the lane after
 // each gap too, but for `staying`. A sound on a locked track that would move
-// refuses it, in words, before anything moves.
+// refuses it, in words, before anything moves; a locked lane stays as it is.
 [[nodiscard]] std::expected<void, std::string> close_lane_gaps(
     engine::Engine& engine, const std::vector<models::ClipId>& staying, bool text_follows);
 // close_lane_gaps for the magnet switched on, the text left where it is.
@@ -195,9 +203,9 @@ bool handle_history_step(engine::Engine& engine, HistoryStep step, WorkerContext
 // back and names the edit as `asked`.
 void pack_main_lane(engine::Engine& engine, const std::vector<models::ClipId>& staying, WorkerContext& ctx,
                     std::string_view asked = "close the gaps of the main track");
-// Switches the magnet (`magnet` is the worker's flag). Switched on over a main
-// lane with gaps, the switch and the packing are one undo step, whose undo
-// switches the magnet off again.
+// Switches the magnet (`magnet` is the worker's flag). Switched on over an
+// unlocked main lane with gaps, the switch and the packing are one undo
+// step, whose undo switches the magnet off again; a locked lane keeps them.
 void handle_toggle_magnet(engine::Engine& engine, bool enabled, bool& magnet, WorkerContext& ctx);
 // Undo or redo, and the magnet's state to the user interface when the step
 // switched it.

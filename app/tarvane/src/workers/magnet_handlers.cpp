@@ -55,7 +55,11 @@ void handle_toggle_magnet(engine::Engine& engine, bool enabled, bool& magnet, Wo
   const bool before = magnet;
   magnet = enabled;
   wlog()->info("main-track magnet toggled enabled={}", enabled);
-  if (!enabled || !main_lane_has_gap(engine.project())) return;
+  // A locked lane keeps its gaps: a locked track's clips stay where they are.
+  const auto lane = main_lane(engine.project());
+  if (!enabled || !lane || track_locked(engine.project(), *lane) ||
+      !main_lane_has_gap(engine.project()))
+    return;
   engine.begin_history_group();
   engine.record_step(std::make_unique<MagnetFlagStep>(magnet, before));
   // Joins the group and closes it; a failed packing rolls the whole group
@@ -68,7 +72,7 @@ std::expected<void, std::string> close_lane_gaps(engine::Engine& engine,
                                                  const std::vector<models::ClipId>& staying,
                                                  bool text_follows) {
   const auto lane = main_lane(engine.project());
-  if (!lane) return {};
+  if (!lane || track_locked(engine.project(), *lane)) return {};
   std::vector<std::pair<std::int64_t, std::int64_t>> clips;
   std::optional<std::int64_t> first_moved;
   std::int64_t end = 0;

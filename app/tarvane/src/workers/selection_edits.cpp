@@ -168,8 +168,17 @@ void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool
     std::int64_t start;
     bool beside_lane = false;
   };
+  // The window's selection loses a track's clips when it is locked; a
+  // delete sent before the lock was seen leaves them where they are.
+  const auto unlocked = unlocked_clips(p, c.clips);
+  if (!unlocked) {
+    wlog()->info("delete refused: {}", unlocked.error());
+    refuse_edit(engine, ctx.sink, c.clips.size() > 1 ? "delete the clips" : "delete the clip",
+                unlocked.error());
+    return;
+  }
   std::vector<Entry> entries;
-  for (const std::string& text : c.clips) {
+  for (const std::string& text : *unlocked) {
     const auto id = parse_id(text);
     if (!id) {
       wlog()->error("delete ignored: unparsable clip id clip={}", text);
@@ -218,7 +227,7 @@ void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool
   for (const Entry& e : entries) tracks.insert(e.track);
   for (TrackId t : tracks) remove_track_if_empty(engine, t);
   engine.end_history_group();
-  wlog()->info("removed clips count={} ripple={}", c.clips.size(), c.ripple);
+  wlog()->info("removed clips count={} ripple={}", entries.size(), c.ripple);
   publish_projection(engine, ctx.sink);
 }
 
@@ -354,10 +363,21 @@ void place_duplicates(engine::Engine& engine, const cmd::Duplicate& c, bool magn
 
 // The copies become the selection, so that what the user does next (a nudge,
 // Delete, a drag) acts on them and leaves the originals where they were.
+// A copy goes beside its clip, on its track: the clips of a locked track,
+// which takes no clip, are left out.
 void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magnet,
                       WorkerContext& ctx) {
+  cmd::Duplicate unlocked = c;
+  if (auto kept = unlocked_clips(engine.project(), c.clips); kept) {
+    unlocked.clips = std::move(*kept);
+  } else {
+    wlog()->info("duplicate refused: {}", kept.error());
+    refuse_edit(engine, ctx.sink, c.clips.size() > 1 ? "duplicate the clips" : "duplicate the clip",
+                kept.error());
+    return;
+  }
   const std::set<ClipId> before = clips_of(engine.project());
-  place_duplicates(engine, c, magnet, ctx);
+  place_duplicates(engine, unlocked, magnet, ctx);
   select_pieces(ctx.sink, clips_added_since(engine.project(), before));
 }
 

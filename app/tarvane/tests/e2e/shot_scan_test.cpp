@@ -161,7 +161,7 @@ TEST(ShotScan, AFileThatCannotBeScannedIsToldOfQuietlyOnceAndNotScannedAgain) {
     // Kept with the project by its next save.
     editor.key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(wait_until(
-        [&] { return bytes_of(project).find("\"shots_failure\"") != std::string::npos; }));
+        [&] { return e2e::bytes_of(project).find("\"shots_failure\"") != std::string::npos; }));
   }
 }
 

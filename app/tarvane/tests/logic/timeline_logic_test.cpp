@@ -52,7 +52,7 @@ struct PruneCase {
 
 class PruneSelectionTest : public ::testing::TestWithParam<PruneCase> {};
 
-TEST_P(PruneSelectionTest, KeepsWhatStillExists) {
+TEST_P(PruneSelectionTest, KeepsWhatStillExistsOnUnlockedTracks) {
   const auto& c = GetParam();
   EXPECT_EQ(prune_selection(selection_fixture(), c.selection, c.preferred), c.expected) << c.name;
 }
@@ -65,8 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"d", "c", "b"},
                                 "a",
                                 {"b", "v1", {"d", "c", "b"}}},
-                      PruneCase{
-                          "repeated ids once", {"c", "c", "d"}, "", {"c", "a1", {"c", "d"}}}));
+                      PruneCase{"repeated ids once", {"c", "c", "d"}, "", {"c", "a1", {"c", "d"}}},
+                      PruneCase{"a locked track's clip leaves, even the preferred one",
+                                {"f", "b"},
+                                "f",
+                                {"b", "v1", {"b"}}}));
 
 struct MarqueeCase {
   const char* name;

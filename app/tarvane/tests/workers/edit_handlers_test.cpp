@@ -374,6 +374,56 @@ TEST_F(EditHandlersTest, DeleteRipplesTheMainLaneAndRemovesEmptiedTracks) {
   EXPECT_EQ(undo_depth(), depth + 1);
 }
 
+// Delete and Duplicate that name a clip of a locked track (the window's
+// selection loses them at the lock, a command sent before it does not) leave
+// it where it is, the locked main lane with it, and edit the others; named
+// alone, they are refused in words and nothing changes.
+TEST_F(EditHandlersTest, DeleteAndDuplicateLeaveALockedTracksClipsOut) {
+  const auto main = add_track();
+  const auto side = add_track();
+  const auto media = add_media();
+  const auto m = add_clip(main, media, 10, 10);
+  const auto s = add_clip(side, media, 0, 10);
+  run(cmd::SetTrackFlag{id(main), true, cmd::TrackFlag::Locked});
+  // The clip is named by its file, whose name the fixture numbers.
+  const std::string locked = "\" is on track track, which is locked; unlock it.";
+  const struct {
+    const char* name;
+    PreviewCommand command;
+    std::string asked;             // empty: edited, not refused
+    std::size_t side_clips_after;  // on the unlocked track
+  } cases[] = {
+      {"delete", cmd::DeleteClips{{id(m)}}, "Couldn't delete the clip: \"", 1},
+      {"duplicate", cmd::Duplicate{{id(m)}}, "Couldn't duplicate the clip: \"", 1},
+      {"ripple delete beside an unlocked clip", cmd::DeleteClips{{id(s), id(m)}, {}, true}, "", 0},
+      {"duplicate beside an unlocked clip", cmd::Duplicate{{id(s), id(m)}}, "", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    poster->clear();
+    const auto before = engine->project();
+    const auto depth = undo_depth();
+    run(c.command);
+    const auto said = poster->all<post::EditRefused>();
+    ASSERT_NE(engine->project().clip(m), nullptr) << "the locked track's clip is gone";
+    EXPECT_EQ(span(m), (std::pair<std::int64_t, std::int64_t>{10, 20}));
+    EXPECT_EQ(engine->project().timeline.track(main)->clips.size(), 1u);
+    const models::Track* side_track = engine->project().timeline.track(side);
+    EXPECT_EQ(side_track != nullptr ? side_track->clips.size() : 0u, c.side_clips_after);
+    if (c.asked.empty()) {
+      EXPECT_TRUE(said.empty()) << said[0].message;
+      EXPECT_EQ(undo_depth(), depth + 1);
+      ASSERT_TRUE(engine->undo());
+    } else {
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_TRUE(said[0].message.starts_with(c.asked) && said[0].message.ends_with(locked))
+          << said[0].message;
+      EXPECT_EQ(undo_depth(), depth);
+    }
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+  }
+}
+
 TEST_F(EditHandlersTest, DuplicatePlacesCopiesAfterTheOriginals) {
   const auto main = add_track();
   const auto side = add_track();

@@ -1,0 +1,37 @@
+// What the handlers ask of locked tracks before an edit: a locked track
+// takes no clip and keeps its clips where they are, so an edit of a
+// selection leaves its clips out, and the main lane, locked, stays as it is.
+
+#include <fmt/format.h>
+
+#include "workers/handlers.hpp"
+
+namespace tarvane::workers {
+
+bool track_locked(const models::Project& project, models::TrackId track) {
+  const models::Track* t = project.timeline.track(track);
+  return t != nullptr && t->locked;
+}
+
+std::expected<std::vector<std::string>, std::string> unlocked_clips(
+    const models::Project& project, const std::vector<std::string>& clips) {
+  std::vector<std::string> kept;
+  std::optional<std::pair<models::ClipId, models::TrackId>> locked;
+  for (const std::string& text : clips) {
+    const auto id = parse_id(text);
+    const auto track = id ? project.timeline.contains_clip(models::ClipId{*id}) : std::nullopt;
+    if (track && track_locked(project, *track)) {
+      if (!locked) locked.emplace(models::ClipId{*id}, *track);
+      continue;
+    }
+    kept.push_back(text);
+  }
+  if (kept.empty() && locked) {
+    return std::unexpected(
+        fmt::format("ClipId#{} is on track TrackId#{}, which is locked; unlock it",
+                    locked->first.value, locked->second.value));
+  }
+  return kept;
+}
+
+}  // namespace tarvane::workers
