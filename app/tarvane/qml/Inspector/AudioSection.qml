@@ -22,7 +22,13 @@ Item {
         && root.playhead < root.clip.start + root.clip.duration
     // No fade longer than the clip, nor than 10 s.
     readonly property real fade_max: root.clip.duration_num >= 1
-        ? Math.fround(Math.min(root.clip.duration * root.clip.duration_den / root.clip.duration_num, 10)) : 0
+        ? Math.fround(Math.min(root.length_s, 10)) : 0
+    readonly property real length_s: root.clip.duration_num >= 1
+        ? root.clip.duration * root.clip.duration_den / root.clip.duration_num : 0
+    // Nor, together with the other fade, longer than the clip: an edit of one
+    // fade keeps the other and holds this one to what the clip leaves.
+    readonly property real fade_in_max: root.fade_limit(root.clip.fade_out)
+    readonly property real fade_out_max: root.fade_limit(root.clip.fade_in)
     readonly property int beat_count: root.clip.beats.length
     // Offered while another audio track is a voice lane; asked again, like
     // the probe, whenever the project or the selected track changes (a
@@ -32,6 +38,10 @@ Item {
     readonly property int projection_revision: EditorState.projection_revision
     readonly property string selected_track: TimelineState.selected_track
     readonly property real beats_y: root.show_duck_row ? 258 : 216
+
+    function fade_limit(other_fade) {
+        return Math.fround(Math.max(Math.min(root.fade_max, root.length_s - other_fade), 0))
+    }
 
     function refresh_probe() {
         root.probe = InspectorState.sample_audio(root.clip, root.playhead)
@@ -113,7 +123,7 @@ Item {
         width: root.width
         label: "Fade in"
         unit: "s"
-        max: root.fade_max
+        max: root.fade_in_max
         step: 0.1
         decimals: 1
         value: root.clip.fade_in
@@ -126,7 +136,7 @@ Item {
         width: root.width
         label: "Fade out"
         unit: "s"
-        max: root.fade_max
+        max: root.fade_out_max
         step: 0.1
         decimals: 1
         value: root.clip.fade_out

@@ -67,7 +67,7 @@ TestCase {
         const section = make({})
         compare(section.height, 242)
         compare(findChild(section, "volume_row").value, 100)
-        compare(findChild(section, "fade_in_row").max, 4.5)
+        compare(findChild(section, "fade_in_row").max, 4)
         compare(findChild(section, "noise_box").checked, false)
         compare(findChild(section, "beats_button").text, "Detect beats")
         compare(findChild(section, "BeatsClearButton").item, null)
@@ -75,17 +75,45 @@ TestCase {
         compare(findChild(section, "DuckUnderVoiceRow").item, null)
     }
 
+    // Each fade's largest leaves the other fade its part of the clip.
     function test_fade_max_data() {
         return [
-            { tag: "long clip is capped", duration: 600, num: 30, den: 1, max: 10 },
-            { tag: "ntsc", duration: 90, num: 30000, den: 1001, max: Math.fround(3.003) },
-            { tag: "no rate", duration: 90, num: 0, den: 1, max: 0 }
+            { tag: "long clip is capped", duration: 600, num: 30, den: 1, fades: [0.25, 0.5], max: [10, 10] },
+            { tag: "ntsc", duration: 90, num: 30000, den: 1001, fades: [0, 0],
+              max: [Math.fround(3.003), Math.fround(3.003)] },
+            { tag: "no rate", duration: 90, num: 0, den: 1, fades: [0.25, 0.5], max: [0, 0] },
+            { tag: "the other fade takes its part", duration: 135, num: 30, den: 1, fades: [0.25, 0.5],
+              max: [4, 4.25] },
+            { tag: "the other fade takes it all", duration: 75, num: 30, den: 1, fades: [2.5, 0], max: [2.5, 0] }
         ]
     }
 
     function test_fade_max(data) {
-        const section = make({ duration: data.duration, duration_num: data.num, duration_den: data.den })
-        compare(findChild(section, "fade_out_row").max, data.max)
+        const section = make({ duration: data.duration, duration_num: data.num, duration_den: data.den,
+                               fade_in: data.fades[0], fade_out: data.fades[1] })
+        compare([findChild(section, "fade_in_row").max, findChild(section, "fade_out_row").max], data.max)
+    }
+
+    // A 2.5 s clip: a fade typed longer than the other fade leaves is held to
+    // what is left, which is what the edit applies, and the note says so.
+    function test_a_fade_held_by_the_other_fade_data() {
+        return [
+            { tag: "fade out after a 2 s fade in", fades: [2, 0], row: "fade_out_row", text: "2",
+              sent: ["7", 2, 0.5], note: "Largest is 0.5 s" },
+            { tag: "fade out after a fade in of the whole clip", fades: [2.5, 0], row: "fade_out_row", text: "10",
+              sent: ["7", 2.5, 0], note: "Largest is 0 s" },
+            { tag: "fade in before a 2 s fade out", fades: [0, 2], row: "fade_in_row", text: "2",
+              sent: ["7", 0.5, 2], note: "Largest is 0.5 s" },
+            { tag: "a fade that fits", fades: [2, 0], row: "fade_out_row", text: "0.5",
+              sent: ["7", 2, 0.5], note: "" }
+        ]
+    }
+
+    function test_a_fade_held_by_the_other_fade(data) {
+        const section = make({ duration: 75, fade_in: data.fades[0], fade_out: data.fades[1] })
+        commit(section, data.row, data.text)
+        compare(calls("set_clip_fades"), [data.sent])
+        compare(findChild(findChild(section, data.row), "range_note").text, data.note)
     }
 
     function test_volume_edit_data() {
