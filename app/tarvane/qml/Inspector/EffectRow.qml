@@ -36,17 +36,18 @@ Item {
         onClicked: EffectsState.remove_effect(root.clip_id, root.effect_index)
     }
 
+    // Counted, as the effects list counts its effects, so that a row lives
+    // on when its value comes back changed.
     Repeater {
-        model: root.effect.params
+        model: root.effect.params.length
 
         // qmllint disable unqualified
         EffectParamRow {
             required property int index
-            required property var modelData
 
             y: 34 + 36 * index
             width: root.width
-            param: modelData
+            param: root.effect.params[index]
             effect_index: root.effect_index
             clip_id: root.clip_id
         }

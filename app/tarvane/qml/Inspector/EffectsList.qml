@@ -45,16 +45,18 @@ Item {
             }
         }
 
+        // Counted, not handed the list: a list model builds its rows anew
+        // whenever the clip comes back with any value changed, which would
+        // drop what a row shows of the edit just made (a held number's note).
         Repeater {
-            model: root.effects
+            model: root.effects.length
 
             // qmllint disable unqualified
             EffectRow {
                 required property int index
-                required property var modelData
 
                 width: root.width
-                effect: modelData
+                effect: root.effects[index]
                 effect_index: index
                 clip_id: root.clip.id
             }

@@ -481,4 +481,40 @@ TestCase {
         mouseClick(findChild(rows[1], "remove_button"))
         compare(calls(effectsCalls, "remove_effect"), [["7", 1]])
     }
+
+    // Scrolled to the end, a number typed past a row's range is held, the
+    // clip comes back with the held value, and the note under the row shows
+    // inside the view, under the last row too.
+    function test_a_held_effect_value_keeps_its_note_data() {
+        return [
+            { tag: "vignette, above the last row", effect: 0, text: "9", sent: ["7", "amount", 0, 1],
+              note: "Largest is 1" },
+            { tag: "sharpen, the last row", effect: 1, text: "9", sent: ["7", "amount", 1, 3],
+              note: "Largest is 3" }
+        ]
+    }
+
+    function test_a_held_effect_value_keeps_its_note(data) {
+        const effects = () => [
+            { effect_id: "vignette", name: "Vignette", params: [{ label: "Amount", name: "amount", min: 0, max: 1, value: 0.6 }] },
+            { effect_id: "sharpen", name: "Sharpen", params: [{ label: "Amount", name: "amount", min: 0, max: 3, value: 0.5 }] }
+        ]
+        const inspector = make({ effects: effects() })
+        inspector.height = 400
+        const view = findChild(inspector, "scroll_view")
+        view.scroll_to_y(view.flickable.contentHeight)
+        const row = () => Array.from(effect_rows(findChild(inspector, "EffectsList"))[data.effect].children)
+            .filter(child => child.param !== undefined)[0]
+        commit(row(), data.text)
+        compare(calls(effectsCalls, "set_effect_param"), [data.sent])
+        const held = effects()
+        held[data.effect].params[0].value = data.sent[3]
+        inspector.clip = UiRecords.modified(inspector.clip, { effects: held })
+        compare(row().value, data.sent[3])
+        const note = findChild(row(), "range_note")
+        compare(note.text, data.note)
+        verify(note.visible)
+        const place = note.mapToItem(view, 0, 0)
+        verify(place.y >= 0 && place.y + note.height <= view.height, "the note lies outside the view")
+    }
 }
