@@ -856,4 +856,37 @@ TestCase {
         verify(!PreviewState.override_commit_pending)
         mouseRelease(area, 460, 250)
     }
+
+    // An element moved out past the viewport's edge: its outline and pivot
+    // cross are cut at the viewport, wholly outside it or not, and draw
+    // nothing beside it. The view is 960 × 540 px at (10, 50), the element
+    // 240 × 135 px; a position of 1 moves it by the canvas, 960 or 540 px.
+    function test_the_gizmo_stays_in_the_viewport_data() {
+        return [
+            { tag: "the pivot just past the right edge", position: { position_x: 485 / 960 }, pivot: [965, 270] },
+            { tag: "the pivot past the right edge", position: { position_x: 500 / 960 }, pivot: [980, 270] },
+            { tag: "the element wholly below", position: { position_y: 347.5 / 540 }, pivot: [480, 617.5] }
+        ]
+    }
+
+    function test_the_gizmo_stays_in_the_viewport(data) {
+        TestGlobals.set(EditorState, "project", make_project({ rect: data.position }))
+        const player = open_player()
+        const viewport = part(player, "viewport")
+        const outside = (x, y) => x < viewport.x || x >= viewport.x + viewport.width
+            || y < viewport.y || y >= viewport.y + viewport.height
+        const before = grabImage(testCase)
+        select("rect")
+        compare([player.selection_box.anchor_x, player.selection_box.anchor_y], data.pivot)
+        verify(part(player, "pivot_crosshair").active)
+        const after = grabImage(testCase)
+        const drawn = []
+        for (let y = 0; y < testCase.height; ++y) {
+            for (let x = 0; x < testCase.width; ++x) {
+                if (outside(x, y) && !Qt.colorEqual(before.pixel(x, y), after.pixel(x, y)))
+                    drawn.push([x, y])
+            }
+        }
+        compare(drawn.slice(0, 4), [], "the gizmo is drawn outside the viewport")
+    }
 }
