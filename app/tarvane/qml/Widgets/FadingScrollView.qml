@@ -35,8 +35,11 @@ Item {
     property real content_height: 0
     property bool keep_bar_down: false
     property bool keep_bar_across: false
-    readonly property bool cut_down: root.content_height > root.height
     readonly property bool cut_across: root.content_width > root.width
+    // A bottom bar kept drawn lies over the view's last 10 px: the content
+    // scrolls on by as much, so that its end shows above the bar.
+    readonly property real scrolled_height: root.content_height + (root.keep_bar_across && root.cut_across ? 10 : 0)
+    readonly property bool cut_down: root.scrolled_height > root.height
 
     // The scroll position, 0 at the start and negative when scrolled.
     readonly property real viewport_x: -flick.contentX
@@ -186,7 +189,7 @@ Item {
         root.note_scrolled_out()
     }
     onHeightChanged: root.note_scrolled_out()
-    onContent_heightChanged: {
+    onScrolled_heightChanged: {
         root.mark_scrolled()
         root.note_scrolled_out()
     }
@@ -229,7 +232,7 @@ Item {
         anchors.fill: parent
         clip: true
         contentWidth: Math.max(root.content_width, root.width)
-        contentHeight: Math.max(root.content_height, root.height)
+        contentHeight: Math.max(root.scrolled_height, root.height)
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.AutoFlickIfNeeded
 

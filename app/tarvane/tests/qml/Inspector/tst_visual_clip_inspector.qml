@@ -484,12 +484,14 @@ TestCase {
 
     // Scrolled to the end, a number typed past a row's range is held, the
     // clip comes back with the held value, and the note under the row shows
-    // inside the view, under the last row too.
+    // inside the view, under the last row too, also above the bar of a narrow
+    // inspector that scrolls sideways.
     function test_a_held_effect_value_keeps_its_note_data() {
         return [
-            { tag: "vignette, above the last row", effect: 0, text: "9", sent: ["7", "amount", 0, 1],
+            { tag: "vignette, above the last row", width: 400, effect: 0, sent: ["7", "amount", 0, 1],
               note: "Largest is 1" },
-            { tag: "sharpen, the last row", effect: 1, text: "9", sent: ["7", "amount", 1, 3],
+            { tag: "sharpen, the last row", width: 400, effect: 1, sent: ["7", "amount", 1, 3], note: "Largest is 3" },
+            { tag: "the last row of a narrow inspector", width: 178, effect: 1, sent: ["7", "amount", 1, 3],
               note: "Largest is 3" }
         ]
     }
@@ -500,12 +502,13 @@ TestCase {
             { effect_id: "sharpen", name: "Sharpen", params: [{ label: "Amount", name: "amount", min: 0, max: 3, value: 0.5 }] }
         ]
         const inspector = make({ effects: effects() })
+        inspector.width = data.width
         inspector.height = 400
         const view = findChild(inspector, "scroll_view")
         view.scroll_to_y(view.flickable.contentHeight)
         const row = () => Array.from(effect_rows(findChild(inspector, "EffectsList"))[data.effect].children)
             .filter(child => child.param !== undefined)[0]
-        commit(row(), data.text)
+        commit(row(), "9")
         compare(calls(effectsCalls, "set_effect_param"), [data.sent])
         const held = effects()
         held[data.effect].params[0].value = data.sent[3]
@@ -515,6 +518,8 @@ TestCase {
         compare(note.text, data.note)
         verify(note.visible)
         const place = note.mapToItem(view, 0, 0)
-        verify(place.y >= 0 && place.y + note.height <= view.height, "the note lies outside the view")
+        const bar = findChild(view, "horizontal_bar")
+        const end = bar.visible ? bar.y : view.height
+        verify(place.y >= 0 && place.y + note.height <= end, "the note lies outside the view, or under its bar")
     }
 }
