@@ -206,6 +206,10 @@ class EditorCommands final : public QObject {
   // giving up); Escape meanwhile sends view_gesture_cancelled.
   Q_INVOKABLE void hold_view_gesture(bool held);
   Q_INVOKABLE void cancel_gesture();
+  // Every button of the pointer is up and its release delivered: a gesture
+  // still held lost the item that would have ended it, and is dropped as
+  // Escape drops one, the selection left as it is.
+  void end_unreleased_gesture();
   // Keeps the selection to clips that still exist after a new projection.
   Q_INVOKABLE void prune_selection();
   Q_INVOKABLE void undo();
@@ -233,6 +237,8 @@ class EditorCommands final : public QObject {
   int now_ms() const;
   // A clip move, an edge trim, or a roll, slip or slide, its button down.
   bool timeline_gesture_held() const;
+  // Clears a held gesture's record and feedback, committing nothing.
+  void drop_gesture();
   // Scrolls the lanes, when the playhead lies outside them, to show it a
   // little in from the edge it went past.
   void reveal_playhead();

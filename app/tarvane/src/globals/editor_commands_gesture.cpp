@@ -2,7 +2,10 @@
 // and Escape's end of one: the gesture's record is cleared as its release
 // would clear it (a view that keeps its own is told to), but nothing is
 // committed, so the release that follows finds no gesture and edits
-// nothing, and the pointer's moves until then move nothing.
+// nothing, and the pointer's moves until then move nothing. A gesture whose
+// item went while it was held (an edit from elsewhere removed the dragged
+// clip) never hears its release; it is dropped the same way once every
+// button is up.
 
 #include "globals/editor_commands.hpp"
 #include "globals/globals.hpp"
@@ -31,11 +34,22 @@ void EditorCommands::note_press_selection() {
 }
 
 void EditorCommands::cancel_gesture() {
-  auto& view = *g_.timeline_interaction;
-  auto& tools = *g_.timeline_tools;
   // A press in the library changed no selection; one on the lanes or the
   // player may have.
   const bool selection_pressed = timeline_gesture_held() || view_gesture_held_;
+  drop_gesture();
+  if (selection_pressed) g_.ui_state->set_selection(selection_at_press_);
+}
+
+void EditorCommands::end_unreleased_gesture() {
+  // The selection stays as it is now: what the press found may name the
+  // clip that went.
+  if (gesture_held()) drop_gesture();
+}
+
+void EditorCommands::drop_gesture() {
+  auto& view = *g_.timeline_interaction;
+  auto& tools = *g_.timeline_tools;
   if (view_gesture_held_) {
     view_gesture_held_ = false;
     emit view_gesture_cancelled();
@@ -73,7 +87,6 @@ void EditorCommands::cancel_gesture() {
     app.set_drag_generator_key({});
     app.set_drag_active(false);
   }
-  if (selection_pressed) g_.ui_state->set_selection(selection_at_press_);
 }
 
 }  // namespace tarvane::globals

@@ -132,8 +132,13 @@ KeyRoute route_key(const KeyPress& key, const WindowModes& modes) {
   // Shift or Alt may still be held from the press that began the gesture.
   if (modes.gesture_held && !ctrl && key.code == key_code::escape)
     return act(KeyAction::cancel_gesture);
-  if (ctrl) return ctrl_shortcut(key);
-  return plain_key(key);
+  const KeyRoute route = ctrl ? ctrl_shortcut(key) : plain_key(key);
+  // The held gesture's release makes its edit: a shortcut meanwhile would
+  // edit the project under it (delete or split the dragged clip, undo the
+  // edit before) and leave the gesture to a clip that may be gone. Keys
+  // that are no shortcut, Shift and Alt among them, still go on.
+  if (modes.gesture_held && route.action != KeyAction::reject) return act(KeyAction::swallow);
+  return route;
 }
 
 std::string_view action_name(KeyAction action) {

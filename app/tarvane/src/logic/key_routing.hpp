@@ -3,9 +3,10 @@
 // states come first and swallow every key (acting only on Escape, for some
 // also on Enter, and on the start screen on Ctrl+N and Ctrl+O), except that
 // on the start screen and in the dialogs Tab and Shift+Tab go on to move
-// between their controls; then Escape ends a gesture the pointer holds;
-// then the editor's Ctrl shortcuts; then its plain keys (where Tab goes on
-// as well, to move between the editor's controls).
+// between their controls; then Escape ends a gesture the pointer holds,
+// and while one is held no other shortcut acts; then the editor's Ctrl
+// shortcuts; then its plain keys (where Tab goes on as well, to move
+// between the editor's controls).
 // "Ctrl" is the control or the meta key. Keys are single code points:
 // letters as typed, the special keys as the fixed codes below.
 

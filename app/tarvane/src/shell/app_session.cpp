@@ -38,6 +38,7 @@
 #include "shell/ui_bridge.hpp"
 #include "shell/window_renderer.hpp"
 #include "runtime/runtime.hpp"
+#include "shell/unreleased_gesture.hpp"
 #include "shell/window_focus.hpp"
 #include "tarvane/cache/cache_paths.hpp"
 #include "tarvane/support/log.hpp"
@@ -380,6 +381,9 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(
   window->installEventFilter(s->close_filter_.get());
   s->text_field_release_ = std::make_unique<TextFieldRelease>(window);
   window->installEventFilter(s->text_field_release_.get());
+  s->unreleased_gesture_end_ =
+      std::make_unique<UnreleasedGestureEnd>(window, g.editor_commands.get());
+  window->installEventFilter(s->unreleased_gesture_end_.get());
   dialogs::set_owner_window(window);
   dialogs::set_error_dialog_editor(g.editor_state.get());
 

@@ -33,6 +33,7 @@ class PreviewWorker;
 class UiBridge;
 class CloseFilter;
 class TextFieldRelease;
+class UnreleasedGestureEnd;
 
 class AppSession {
  public:
@@ -98,6 +99,7 @@ class AppSession {
   std::unique_ptr<AssistantWorker> assistant_;
   std::unique_ptr<CloseFilter> close_filter_;
   std::unique_ptr<TextFieldRelease> text_field_release_;
+  std::unique_ptr<UnreleasedGestureEnd> unreleased_gesture_end_;
   std::unique_ptr<QTimer> autosave_timer_;
   std::unique_ptr<QTimer> missing_media_timer_;
   std::jthread font_warmup_;

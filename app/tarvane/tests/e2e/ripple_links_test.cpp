@@ -22,7 +22,7 @@
 #include "tarvane/models/persist.hpp"
 #include "tarvane/models/project.hpp"
 
-namespace tarvane::e2e {
+namespace tarvane::e2e::ripple_links {
 namespace {
 
 namespace fs = std::filesystem;
@@ -168,4 +168,4 @@ TEST(RippleLinks, APasteBeforeAnAnswerMovesEveryLaterSoundWithItsPictureOrIsRefu
 }
 
 }  // namespace
-}  // namespace tarvane::e2e
+}  // namespace tarvane::e2e::ripple_links

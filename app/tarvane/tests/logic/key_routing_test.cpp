@@ -114,7 +114,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a trim alone held: Shift+Escape cancels it", gesture, k::escape, shift,
              act(A::cancel_gesture)},
         Case{"a drag held under an error: Escape clears it first", gesture_under_error, k::escape,
-             none, act(A::clear_error)}));
+             none, act(A::clear_error)},
+        Case{"a drag held: Delete waits", gesture, k::del, none, act(A::swallow)},
+        Case{"a drag held: Shift+Backspace waits", gesture, k::backspace, shift, act(A::swallow)},
+        Case{"a drag held: Ctrl+Z waits", gesture, U'z', ctrl, act(A::swallow)},
+        Case{"a drag held: Ctrl+B waits", gesture, U'b', ctrl, act(A::swallow)},
+        Case{"a drag held: an arrow waits", gesture, k::left, none, act(A::swallow)},
+        Case{"a drag held: a tool's key waits", gesture, U'r', none, act(A::swallow)},
+        Case{"a drag held: Space waits", gesture, k::space, none, act(A::swallow)},
+        Case{"a drag held: a modifier alone goes on", gesture, 0, shift, act(A::reject)},
+        Case{"a drag held: Tab goes on", gesture, k::tab, none, act(A::reject)}));
 
 INSTANTIATE_TEST_SUITE_P(
     CtrlShortcuts, KeyRoutingTest,
