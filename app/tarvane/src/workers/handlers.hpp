@@ -36,6 +36,11 @@ namespace tarvane::workers {
 // when every clip named is on a locked track.
 [[nodiscard]] std::expected<std::vector<std::string>, std::string> unlocked_clips(
     const models::Project& project, const std::vector<std::string>& clips);
+// Why an edit of `clip` made with Link on is refused: a clip linked to it
+// lies on a locked track, which the edit would change too. None when no
+// partner does.
+[[nodiscard]] std::optional<std::string> locked_partner(const engine::Engine& engine,
+                                                        models::ClipId clip);
 // Applies one action; the engine error's text on failure.
 [[nodiscard]] std::expected<void, std::string> apply_action(engine::Engine& engine, engine::Action action);
 // A track of `kind` at UI row `row` (0 is the top), named by its kind prefix.

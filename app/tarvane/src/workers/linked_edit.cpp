@@ -23,6 +23,12 @@ void linked_edit(engine::Engine& engine, std::string_view clip, bool linkage, Wo
   }
   const models::ClipId named{*id};
   // A clip that is missing is left to the engine, which refuses it below.
+  // A partner on a locked track would change with it.
+  if (const auto why = linkage ? locked_partner(engine, named) : std::nullopt) {
+    wlog()->info("{} refused: {} clip_id={}", words.command, *why, named.value);
+    refuse_edit(engine, ctx.sink, words.asked, *why);
+    return;
+  }
   std::vector<models::ClipId> targets = linkage ? link_group(engine, named) : std::vector{named};
   // The main lane's clip first, so that a ripple there makes room for the
   // others when it grows. When it shrinks its ripple moves the later clips'

@@ -34,4 +34,18 @@ std::expected<std::vector<std::string>, std::string> unlocked_clips(
   return kept;
 }
 
+std::optional<std::string> locked_partner(const engine::Engine& engine, models::ClipId clip) {
+  const models::Project& project = engine.project();
+  for (const models::ClipId other : link_group(engine, clip)) {
+    if (other == clip) continue;
+    const auto track = project.timeline.contains_clip(other);
+    const models::Track* t = track ? project.timeline.track(*track) : nullptr;
+    if (t != nullptr && t->locked)
+      return fmt::format(
+          "a linked {} is on track TrackId#{}, which is locked; unlock it or turn Link off",
+          t->kind == models::TrackKind::Audio ? "sound" : "clip", track->value);
+  }
+  return std::nullopt;
+}
+
 }  // namespace tarvane::workers

@@ -238,6 +238,11 @@ void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linka
   };
   std::vector<Entry> list{{clip, start, duration}};
   if (linkage && !c.alone) {
+    if (const auto why = locked_partner(engine, clip)) {
+      wlog()->info("trim refused: {} clip_id={}", *why, clip.value);
+      refuse_edit(engine, ctx.sink, "trim the clip", *why);
+      return;
+    }
     const std::int64_t d_start = start - trimmed->timeline.start.value;
     const std::int64_t d_len = duration - trimmed->timeline.duration.value;
     for (ClipId other : link_group(engine, clip)) {

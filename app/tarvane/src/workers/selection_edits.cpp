@@ -111,6 +111,11 @@ void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, Wor
       group ? later_side_of_cut(engine, *group, c.at_tick, {}) : std::vector<ClipId>{};
   std::vector<ClipId> members;
   if (linkage) {
+    if (const auto why = locked_partner(engine, clip)) {
+      wlog()->info("split refused: {} clip_id={}", *why, clip.value);
+      refuse_edit(engine, ctx.sink, "split the clip", *why);
+      return;
+    }
     for (ClipId id : link_group(engine, clip)) {
       if (strictly_inside(id)) members.push_back(id);
     }

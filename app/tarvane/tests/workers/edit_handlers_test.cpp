@@ -424,6 +424,54 @@ TEST_F(EditHandlersTest, DeleteAndDuplicateLeaveALockedTracksClipsOut) {
   }
 }
 
+// With Link on, an edit of a picture whose linked sound lies on a locked
+// track would change the sound too: it is refused, and nothing changes.
+// With Link off the picture alone is edited.
+TEST_F(EditHandlersTest, AnEditReachingALockedPartnerIsRefused) {
+  const auto pictures = add_track();
+  const auto sounds = add_track();
+  const auto media = add_media();
+  const auto picture = add_clip(pictures, media, 0, 20);
+  const auto sound = add_clip(sounds, media, 0, 20);
+  run(cmd::Link{{id(picture), id(sound)}});
+  run(cmd::SetTrackFlag{id(sounds), true, cmd::TrackFlag::Locked});
+  const struct {
+    const char* name;
+    PreviewCommand command;
+    const char* asked;
+  } cases[] = {
+      {"trim", cmd::TrimClip{id(picture), 0, 12}, "Couldn't trim the clip: "},
+      {"split", cmd::Split{id(picture), 8}, "Couldn't split the clip: "},
+      {"speed", cmd::SetClipSpeed{id(picture), 2, 1}, "Couldn't change the clip's speed: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool linkage : {true, false}) {
+      SCOPED_TRACE(linkage ? "Link on" : "Link off");
+      state.linkage = linkage;
+      poster->clear();
+      const auto before = engine->project();
+      const auto depth = undo_depth();
+      run(c.command);
+      EXPECT_EQ(span(sound), (std::pair<std::int64_t, std::int64_t>{0, 20}));
+      EXPECT_EQ(engine->project().timeline.track(sounds)->clips.size(), 1u);
+      const auto said = poster->all<post::EditRefused>();
+      if (linkage) {
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_TRUE(said[0].message.starts_with(c.asked) &&
+                    said[0].message.find("which is locked") != std::string::npos)
+            << said[0].message;
+        EXPECT_EQ(undo_depth(), depth);
+        EXPECT_EQ(engine->project().timeline, before.timeline);
+      } else {
+        EXPECT_TRUE(said.empty()) << said[0].message;
+        EXPECT_EQ(undo_depth(), depth + 1);
+        ASSERT_TRUE(engine->undo());
+      }
+    }
+  }
+}
+
 TEST_F(EditHandlersTest, DuplicatePlacesCopiesAfterTheOriginals) {
   const auto main = add_track();
   const auto side = add_track();
