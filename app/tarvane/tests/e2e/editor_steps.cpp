@@ -167,6 +167,19 @@ void enter_value(Editor& editor, QQuickItem* row, const QString& text) {
   editor.key(Qt::Key_Return);
 }
 
+QStringList shown_lane_layers(Editor& editor) {
+  editor.settle();
+  QStringList shown;
+  QQuickItem* content = editor.item(QStringLiteral("lanes_content"));
+  if (content == nullptr) return {QStringLiteral("(no lanes)")};
+  for (QQuickItem* child : content->childItems()) {
+    if (child->inherits("QQuickLoader") &&
+        qvariant_cast<QQuickItem*>(child->property("item")) != nullptr)
+      shown.push_back(child->objectName());
+  }
+  return shown;
+}
+
 void scroll_into_view(Editor& editor, QQuickItem* target) {
   ASSERT_NE(target, nullptr);
   QQuickItem* view = target->parentItem();

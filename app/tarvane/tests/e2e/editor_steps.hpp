@@ -90,6 +90,10 @@ void open_category(Editor& editor, const QString& label);
 void drop_from_library(Editor& editor, const QString& category, const QString& tile,
                        QPointF on_lanes);
 
+// The drag feedback the lanes show (their loaders that hold an item), by
+// name, once the window has settled.
+QStringList shown_lane_layers(Editor& editor);
+
 // Wheels the nearest scrolling ancestor of `target` until the item lies
 // inside it.
 void scroll_into_view(Editor& editor, QQuickItem* target);

@@ -51,17 +51,10 @@ class HeldDragEscape : public ::testing::TestWithParam<HeldDrag> {
 
   QString js_text(const QString& expression) { return editor_.eval(expression).toString(); }
 
-  // The feedback layers of the lanes that show something, by name.
+  // The feedback layers of the lanes that show something, and the library
+  // drag's ghost, by name.
   QStringList shown_layers() {
-    editor_.settle();
-    QStringList shown;
-    QQuickItem* content = editor_.item(QStringLiteral("lanes_content"));
-    if (content == nullptr) return {QStringLiteral("(no lanes)")};
-    for (QQuickItem* child : content->childItems()) {
-      if (child->inherits("QQuickLoader") &&
-          qvariant_cast<QQuickItem*>(child->property("item")) != nullptr)
-        shown.push_back(child->objectName());
-    }
+    QStringList shown = shown_lane_layers(editor_);
     QQuickItem* ghost = editor_.item(QStringLiteral("DragGhostLayer"));
     if (ghost != nullptr && ghost->property("active").toBool())
       shown.push_back(ghost->objectName());

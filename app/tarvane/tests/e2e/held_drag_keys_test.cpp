@@ -52,19 +52,7 @@ class HeldDrag : public ::testing::Test {
 
   QString js_text(const QString& expression) { return editor_.eval(expression).toString(); }
 
-  // The drag's feedback on the lanes that shows something, by name.
-  QStringList shown_layers() {
-    editor_.settle();
-    QStringList shown;
-    QQuickItem* content = editor_.item(QStringLiteral("lanes_content"));
-    if (content == nullptr) return {QStringLiteral("(no lanes)")};
-    for (QQuickItem* child : content->childItems()) {
-      if (child->inherits("QQuickLoader") &&
-          qvariant_cast<QQuickItem*>(child->property("item")) != nullptr)
-        shown.push_back(child->objectName());
-    }
-    return shown;
-  }
+  QStringList shown_layers() { return shown_lane_layers(editor_); }
 
   TempHome home_{"held-drag-keys"};
   Editor editor_;

@@ -32,6 +32,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What a crashed session left: an autosave slot of a project never saved,
+// with its sidecar; empty when it cannot be written.
+fs::path plant_unsaved_work() {
+  const fs::path slot = workers::autosave::dir() / "unsaved-1.tarvane";
+  fs::create_directories(slot.parent_path());
+  { std::ofstream(slot) << "{}"; }
+  if (!workers::autosave::write_meta(slot, std::nullopt)) return {};
+  return slot;
+}
+
+// Discard on the recovery question `box`: it goes with its slot, and the
+// window takes its keys again (Ctrl+N leaves the start screen).
+void discard_and_go_on(Editor& editor, QMessageBox* box, const QString& title,
+                       const fs::path& slot) {
+  press(box, QStringLiteral("Discard"));
+  ASSERT_TRUE(wait_until([&] { return questions(title).empty(); }));
+  EXPECT_FALSE(fs::exists(slot));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor.window()));
+  QTest::keyClick(editor.window(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+}
+
 // What a person does on the editor's window behind the question: brings
 // that window forward (a window manager lets it, or gives the focus straight
 // back to the question), clicks `target` and presses `keys`. Then the worker
@@ -85,11 +107,8 @@ TEST(DesktopQuestions, TheRecoveryQuestionHoldsTheStartScreenUntilItIsAnswered) 
   if (QGuiApplication::platformName() != QStringLiteral("xcb"))
     GTEST_SKIP() << "needs an X display";
   TempHome home("desktop-recovery-question");
-  // What a crashed session left.
-  const fs::path slot = workers::autosave::dir() / "unsaved-1.tarvane";
-  fs::create_directories(slot.parent_path());
-  { std::ofstream(slot) << "{}"; }
-  ASSERT_TRUE(workers::autosave::write_meta(slot, std::nullopt).has_value());
+  const fs::path slot = plant_unsaved_work();
+  ASSERT_FALSE(slot.empty());
   Editor editor(Unanswered::kLeftOpen);
   ASSERT_TRUE(editor.started());
   const QString title = QStringLiteral("Restore unsaved work?");
@@ -101,12 +120,7 @@ TEST(DesktopQuestions, TheRecoveryQuestionHoldsTheStartScreenUntilItIsAnswered) 
   EXPECT_TRUE(editor.eval(QStringLiteral("AppState.show_home")).toBool());
   EXPECT_EQ(questions(title).size(), 1u);
 
-  press(box, QStringLiteral("Discard"));
-  ASSERT_TRUE(wait_until([&] { return questions(title).empty(); }));
-  EXPECT_FALSE(fs::exists(slot));
-  ASSERT_TRUE(QTest::qWaitForWindowActive(editor.window()));
-  QTest::keyClick(editor.window(), Qt::Key_N, Qt::ControlModifier);
-  EXPECT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  discard_and_go_on(editor, box, title, slot);
 }
 
 // The recovery question closed in each way a person closes a window, with
@@ -117,10 +131,8 @@ TEST(DesktopQuestions, TheRecoveryQuestionClosedUnansweredLeavesItsSlot) {
   if (QGuiApplication::platformName() != QStringLiteral("xcb"))
     GTEST_SKIP() << "needs an X display";
   TempHome home("desktop-recovery-closed");
-  const fs::path slot = workers::autosave::dir() / "unsaved-1.tarvane";
-  fs::create_directories(slot.parent_path());
-  { std::ofstream(slot) << "{}"; }
-  ASSERT_TRUE(workers::autosave::write_meta(slot, std::nullopt).has_value());
+  const fs::path slot = plant_unsaved_work();
+  ASSERT_FALSE(slot.empty());
   Editor editor(Unanswered::kLeftOpen);
   ASSERT_TRUE(editor.started());
   const QString title = QStringLiteral("Restore unsaved work?");
@@ -170,12 +182,7 @@ TEST(DesktopQuestions, TheRecoveryQuestionClosedUnansweredLeavesItsSlot) {
 
   QMessageBox* box = await_question(editor, title);
   ASSERT_NE(box, nullptr);
-  press(box, QStringLiteral("Discard"));
-  ASSERT_TRUE(wait_until([&] { return questions(title).empty(); }));
-  EXPECT_FALSE(fs::exists(slot));
-  ASSERT_TRUE(QTest::qWaitForWindowActive(editor.window()));
-  QTest::keyClick(editor.window(), Qt::Key_N, Qt::ControlModifier);
-  EXPECT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home")));
+  discard_and_go_on(editor, box, title, slot);
 }
 
 // A start with unsaved work to offer back and a damaged project given on the
