@@ -26,9 +26,13 @@ bool is_updated(const engine::Outcome& out) {
 
 // Moves the partners of `clip` past the end of every track, far enough that
 // a shift by -`room` leaves them there, keeping their places to each other.
-// A failure goes to `failed`.
+// A failure goes to `failed`, a partner on a locked track first of all.
 std::vector<Parked> park_own_partners(engine::Engine& engine, ClipId clip, std::int64_t room,
                                       std::expected<void, std::string>& failed) {
+  if (auto why = locked_partner(engine, clip)) {
+    failed = std::unexpected(std::move(*why));
+    return {};
+  }
   const models::Project& p = engine.project();
   std::vector<Parked> out;
   std::int64_t end = 0;
@@ -43,12 +47,6 @@ std::vector<Parked> park_own_partners(engine::Engine& engine, ClipId clip, std::
   }
   const models::Rational rate = p.timeline.frame_rate;
   for (const Parked& parked : out) {
-    if (const models::Track* t = p.timeline.track(parked.track); t != nullptr && t->locked) {
-      failed = std::unexpected(
-          fmt::format("a linked {} is on track TrackId#{}, which is locked; unlock it or turn Link off",
-                      t->kind == models::TrackKind::Audio ? "sound" : "clip", parked.track.value));
-      break;
-    }
     const std::int64_t at = end + room + (parked.start - first);
     failed = apply_action(engine, MoveClip{parked.clip, parked.track, RationalTime{at, rate}});
     if (!failed) break;
