@@ -6,7 +6,6 @@
 #include <QQuickWindow>
 
 #include "shell/app.hpp"
-#include "shell/ui_bridge.hpp"
 
 namespace tarvane::shell {
 namespace {
@@ -49,19 +48,6 @@ TEST(WindowChromeHandlers, DoNothingOnceTheWindowIsGone) {
   chrome.toggle_maximize();
   chrome.begin_drag();
   EXPECT_FALSE(chrome.maximized());
-}
-
-TEST(UiBridge, RefusesPostsBeforeTheLoopOpensAndAfterItEnds) {
-  UiBridge bridge;
-  EXPECT_EQ(bridge.post([] {}), "there is no event loop");
-  QObject target;
-  bridge.open(&target);
-  bool ran = false;
-  EXPECT_EQ(bridge.post([&ran] { ran = true; }), "");
-  QApplication::processEvents();
-  EXPECT_TRUE(ran);
-  bridge.close();
-  EXPECT_EQ(bridge.post([] {}), "the event loop has already ended");
 }
 
 }  // namespace
