@@ -74,7 +74,11 @@ Item {
         }
     }
 
-    Component.onCompleted: TranscriptPanel.look_for_speech_server()
+    Component.onCompleted: {
+        TranscriptPanel.set_shown(true)
+        TranscriptPanel.look_for_speech_server()
+    }
+    Component.onDestruction: TranscriptPanel.set_shown(false)
     onHas_wordsChanged: if (!root.has_words) TranscriptPanel.look_for_speech_server()
 
     // Holds the keys after a press on the words: Delete and Backspace cut

@@ -3,6 +3,7 @@
 #include "globals/transcript_panel.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "globals/editor_state.hpp"
 #include "globals/timeline_state.hpp"
@@ -40,8 +41,28 @@ TranscriptPanel::TranscriptPanel(TimelineState& timeline, EditorState& editor, Q
 }
 
 void TranscriptPanel::set_played(PlayedWords played) {
+  waiting_played_ = {};
   played_ = std::move(played);
   rebuild();
+}
+
+void TranscriptPanel::set_played_source(std::function<PlayedWords()> make) {
+  if (shown_) {
+    set_played(make());
+    return;
+  }
+  waiting_played_ = std::move(make);
+  stale_ = true;
+}
+
+void TranscriptPanel::set_shown(bool shown) {
+  shown_ = shown;
+  if (!shown_) return;
+  if (auto make = std::exchange(waiting_played_, {})) {
+    set_played(make());
+  } else if (stale_) {
+    rebuild();
+  }
 }
 
 void TranscriptPanel::tv_set_played(const QVariantMap& clips, const QStringList& main_lane,
@@ -78,6 +99,13 @@ void TranscriptPanel::tv_set_played(const QVariantMap& clips, const QStringList&
 void TranscriptPanel::rebuild() {
   const QString selected = timeline_.selected_clip();
   const bool clip = !selected.isEmpty();
+  // What the panel will show, told while it is hidden too.
+  set_source(clip ? QStringLiteral("clip") : QStringLiteral("main_lane"));
+  if (!shown_) {
+    stale_ = true;
+    return;
+  }
+  stale_ = false;
   std::vector<Word> words;
   std::vector<QString> clips;
   bool transcribed = false;
@@ -119,7 +147,6 @@ void TranscriptPanel::rebuild() {
       }
     }
   }
-  set_source(clip ? QStringLiteral("clip") : QStringLiteral("main_lane"));
   set_transcribed(transcribed);
   set_untranscribed(untranscribed);
   clips_ = std::move(clips);

@@ -12,8 +12,8 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
-
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "globals/global_base.hpp"
@@ -67,6 +67,14 @@ class TranscriptPanel final : public tarvane::globals::GlobalBase {
 
   // The played words of a new projection (the shell's side).
   void set_played(PlayedWords played);
+  // The same for a hidden panel, made by `make` once it is shown (the words
+  // of a long project are thousands of clips' worth, and a project opened
+  // shows its lanes sooner without them). The last one given is made.
+  void set_played_source(std::function<PlayedWords()> make);
+  [[nodiscard]] bool shown() const { return shown_; }
+  // Whether the panel is on the screen, from its view: a hidden panel
+  // follows no projection, selection or playhead until it is shown again.
+  Q_INVOKABLE void set_shown(bool shown);
 
   // The word whose span holds timeline frame `frame`, or -1.
   Q_INVOKABLE int word_at(int frame) const;
@@ -141,6 +149,11 @@ class TranscriptPanel final : public tarvane::globals::GlobalBase {
   TimelineState& timeline_;
   EditorState& editor_;
   PlayedWords played_;
+  bool shown_ = false;
+  // What set_played_source gave while the panel was hidden.
+  std::function<PlayedWords()> waiting_played_;
+  // The words shown are not those of played_ and the selection.
+  bool stale_ = false;
   std::vector<Word> words_;
   // The source's clips in timeline order, those that show no word too.
   std::vector<QString> clips_;

@@ -184,12 +184,24 @@ std::expected<void, std::string> GlobalsPoster::post(workers::UiPost message) {
             }
             if (auto* analysis = targets->analysis.upgrade(); analysis != nullptr && m.snapshot.project)
               analysis->set_transcripts(transcripts_of(*m.snapshot.project));
-            // The projection above has sorted the tracks that changed.
-            if (auto* transcript = targets->transcript.upgrade(); transcript != nullptr && m.snapshot.project)
-              transcript->set_played(targets->played_words->build(
-                  m.snapshot.project, [cache = targets->projection_cache.get()](const models::Track& track) {
-                    return cache->sorted_clips(track);
-                  }));
+            if (auto* transcript = targets->transcript.upgrade();
+                transcript != nullptr && m.snapshot.project) {
+              if (transcript->shown()) {
+                // The projection above has sorted the tracks that changed.
+                transcript->set_played(targets->played_words->build(
+                    m.snapshot.project,
+                    [cache = targets->projection_cache.get()](const models::Track& track) {
+                      return cache->sorted_clips(track);
+                    }));
+              } else {
+                // Built when the panel is shown, on tracks it sorts itself:
+                // the cache may be another projection's by then.
+                transcript->set_played_source(
+                    [project = m.snapshot.project, words = targets->played_words] {
+                      return words->build(project);
+                    });
+              }
+            }
           } else if constexpr (std::is_same_v<T, workers::post::RecentProjects>) {
             if (editor == nullptr) return;
             QVariantList rows;

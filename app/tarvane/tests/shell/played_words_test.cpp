@@ -11,6 +11,9 @@
 #include <map>
 #include <sstream>
 
+#include "globals/editor_state.hpp"
+#include "globals/timeline_state.hpp"
+#include "globals/transcript_panel.hpp"
 #include "tarvane/models/multicam.hpp"
 #include "workers/projection.hpp"
 
@@ -326,6 +329,46 @@ TEST(PlayedWords, WordsBuiltBesideEachProjectionAreTheWordsBuiltAfresh) {
     edit();
     step(name);
   }
+}
+
+// The panel's words are made only while it is on the screen: those given
+// while it is hidden wait, and the last of them is made when it is shown.
+TEST(TranscriptPanelWords, AreMadeWhenThePanelIsShown) {
+  TimelineState timeline;
+  EditorState editor;
+  TranscriptPanel panel(timeline, editor);
+  int made = 0;
+  const auto lane_of = [&made](int count) {
+    return [&made, count] {
+      ++made;
+      auto lane = std::make_shared<TrackWords>();
+      ClipWords clip{QStringLiteral("7"), {}};
+      for (int i = 0; i < count; ++i)
+        clip.words.push_back({QStringLiteral("w%1").arg(i), i * 24, i * 24 + 12});
+      lane->in_order.push_back(1);
+      lane->clips.emplace(1, std::move(clip));
+      PlayedWords played;
+      played.tracks.push_back(lane);
+      played.main_lane = lane;
+      played.fps_num = 24;
+      return played;
+    };
+  };
+  panel.set_played_source(lane_of(2));
+  panel.set_played_source(lane_of(3));
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(panel.word_count(), 0);
+  panel.set_shown(true);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(panel.word_count(), 3);
+  panel.set_played_source(lane_of(4));
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(panel.word_count(), 4);
+  panel.set_shown(false);
+  panel.set_played_source(lane_of(1));
+  panel.set_shown(true);
+  EXPECT_EQ(made, 3);
+  EXPECT_EQ(panel.word_count(), 1);
 }
 
 }  // namespace
