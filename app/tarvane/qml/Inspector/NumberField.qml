@@ -9,6 +9,11 @@ import Tarvane.Editor
 // writes `value`. Only typing is an edit: the shown text is rounded, so
 // sending it back untouched would move a fractional value to a whole one.
 // Escape drops the typing. Tab reaches the entry.
+//
+// A typed number that was held says so under the field ("Largest is 1920"),
+// as the inspector's value rows do, until the next typing or a few seconds
+// on. The field shows no unit and its note names none, which keeps the note
+// within the field's width, clear of the note of a field beside it.
 Item {
     id: root
 
@@ -17,6 +22,8 @@ Item {
     // The range a typed number is held to.
     property real min: -Infinity
     property real max: Infinity
+    // What the note under the field says; empty while there is none.
+    property string range_note: ""
 
     // Set by typing; cleared whenever the entry shows the host's value again.
     property bool entry_edited: false
@@ -29,11 +36,25 @@ Item {
 
     // A finite number commits, held to the range; anything else is dropped.
     // Either way the entry shows the host's (possibly updated) value again.
+    // Untouched text commits nothing and leaves the note as it is, so that
+    // leaving the entry right after Enter keeps the note Enter gave.
     function commit_text(text) {
-        const number = root.entry_edited ? UiFormat.parse_number(text) : undefined
+        if (!root.entry_edited) {
+            root.show_value()
+            return
+        }
+        const number = UiFormat.parse_number(text)
         root.show_value()
-        if (number !== undefined && isFinite(number))
-            root.edited(Math.fround(Math.min(Math.max(number, root.min), root.max)))
+        if (number === undefined || !isFinite(number)) {
+            root.range_note = ""
+            return
+        }
+        const held = Math.fround(Math.min(Math.max(number, root.min), root.max))
+        root.range_note = Math.abs(held - number) < 1e-6 ? ""
+            : (number > held ? "Largest is " : "Smallest is ") + root.format_value(held)
+        if (root.range_note !== "")
+            range_note_timer.restart()
+        root.edited(held)
     }
 
     function show_value() {
@@ -101,11 +122,35 @@ Item {
             }
             text: root.format_value(root.value)
 
-            onTextEdited: root.entry_edited = true
+            onTextEdited: {
+                root.range_note = ""
+                root.entry_edited = true
+            }
             onAccepted: root.commit_text(entry.text)
             onActiveFocusChanged: if (!entry.activeFocus) root.commit_text(entry.text)
             Keys.onEscapePressed: root.show_value()
         }
+    }
+
+    // In the gap under the field.
+    TextLabel {
+        objectName: "range_note"
+        y: 28
+        width: 92
+        height: 14
+        visible: root.range_note !== ""
+        text: root.range_note
+        color: "#D4A017"
+        font.pixelSize: 10
+        horizontalAlignment: Text.AlignRight
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    Timer {
+        id: range_note_timer
+
+        interval: 4000
+        onTriggered: root.range_note = ""
     }
 
     TextLabel {

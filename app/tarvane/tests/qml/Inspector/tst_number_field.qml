@@ -95,8 +95,8 @@ TestCase {
             { tag: "infinity", text: "inf", edits: [] },
             { tag: "not a number", text: "NaN", edits: [] },
             { tag: "huge", text: "1e9", edits: [1e9] },
-            { tag: "huge, ranged", text: "1e9", range: [-50, 50], edits: [50] },
-            { tag: "below, ranged", text: "-500", range: [-50, 50], edits: [-50] },
+            { tag: "huge, ranged", text: "1e9", range: [-50, 50], edits: [50], note: "Largest is 50" },
+            { tag: "below, ranged", text: "-500", range: [-50, 50], edits: [-50], note: "Smallest is -50" },
             { tag: "inside, ranged", text: "-12", range: [-50, 50], edits: [-12] },
             { tag: "infinity, ranged", text: "-inf", range: [-50, 50], edits: [] },
         ]
@@ -109,6 +109,24 @@ TestCase {
         compare(edits.signalArguments.map(args => args[0]), data.edits)
         compare(findChild(field, "entry").text, "7")
         compare(findChild(field, "frame").border.width, 1)
+        // A number held to the range says so under the field.
+        const note = findChild(field, "range_note")
+        compare(note.visible, data.note !== undefined)
+        compare(note.text, data.note === undefined ? "" : data.note)
+    }
+
+    // The note stays when the entry is left after Enter, and goes with the
+    // next typing.
+    function test_a_held_number_keeps_its_note_until_the_next_typing() {
+        const field = make(fieldComponent, { value: 7, min: 0, max: 100 })
+        type_and_enter(field, "500")
+        const note = findChild(field, "range_note")
+        compare(note.text, "Largest is 100")
+        testCase.forceActiveFocus()
+        verify(note.visible)
+        mouseClick(findChild(field, "touch_area"), 4, 14)
+        keyClick("1")
+        verify(!note.visible)
     }
 
     function test_a_stored_number_shows_rounded() {

@@ -316,17 +316,20 @@ TestCase {
         compare(findChild(findChild(inspector, "wrap_button"), "caption").text, data.caption)
     }
 
+    // A typed spacing is held to what keeps the caption on the canvas, and
+    // the note under the field says so.
     function test_spacing_fields_data() {
         return [
             { tag: "letter", field: "letter_spacing_field", text: "-20", stored: "letter_spacing", value: -20 },
             { tag: "line", field: "line_spacing_field", text: "150", stored: "line_spacing", value: 1.5 },
-            { tag: "line below 10 %", field: "line_spacing_field", text: "5", stored: "line_spacing", value: 0.1 },
-            // Typed spacing is held to what keeps the caption on the canvas.
+            { tag: "line below 10 %", field: "line_spacing_field", text: "5", stored: "line_spacing", value: 0.1,
+              note: "Smallest is 10" },
             { tag: "letter past the canvas", field: "letter_spacing_field", text: "1e9", stored: "letter_spacing",
-              value: 1920 },
+              value: 1920, note: "Largest is 1920" },
             { tag: "letter far below", field: "letter_spacing_field", text: "-5000", stored: "letter_spacing",
-              value: -1920 },
-            { tag: "line past 1000 %", field: "line_spacing_field", text: "99999", stored: "line_spacing", value: 10 },
+              value: -1920, note: "Smallest is -1920" },
+            { tag: "line past 1000 %", field: "line_spacing_field", text: "99999", stored: "line_spacing", value: 10,
+              note: "Largest is 1000" },
             { tag: "letter not a number", field: "letter_spacing_field", text: "nan", stored: "letter_spacing",
               value: null },
             { tag: "line infinite", field: "line_spacing_field", text: "inf", stored: "line_spacing", value: null }
@@ -335,17 +338,28 @@ TestCase {
 
     function test_spacing_fields(data) {
         const inspector = make({})
-        commit(findChild(inspector, data.field), data.text)
+        const field = findChild(inspector, data.field)
+        commit(field, data.text)
         compare(sent_styles().length, data.value === null ? 0 : 1)
         if (data.value !== null)
             fuzzyCompare(sent_styles()[0][data.stored], data.value, 1e-6)
+        if (data.note !== undefined)
+            compare(shown_note(field), data.note)
+        else if (data.value !== null)
+            compare(shown_note(field), "")
+    }
+
+    // The text of a field's note, "" while none shows.
+    function shown_note(field) {
+        const note = findChild(field, "range_note")
+        return note.visible ? note.text : ""
     }
 
     function test_typed_position_stays_within_a_canvas_data() {
         return [
-            { tag: "x far right", field: "x_field", text: "100000", at: 1, value: 1 },
-            { tag: "y far up", field: "y_field", text: "-1e6", at: 2, value: -1 },
-            { tag: "x inside", field: "x_field", text: "480", at: 1, value: 0.25 },
+            { tag: "x far right", field: "x_field", text: "100000", at: 1, value: 1, note: "Largest is 1920" },
+            { tag: "y far up", field: "y_field", text: "-1e6", at: 2, value: -1, note: "Smallest is -1080" },
+            { tag: "x inside", field: "x_field", text: "480", at: 1, value: 0.25, note: "" },
         ]
     }
 
@@ -356,6 +370,7 @@ TestCase {
         const edits = calls(editorCalls, "set_transform")
         compare(edits.length, 1)
         fuzzyCompare(edits[0][data.at], data.value, 1e-6)
+        compare(shown_note(field), data.note)
     }
 
     // Typing sends nothing; leaving the box commits the caption once. Until
