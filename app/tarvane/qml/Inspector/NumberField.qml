@@ -5,15 +5,17 @@ import Tarvane.Editor
 // A compact numeric entry: a one-letter caption and a right-aligned number
 // in a dark 92 × 28 box. It shows `value` as a whole number and reports a
 // typed number through `edited` on Enter or when focus leaves, clamped to
-// [min, max]; "nan", "inf" and text that is no number are refused. It never
-// writes `value`. Only typing is an edit: the shown text is rounded, so
-// sending it back untouched would move a fractional value to a whole one.
-// Escape drops the typing. Tab reaches the entry.
+// [min, max] (one too long for a float too); "nan", "inf" and text that is
+// no number are refused. It never writes `value`. Only typing is an edit:
+// the shown text is rounded, so sending it back untouched would move a
+// fractional value to a whole one. Escape drops the typing. Tab reaches the
+// entry.
 //
 // A typed number that was held says so under the field ("Largest is 1920"),
-// as the inspector's value rows do, until the next typing or a few seconds
-// on. The field shows no unit and its note names none, which keeps the note
-// within the field's width, clear of the note of a field beside it.
+// and refused text says "Not a number", as the inspector's value rows do,
+// until the next typing or a few seconds on. The field shows no unit and its
+// note names none, which keeps the note within the field's width, clear of
+// the note of a field beside it.
 Item {
     id: root
 
@@ -34,7 +36,7 @@ Item {
         return UiFormat.format_rounded(x, 0)
     }
 
-    // A finite number commits, held to the range; anything else is dropped.
+    // A number commits, held to the range; anything else is dropped.
     // Either way the entry shows the host's (possibly updated) value again.
     // Untouched text commits nothing and leaves the note as it is, so that
     // leaving the entry right after Enter keeps the note Enter gave.
@@ -43,18 +45,15 @@ Item {
             root.show_value()
             return
         }
-        const number = UiFormat.parse_number(text)
+        const number = UiFormat.read_typed_number(text)
+        const held = number === undefined ? undefined
+            : Math.fround(Math.min(Math.max(number, root.min), root.max))
         root.show_value()
-        if (number === undefined || !isFinite(number)) {
-            root.range_note = ""
-            return
-        }
-        const held = Math.fround(Math.min(Math.max(number, root.min), root.max))
-        root.range_note = Math.abs(held - number) < 1e-6 ? ""
-            : (number > held ? "Largest is " : "Smallest is ") + root.format_value(held)
+        root.range_note = UiFormat.typed_number_note(text, held === undefined ? NaN : held, 0, "")
         if (root.range_note !== "")
             range_note_timer.restart()
-        root.edited(held)
+        if (held !== undefined)
+            root.edited(held)
     }
 
     function show_value() {

@@ -24,14 +24,15 @@ Item {
     signal size_text_requested(string text)
 
     // A typed size beyond 8 to 240 is held at that end, and says so under the
-    // row until the next typing or a few seconds on.
+    // row, as a text that is no size says "Not a number", until the next
+    // typing or a few seconds on.
     property string range_note: ""
 
-    // Notes a typed text whose number lies beyond the sizes.
+    // Notes a typed text whose number lies beyond the sizes, or that is none.
     function note_typed(text) {
-        const typed = UiFormat.parse_number(text)
-        root.range_note = typed === undefined || !isFinite(typed) ? ""
-            : typed > 240 ? "Largest is 240" : typed < 8 ? "Smallest is 8" : ""
+        const typed = UiFormat.read_typed_number(text)
+        const held = typed === undefined ? NaN : Math.min(Math.max(typed, 8), 240)
+        root.range_note = UiFormat.typed_number_note(text, held, 0, "")
         if (root.range_note !== "")
             range_note_timer.restart()
     }

@@ -13,12 +13,13 @@ import Tarvane.Editor
 // `previewed`, finished edits through `committed`; the host stores the
 // number and feeds it back through `value`, which re-synchronises the slider
 // and the entry. Numbers from the slider and the keys stay inside [min, max];
-// a typed number beyond that range is taken as the nearest end, or as the
-// row's value where that lies further out (what Fill or an anchor change set
-// can be typed back as shown), and "nan", "inf" or text that is no number is
-// refused. A typed number that was held so says so under the row
-// ("Largest is 400 %") until the next edit or a few seconds on. Tab reaches
-// the slider's keys and then the entry.
+// a typed number beyond that range (one too long for a float too) is taken
+// as the nearest end, or as the row's value where that lies further out
+// (what Fill or an anchor change set can be typed back as shown), and "nan",
+// "inf" or text that is no number is refused. A typed number that was held
+// so says so under the row ("Largest is 400 %"), and refused text says "Not
+// a number", until the next edit or a few seconds on. Tab reaches the
+// slider's keys and then the entry.
 Item {
     id: root
 
@@ -129,9 +130,9 @@ Item {
         AppState.bump_interaction()
     }
 
-    // Enter or leaving the entry: typed text that reads as a finite number
-    // commits, held by clamp_typed; anything else is dropped. Either way the
-    // entry shows the host's value again. Untouched text commits nothing and
+    // Enter or leaving the entry: typed text that reads as a number commits,
+    // held by clamp_typed; anything else is dropped. Either way the entry
+    // shows the host's value again. Untouched text commits nothing and
     // leaves the note as it is: leaving the entry right after Enter keeps the
     // note that Enter gave.
     function commit_text(text) {
@@ -139,12 +140,11 @@ Item {
             root.show_text(root.value)
             return
         }
-        const number = root.entry_edited ? UiFormat.parse_number(text) : undefined
-        const held = number !== undefined && isFinite(number) ? root.clamp_typed(number) : undefined
+        const number = UiFormat.read_typed_number(text)
+        const held = number === undefined ? undefined : root.clamp_typed(number)
         root.show_text(root.value)
-        root.range_note = held === undefined || Math.abs(held - number) < 1e-6 ? ""
-            : (number > held ? "Largest is " : "Smallest is ") + root.format_value(held)
-              + (root.unit === "" ? "" : " " + root.unit)
+        root.range_note = UiFormat.typed_number_note(text, held === undefined ? NaN : held, root.decimals,
+                                                     root.unit)
         if (root.range_note !== "")
             range_note_timer.restart()
         if (held !== undefined)

@@ -6,9 +6,15 @@
 
 namespace tarvane::globals {
 
-QVariant UiFormat::parse_number(const QString& text) const {
-  const auto value = shell::parse_number(text.toStdString());
+QVariant UiFormat::read_typed_number(const QString& text) const {
+  const auto value = shell::read_typed_number(text.toStdString());
   return value ? QVariant(*value) : QVariant();
+}
+
+QString UiFormat::typed_number_note(const QString& text, float held, int decimals,
+                                    const QString& unit) const {
+  return QString::fromStdString(
+      shell::typed_number_note(text.toStdString(), held, decimals, unit.toStdString()));
 }
 
 QString UiFormat::format_fixed(double value, int decimals) const {

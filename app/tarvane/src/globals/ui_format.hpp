@@ -16,9 +16,15 @@ class UiFormat final : public QObject {
  public:
   using QObject::QObject;
 
-  // The number a strict decimal literal reads as, or undefined when the text
-  // is not one (spaces, commas, units, an empty text).
-  Q_INVOKABLE QVariant parse_number(const QString& text) const;
+  // The number a typed text stands for (logic's read_typed_number): a strict
+  // decimal literal, one too long for a float read as the largest of its
+  // sign; undefined for anything else ("inf", "nan", spaces, commas, units,
+  // an empty text).
+  Q_INVOKABLE QVariant read_typed_number(const QString& text) const;
+  // The note under a field once `text` was typed and `held` taken from it:
+  // "Largest is 100 %", "Not a number", or empty (logic's typed_number_note).
+  Q_INVOKABLE QString typed_number_note(const QString& text, float held, int decimals,
+                                        const QString& unit) const;
   // `value` with `decimals` digits, an exact half rounded away from zero;
   // "-0" keeps its sign.
   Q_INVOKABLE QString format_fixed(double value, int decimals) const;

@@ -123,6 +123,28 @@ std::optional<float> parse_number(std::string_view text) {
   return static_cast<float>(negative ? -value : value);
 }
 
+std::optional<float> read_typed_number(std::string_view text) {
+  const auto number = parse_number(text);
+  if (!number || std::isnan(*number)) return std::nullopt;
+  if (!std::isinf(*number)) return number;
+  // Only a literal too long for a float reads as infinite; the words do too.
+  const std::string_view body = text.substr(text.find_first_not_of("+-"));
+  if (!is_decimal_literal(body)) return std::nullopt;
+  return std::copysign(std::numeric_limits<float>::max(), *number);
+}
+
+std::string typed_number_note(std::string_view text, float held, int decimals,
+                              std::string_view unit) {
+  if (text.empty()) return "";
+  const auto typed = read_typed_number(text);
+  if (!typed) return "Not a number";
+  if (!(std::fabs(static_cast<double>(held) - *typed) >= 1e-6)) return "";
+  std::string note = *typed > held ? "Largest is " : "Smallest is ";
+  note += format_rounded(held, decimals);
+  if (!unit.empty()) note.append(" ").append(unit);
+  return note;
+}
+
 std::string format_fixed(double value, int decimals) {
   return format_rounded(value, decimals, Tie::away_from_zero);
 }

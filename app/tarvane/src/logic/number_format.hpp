@@ -18,6 +18,21 @@ namespace tarvane::shell {
 // precision, returned in single precision.
 [[nodiscard]] std::optional<float> parse_number(std::string_view text);
 
+// A number typed into a field: a literal as parse_number reads it, except
+// that one beyond the single-precision range is the largest float of its
+// sign (a field then holds it at its end, as it holds any number past it),
+// and "inf", "infinity" and "nan" are none: no field takes them.
+[[nodiscard]] std::optional<float> read_typed_number(std::string_view text);
+
+// The note a field shows under itself once `text` was typed and `held` is
+// the number it took from it: "Largest is …" or "Smallest is …" with `held`
+// as the field shows it (format_rounded with `decimals`) and `unit`, when
+// the number was held; "Not a number" when the text reads as none; nothing
+// when the number was taken as typed or the text is empty (an emptied entry
+// types nothing, it only shows its value again).
+[[nodiscard]] std::string typed_number_note(std::string_view text, float held, int decimals,
+                                            std::string_view unit);
+
 // `value` with exactly `decimals` digits after the point (0 … 9; outside,
 // clamped), an exact half rounded away from zero. A negative value keeps its
 // sign even when it rounds to zero ("-0"). Non-finite values print as "inf",

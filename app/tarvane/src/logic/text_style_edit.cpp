@@ -97,8 +97,8 @@ float dragged_font_size(float start, float dx, float width) {
 }
 
 std::optional<float> typed_font_size(float current, std::string_view text) {
-  const auto typed = parse_number(text);
-  if (!typed || !std::isfinite(*typed)) return std::nullopt;
+  const auto typed = read_typed_number(text);
+  if (!typed) return std::nullopt;
   const float size = clamped_size(*typed);
   if (std::fabs(size - current) < same_size) return std::nullopt;
   return size;

@@ -82,9 +82,9 @@ enum class TextStyleColor { Fill, Stroke, Background, Shadow };
 // travel the size stays.
 [[nodiscard]] float dragged_font_size(float start, float dx, float width);
 
-// The font size typed as `text`, clamped; empty when the text is not a finite
-// number or the clamped value is within 1e-6 of `current`, so Enter followed by
-// leaving the field sends once.
+// The font size typed as `text` (read_typed_number), clamped; empty when the
+// text is no number or the clamped value is within 1e-6 of `current`, so
+// Enter followed by leaving the field sends once.
 [[nodiscard]] std::optional<float> typed_font_size(float current, std::string_view text);
 
 }  // namespace tarvane::shell

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace tarvane::shell {
 namespace {
@@ -34,6 +35,59 @@ TEST(NumberFormatTest, ParsesOnlyStrictLiterals) {
   EXPECT_TRUE(std::isnan(*parse_number("NaN")));
   EXPECT_EQ(*parse_number("-Infinity"), -std::numeric_limits<float>::infinity());
   EXPECT_EQ(*parse_number("INF"), std::numeric_limits<float>::infinity());
+}
+
+// What a field takes from typing: a literal too long for a float is still a
+// number, the largest of its sign, which the field then holds at its end;
+// the words for infinity and not-a-number are no number to type.
+TEST(NumberFormatTest, ReadsTypedNumbers) {
+  constexpr float largest = std::numeric_limits<float>::max();
+  struct Case {
+    std::string text;
+    std::optional<float> expected;
+  };
+  const Case cases[] = {
+      {"12", 12.0f},      {"-2.5", -2.5f},
+      {"1e39", largest},  {"-1e39", -largest},
+      {"1e400", largest}, {std::string(400, '9'), largest},
+      {"1e-400", 0.0f},   {"inf", {}},
+      {"-Infinity", {}},  {"nan", {}},
+      {"abc", {}},        {"12,5", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(read_typed_number(c.text), c.expected);
+  }
+}
+
+// The note under a field after a typing: the number it was held to, in the
+// field's decimals and unit; "Not a number" for text that reads as none;
+// nothing for a number taken as typed or for an emptied entry.
+TEST(NumberFormatTest, NotesWhatATypedNumberBecame) {
+  struct Case {
+    std::string text;
+    float held;
+    int decimals;
+    const char* unit;
+    const char* note;
+  };
+  const float none = std::nanf("");
+  const Case cases[] = {
+      {"500", 100.0f, 0, "%", "Largest is 100 %"},
+      {"-5", 0.0f, 0, "", "Smallest is 0"},
+      {"9", 2.5f, 1, "s", "Largest is 2.5 s"},
+      {std::string(400, '9'), 1280.0f, 0, "", "Largest is 1280"},
+      {"12", 12.0f, 0, "%", ""},
+      {"abc", none, 0, "%", "Not a number"},
+      {"inf", none, 0, "", "Not a number"},
+      {"12 px", none, 0, "", "Not a number"},
+      {"", none, 0, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(typed_number_note(c.text, c.held, c.decimals, c.unit), c.note);
+  }
 }
 
 TEST(NumberFormatTest, FixedDecimalsRoundHalvesAwayFromZero) {

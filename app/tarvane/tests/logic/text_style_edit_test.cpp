@@ -193,15 +193,15 @@ TEST_P(TypedFontSizeTest, ReadsClampsAndSkipsTheUnchanged) {
   EXPECT_EQ(typed_font_size(GetParam().current, GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TypedFontSizeTest,
-                         ::testing::Values(TypedCase{90.0f, "300", 240.0f}, TypedCase{90.0f, "3", 8.0f},
-                                           TypedCase{90.0f, "48.5", 48.5f},
-                                           TypedCase{90.0f, "90.0000001", std::nullopt},
-                                           TypedCase{240.0f, "300", std::nullopt},
-                                           TypedCase{90.0f, "abc", std::nullopt}, TypedCase{90.0f, "", std::nullopt},
-                                           TypedCase{90.0f, "12 px", std::nullopt},
-                                           TypedCase{90.0f, "inf", std::nullopt},
-                                           TypedCase{90.0f, "nan", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedFontSizeTest,
+    ::testing::Values(TypedCase{90.0f, "300", 240.0f}, TypedCase{90.0f, "3", 8.0f},
+                      TypedCase{90.0f, "48.5", 48.5f}, TypedCase{90.0f, "90.0000001", std::nullopt},
+                      TypedCase{240.0f, "300", std::nullopt}, TypedCase{90.0f, "abc", std::nullopt},
+                      TypedCase{90.0f, "", std::nullopt}, TypedCase{90.0f, "12 px", std::nullopt},
+                      TypedCase{90.0f, "inf", std::nullopt},
+                      TypedCase{90.0f, std::string(400, '9'), 240.0f},
+                      TypedCase{90.0f, "nan", std::nullopt}));
 
 }  // namespace
 }  // namespace tarvane::shell

@@ -85,20 +85,24 @@ TestCase {
         compare(field.height, 28)
     }
 
-    // Without a range every finite number passes; with one it is held to it.
+    // Without a range every finite number passes; with one it is held to it,
+    // a number too long for a float too. Text that is no number is refused
+    // and says so.
     function test_typed_text_reaches_edited_data() {
         return [
             { tag: "exponent", text: "1e3", edits: [1000] },
-            { tag: "letters", text: "abc", edits: [] },
-            { tag: "leading space", text: " 4", edits: [] },
-            { tag: "comma", text: "2,5", edits: [] },
-            { tag: "infinity", text: "inf", edits: [] },
-            { tag: "not a number", text: "NaN", edits: [] },
+            { tag: "letters", text: "abc", edits: [], note: "Not a number" },
+            { tag: "leading space", text: " 4", edits: [], note: "Not a number" },
+            { tag: "comma", text: "2,5", edits: [], note: "Not a number" },
+            { tag: "infinity", text: "inf", edits: [], note: "Not a number" },
+            { tag: "not a number", text: "NaN", edits: [], note: "Not a number" },
             { tag: "huge", text: "1e9", edits: [1e9] },
             { tag: "huge, ranged", text: "1e9", range: [-50, 50], edits: [50], note: "Largest is 50" },
+            { tag: "400 digits, ranged", text: "9".repeat(400), range: [-50, 50], edits: [50],
+              note: "Largest is 50" },
             { tag: "below, ranged", text: "-500", range: [-50, 50], edits: [-50], note: "Smallest is -50" },
             { tag: "inside, ranged", text: "-12", range: [-50, 50], edits: [-12] },
-            { tag: "infinity, ranged", text: "-inf", range: [-50, 50], edits: [] },
+            { tag: "infinity, ranged", text: "-inf", range: [-50, 50], edits: [], note: "Not a number" },
         ]
     }
 

@@ -330,9 +330,14 @@ TestCase {
               value: -1920, note: "Smallest is -1920" },
             { tag: "line past 1000 %", field: "line_spacing_field", text: "99999", stored: "line_spacing", value: 10,
               note: "Largest is 1000" },
+            { tag: "letter of 400 digits", field: "letter_spacing_field", text: "9".repeat(400),
+              stored: "letter_spacing", value: 1920, note: "Largest is 1920" },
             { tag: "letter not a number", field: "letter_spacing_field", text: "nan", stored: "letter_spacing",
-              value: null },
-            { tag: "line infinite", field: "line_spacing_field", text: "inf", stored: "line_spacing", value: null }
+              value: null, note: "Not a number" },
+            { tag: "line infinite", field: "line_spacing_field", text: "inf", stored: "line_spacing", value: null,
+              note: "Not a number" },
+            { tag: "line of words", field: "line_spacing_field", text: "double", stored: "line_spacing", value: null,
+              note: "Not a number" }
         ]
     }
 
@@ -343,10 +348,7 @@ TestCase {
         compare(sent_styles().length, data.value === null ? 0 : 1)
         if (data.value !== null)
             fuzzyCompare(sent_styles()[0][data.stored], data.value, 1e-6)
-        if (data.note !== undefined)
-            compare(shown_note(field), data.note)
-        else if (data.value !== null)
-            compare(shown_note(field), "")
+        compare(shown_note(field), data.note === undefined ? "" : data.note)
     }
 
     // The text of a field's note, "" while none shows.
@@ -460,7 +462,9 @@ TestCase {
             // Leaving the field without Enter says the same.
             { tag: "past the largest, leaving the field", text: "260", key: Qt.Key_Tab, sent: [240],
               note: "Largest is 240" },
-            { tag: "not a number", text: "abc", sent: [] },
+            { tag: "400 digits", text: "9".repeat(400), sent: [240], note: "Largest is 240" },
+            { tag: "not a number", text: "abc", sent: [], note: "Not a number" },
+            { tag: "not a number, leaving the field", text: "abc", key: Qt.Key_Tab, sent: [], note: "Not a number" },
             { tag: "the same size", text: "90", sent: [] },
             // Escape drops the typed size; leaving then sends nothing.
             { tag: "escape", text: "48", key: Qt.Key_Escape, sent: [] }

@@ -115,7 +115,8 @@ TestCase {
 
     // A typed number is held to the slider's range (here 0 … 100), widened
     // to take a value the row shows beyond it (what Fill or an anchor change
-    // set); what is not a finite number is refused.
+    // set), a number too long for a float too; text that is no number is
+    // refused and says so.
     function test_typed_text_commits_within_the_range_data() {
         return [
             { tag: "exponent", text: "5e1", commits: [50] },
@@ -128,13 +129,16 @@ TestCase {
             { tag: "above the range", text: "1000", commits: [100], note: "Largest is 100 %" },
             { tag: "far above", text: "1e9", commits: [100], note: "Largest is 100 %" },
             { tag: "below the range", text: "-5", commits: [0], note: "Smallest is 0 %" },
-            { tag: "not a number", text: "nan", commits: [] },
-            { tag: "infinity", text: "inf", commits: [] },
-            { tag: "negative infinity", text: "-infinity", commits: [] },
-            { tag: "beyond a float", text: "1e39", commits: [] },
-            { tag: "comma", text: "12,5", commits: [] },
-            { tag: "leading space", text: " 12", commits: [] },
-            { tag: "unit typed", text: "12%", commits: [] },
+            { tag: "beyond a float", text: "1e39", commits: [100], note: "Largest is 100 %" },
+            { tag: "400 digits", text: "9".repeat(400), commits: [100], note: "Largest is 100 %" },
+            { tag: "400 digits below", text: "-" + "9".repeat(400), commits: [0], note: "Smallest is 0 %" },
+            { tag: "not a number", text: "nan", commits: [], note: "Not a number" },
+            { tag: "infinity", text: "inf", commits: [], note: "Not a number" },
+            { tag: "negative infinity", text: "-infinity", commits: [], note: "Not a number" },
+            { tag: "comma", text: "12,5", commits: [], note: "Not a number" },
+            { tag: "leading space", text: " 12", commits: [], note: "Not a number" },
+            { tag: "unit typed", text: "12%", commits: [], note: "Not a number" },
+            // An emptied entry types nothing: it shows the value again.
             { tag: "empty", text: "", commits: [] },
         ]
     }
