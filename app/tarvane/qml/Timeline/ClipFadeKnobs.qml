@@ -5,8 +5,8 @@ import Tarvane.Editor
 
 // The fade handles of a selected audio clip: two knobs on its top edge at
 // the ends of the fade ramps. Dragging one changes that fade live (the clip
-// keeps the drag, so the overlays follow); the release commits both fade
-// lengths in seconds. A knob's drag starts once the pointer has passed the
+// keeps the drag, so the overlays follow), up to where the other fade
+// begins; the release commits both fade lengths in seconds. A knob's drag starts once the pointer has passed the
 // drag threshold: a click on it sends nothing, which would be an undo step
 // that changes nothing.
 Item {

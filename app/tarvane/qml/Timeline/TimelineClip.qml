@@ -105,6 +105,9 @@ Rectangle {
     readonly property bool show_fade_knobs: root.audio_media && root.selected && !root.dimmed
 
     // Fades in pixels of this clip's own length; live while a handle drags.
+    // A dragged fade stops where the other fade begins: the edit keeps the
+    // fade it leaves alone and holds the dragged one to what the clip leaves
+    // it, so the knob shows the fade the release will make.
     readonly property real fade_in_width: root.duration_seconds > 0
                                           ? root.fade_in / root.duration_seconds * root.clip_width
                                           : 0
@@ -112,10 +115,10 @@ Rectangle {
                                            ? root.fade_out / root.duration_seconds * root.clip_width
                                            : 0
     readonly property real fade_in_x: root.fade_drag === 1
-        ? Math.max(Math.min(root.fade_in_width + root.fade_drag_dx, root.clip_width), 0)
+        ? Math.max(Math.min(root.fade_in_width + root.fade_drag_dx, root.clip_width - root.fade_out_width), 0)
         : root.fade_in_width
     readonly property real fade_out_x: root.fade_drag === 2
-        ? Math.max(Math.min(root.fade_out_width - root.fade_drag_dx, root.clip_width), 0)
+        ? Math.max(Math.min(root.fade_out_width - root.fade_drag_dx, root.clip_width - root.fade_in_width), 0)
         : root.fade_out_width
     readonly property real fade_in_fraction: root.clip_width > 0 ? root.fade_in_x / root.clip_width : 0
     readonly property real fade_out_fraction: root.clip_width > 0 ? root.fade_out_x / root.clip_width

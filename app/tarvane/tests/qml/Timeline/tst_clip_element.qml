@@ -423,7 +423,9 @@ TestCase {
     function test_live_fades_follow_the_drag_and_stay_inside_the_clip_data() {
         return [
             {tag: "fade-in right", drag: 1, dx: 20, in_x: 80, out_x: 120},
-            {tag: "fade-in past the end", drag: 1, dx: 1000, in_x: 600, out_x: 120},
+            // A fade stops where the other begins, which the edit keeps.
+            {tag: "fade-in into the fade-out", drag: 1, dx: 1000, in_x: 480, out_x: 120},
+            {tag: "fade-out into the fade-in", drag: 2, dx: -1000, in_x: 60, out_x: 540},
             {tag: "fade-in below zero", drag: 1, dx: -100, in_x: 0, out_x: 120},
             {tag: "fade-out right shortens it", drag: 2, dx: 20, in_x: 60, out_x: 100},
             {tag: "no drag", drag: 0, dx: 50, in_x: 60, out_x: 120}

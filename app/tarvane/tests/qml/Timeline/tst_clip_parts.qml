@@ -452,12 +452,16 @@ TestCase {
         return element
     }
 
+    // `knob` is the dragged knob's x while the drag is held. A knob stops
+    // where the other fade begins, as the edit keeps the other fade and the
+    // inspector's fade rows reach no further.
     function test_fade_handles_commit_the_dragged_length_data() {
         return [
-            {tag: "fade-in 20 px right", at: 20, by: 20, sent: ["10", 2, 2]},
-            {tag: "fade-out 20 px right", at: 160, by: 20, sent: ["10", 1, 1]},
-            {tag: "fade-in past the end", at: 20, by: 400, sent: ["10", 10, 2]},
-            {tag: "fade-out past its end", at: 160, by: 100, sent: ["10", 1, 0]},
+            {tag: "fade-in 20 px right", at: 20, by: 20, knob: 33, sent: ["10", 2, 2]},
+            {tag: "fade-out 20 px right", at: 160, by: 20, knob: 173, sent: ["10", 1, 1]},
+            {tag: "fade-in into the fade-out", at: 20, by: 400, knob: 153, sent: ["10", 8, 2]},
+            {tag: "fade-out into the fade-in", at: 160, by: -150, knob: 13, sent: ["10", 1, 9]},
+            {tag: "fade-out past its end", at: 160, by: 100, knob: 193, sent: ["10", 1, 0]},
             // A click, nudged or not, sends nothing: it would be an undo
             // step that changes nothing.
             {tag: "pressed and released in place", at: 20, by: 0, sent: null},
@@ -476,6 +480,10 @@ TestCase {
         verify(element.fade_drag !== 0)
         mouseMove(element, data.at + data.by / 2, 8)
         mouseMove(element, data.at + data.by, 8)
+        if (data.knob !== undefined) {
+            const knob = findChild(handles, element.fade_drag === 1 ? "fade_in_handle" : "fade_out_handle")
+            fuzzyCompare(knob.x, data.knob, 1e-3)
+        }
         mouseRelease(element, data.at + data.by, 8)
         const sent = calls(inspectorSpy, "set_clip_fades")
         compare(sent.length, data.sent === null ? 0 : 1)
