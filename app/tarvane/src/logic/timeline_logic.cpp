@@ -27,13 +27,19 @@ class UniqueIds {
 };
 
 // The clip and its linked partners sorted by row then start when linkage is
-// on and the clip is linked; otherwise the id alone.
+// on and the clip is linked; otherwise the id alone. What a press selects
+// (`selecting`) leaves out the partners on locked tracks: a clip of a locked
+// track is never selected, so no edit of the selection reaches it (a partner
+// an edit would change makes that edit refuse instead).
 std::vector<std::string> group_of(const TimelineIndex& index, std::string_view clip_id,
-                                  bool linkage) {
+                                  bool linkage, bool selecting = false) {
   const ClipSpan* self = linkage ? index.first(clip_id) : nullptr;
   if (!self || self->link.empty()) return {std::string(clip_id)};
   std::vector<ClipSpan> members;
-  for (const std::uint32_t i : index.linked(self->link)) members.push_back(index.span(i));
+  for (const std::uint32_t i : index.linked(self->link)) {
+    const ClipSpan& member = index.span(i);
+    if (!selecting || !member.locked || member.clip_id == clip_id) members.push_back(member);
+  }
   sort_by_row_then_start(members);
   std::vector<std::string> ids;
   ids.reserve(members.size());
@@ -233,7 +239,7 @@ ui::ClipSelection marquee_selection(const TimelineIndex& index, std::int32_t fro
   result.track = hits.front().track_id;
   UniqueIds selected;
   for (const auto& hit : hits) {
-    for (const auto& id : group_of(index, hit.clip_id, linkage)) selected.add(id);
+    for (const auto& id : group_of(index, hit.clip_id, linkage, true)) selected.add(id);
   }
   result.clips = selected.take();
   return result;
@@ -248,7 +254,7 @@ ui::ClipSelection press_selection(const TimelineIndex& index, std::string_view t
                                   std::string_view clip_id, bool linkage) {
   return ui::ClipSelection{.clip = std::string(clip_id),
                            .track = std::string(track_id),
-                           .clips = group_of(index, clip_id, linkage)};
+                           .clips = group_of(index, clip_id, linkage, true)};
 }
 
 ui::ClipSelection modifier_selection(const ui::TimelineView& timeline,
@@ -262,7 +268,7 @@ ui::ClipSelection modifier_selection(const TimelineIndex& index,
                                      std::span<const std::string> selection,
                                      std::string_view track_id, std::string_view clip_id,
                                      bool linkage) {
-  const std::vector<std::string> group = group_of(index, clip_id, linkage);
+  const std::vector<std::string> group = group_of(index, clip_id, linkage, true);
   ui::ClipSelection result;
   for (const auto& id : selection) {
     if (!contains_text(group, id)) result.clips.push_back(id);

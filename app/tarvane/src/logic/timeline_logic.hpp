@@ -49,6 +49,8 @@ namespace tarvane::shell {
 
 // Marquee: clips of unlocked tracks whose row band (row r covers r..r+1) and
 // frame range overlap the marquee, comparisons strict, with their link groups.
+// The selections below take no clip of a locked track through its link: a
+// picture's sound on a locked track stays unselected.
 [[nodiscard]] ui::ClipSelection marquee_selection(const ui::TimelineView& timeline,
                                                   std::int32_t from_frame, std::int32_t to_frame,
                                                   float top_row, float bottom_row, bool linkage);
@@ -56,7 +58,7 @@ namespace tarvane::shell {
                                                   std::int32_t from_frame, std::int32_t to_frame,
                                                   float top_row, float bottom_row, bool linkage);
 
-// A plain click on a clip.
+// A plain click on a clip: the clip and, with `linkage`, its link group.
 [[nodiscard]] ui::ClipSelection press_selection(const ui::TimelineView& timeline,
                                                 std::string_view track_id, std::string_view clip_id,
                                                 bool linkage);

@@ -424,9 +424,10 @@ void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick
   publish_projection(engine, ctx.sink);
 }
 
-void handle_copy(engine::Engine& engine, const cmd::Copy& c, std::optional<std::string>& clipboard,
-                 WorkerContext& ctx) {
-  const auto board = collect_clipboard(engine, c.clips);
+void handle_copy(engine::Engine& engine, const cmd::Copy& c, bool linkage,
+                 std::optional<std::string>& clipboard, WorkerContext& ctx) {
+  const auto board =
+      collect_clipboard(engine, linkage ? with_locked_partners(engine, c.clips) : c.clips);
   if (!board) return;
   auto document = clipboard_document(engine.project(), *board);
   if (!document) {

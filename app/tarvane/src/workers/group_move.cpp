@@ -163,6 +163,22 @@ void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c,
         {ClipId{*clip}, TrackId{*track}, *from, std::max<std::int64_t>(m.start_tick, 0)});
   }
   if (entries.empty()) return;
+  std::vector<ClipId> moved;
+  std::int64_t beyond = 0;
+  for (const Entry& e : entries) {
+    moved.push_back(e.clip);
+    beyond = std::max(beyond, e.start + p.clip(e.clip)->timeline.duration.value);
+  }
+  // With Link on each clip's partners keep beside it: one left out of the
+  // group on a locked track, which cannot move, refuses the move, as it
+  // refuses a trim.
+  for (const Entry& e : entries) {
+    if (const auto why = linkage ? locked_partner(engine, e.clip, moved) : std::nullopt) {
+      wlog()->info("group move refused: {} clip_id={}", *why, e.clip.value);
+      refuse_edit(engine, ctx.sink, "move the clips", *why);
+      return;
+    }
+  }
   const models::Rational rate = p.timeline.frame_rate;
   // The magnet keeps a packed main lane packed: the places the group left
   // there close, and a clip dropped past the lane's end joins it. The later
@@ -172,12 +188,6 @@ void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c,
   const bool packs = magnet && !main_lane_has_gap(p) && lane &&
                      std::ranges::any_of(
                          entries, [&](const Entry& e) { return e.from == *lane || e.to == *lane; });
-  std::vector<ClipId> moved;
-  std::int64_t beyond = 0;
-  for (const Entry& e : entries) {
-    moved.push_back(e.clip);
-    beyond = std::max(beyond, e.start + p.clip(e.clip)->timeline.duration.value);
-  }
   const std::vector<ClipId> staying = left_behind(engine, moved, linkage);
   engine.begin_history_group();
   const auto refuse = [&](const std::string& stage, const std::string& why) {

@@ -37,10 +37,17 @@ namespace tarvane::workers {
 [[nodiscard]] std::expected<std::vector<std::string>, std::string> unlocked_clips(
     const models::Project& project, const std::vector<std::string>& clips);
 // Why an edit of `clip` made with Link on is refused: a clip linked to it
-// lies on a locked track, which the edit would change too. None when no
-// partner does.
+// lies on a locked track, which the edit would change too, or part from it.
+// None when no partner does but those of `along` (edited with it, which
+// answer for themselves).
 [[nodiscard]] std::optional<std::string> locked_partner(const engine::Engine& engine,
-                                                        models::ClipId clip);
+                                                        models::ClipId clip,
+                                                        std::span<const models::ClipId> along = {});
+// `clips` and, after them, the clips linked to one of them that lie on locked
+// tracks, which the window's selection never holds: a copy made with Link on
+// takes them along, as it takes the other partners the selection holds.
+[[nodiscard]] std::vector<std::string> with_locked_partners(const engine::Engine& engine,
+                                                            const std::vector<std::string>& clips);
 // Applies one action; the engine error's text on failure.
 [[nodiscard]] std::expected<void, std::string> apply_action(engine::Engine& engine, engine::Action action);
 // A track of `kind` at UI row `row` (0 is the top), named by its kind prefix.
@@ -109,15 +116,17 @@ void remove_track_if_empty(engine::Engine& engine, models::TrackId track);
 // ---- clip move, group move, trim ----
 // A ripple of the main lane (the magnet's gap closed behind a clip moved off
 // it, an insert-move) moves the linked partners of the clips it moves with
-// them; with `linkage` the moved clip takes its own along.
+// them; with `linkage` the moved clip takes its own along, and one of them
+// on a locked track refuses the move, in words (locked_partner).
 void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool linkage, bool magnet, WorkerContext& ctx);
 // With `magnet`, a group that leaves or lands on a packed main lane packs it
 // again (close_lane_gaps), the text over the lane with it: the text that
 // starts over a lane clip of the group goes with that clip, and the group's
 // clips off the lane stay beside its lane clips. With Link off (`linkage`
 // false) the moved clips' own partners outside the group stay where they
-// are, and so does their text. A lane with gaps (a project made with the
-// magnet off) keeps them.
+// are, and so does their text; with Link on a partner of a moved clip on a
+// locked track refuses the move, in words. A lane with gaps (a project made
+// with the magnet off) keeps them.
 void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c, bool linkage, bool magnet,
                             WorkerContext& ctx);
 void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linkage, bool magnet, WorkerContext& ctx);
@@ -148,9 +157,9 @@ void handle_split_at_shots(engine::Engine& engine, const cmd::SplitAtShots& c, b
 
 // ---- clipboard ----
 // The clips as the worker's last copy and, through the user interface, on
-// the system clipboard.
-void handle_copy(engine::Engine& engine, const cmd::Copy& c, std::optional<std::string>& clipboard,
-                 WorkerContext& ctx);
+// the system clipboard; with `linkage` their partners on locked tracks too.
+void handle_copy(engine::Engine& engine, const cmd::Copy& c, bool linkage,
+                 std::optional<std::string>& clipboard, WorkerContext& ctx);
 // Pastes the command's document, else the worker's last copy.
 void handle_paste_command(engine::Engine& engine, const cmd::Paste& c, WorkerState& state, WorkerContext& ctx);
 [[nodiscard]] std::optional<Clipboard> collect_clipboard(const engine::Engine& engine,

@@ -153,6 +153,13 @@ void handle_move_clip(engine::Engine& engine, const cmd::MoveClip& c, bool linka
     return;
   }
 
+  // With Link on the clip's partners keep beside it: one on a locked track,
+  // which cannot move, refuses the move, as it refuses a trim.
+  if (const auto why = linkage ? locked_partner(engine, clip) : std::nullopt) {
+    wlog()->info("move refused: {} clip_id={}", *why, clip.value);
+    refuse_edit(engine, ctx.sink, "move the clip", *why);
+    return;
+  }
   engine.begin_history_group();
   TrackId to;
   if (const auto target = parse_id(c.track)) {

@@ -155,7 +155,7 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
             (void)c.undone.send(handle_history_step(e, HistoryStep::Undo, state.magnet, ctx));
           },
           [&](const cmd::Redo&) { handle_history_step(e, HistoryStep::Redo, state.magnet, ctx); },
-          [&](const cmd::Copy& c) { handle_copy(e, c, state.clipboard, ctx); },
+          [&](const cmd::Copy& c) { handle_copy(e, c, state.linkage, state.clipboard, ctx); },
           [&](const cmd::Paste& c) { handle_paste_command(e, c, state, ctx); },
           [&](const cmd::Duplicate& c) { handle_duplicate(e, c, state.magnet, ctx); },
           [&](const cmd::Unlink& c) { handle_unlink(e, c, ctx); },

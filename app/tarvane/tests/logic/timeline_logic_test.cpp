@@ -120,6 +120,19 @@ TEST(ModifierSelectionTest, RemovesOrAppendsTheWholeGroup) {
   EXPECT_EQ(modifier_selection(tl, Ids{"b"}, "v1", "b", true), (ui::ClipSelection{"", "", {}}));
 }
 
+// A picture's sound on a locked track is never selected through its link: a
+// press, a modifier click and a marquee take the picture alone. A press on
+// the locked clip itself (its menu's copy) takes it with its partners.
+TEST(SelectionTest, TakesNoPartnerOnALockedTrack) {
+  const auto tl = timeline({track("v1", 0, {clip("p", 0, 50, "9"), clip("q", 60, 30)}),
+                            track("a1", 1, {clip("s", 0, 50, "9")}, true)});
+  EXPECT_EQ(press_selection(tl, "v1", "p", true), (ui::ClipSelection{"p", "v1", {"p"}}));
+  EXPECT_EQ(modifier_selection(tl, Ids{"q"}, "v1", "p", true),
+            (ui::ClipSelection{"p", "v1", {"q", "p"}}));
+  EXPECT_EQ(marquee_selection(tl, 10, 20, 0.2f, 1.8f, true), (ui::ClipSelection{"p", "v1", {"p"}}));
+  EXPECT_EQ(press_selection(tl, "a1", "s", true), (ui::ClipSelection{"s", "a1", {"p", "s"}}));
+}
+
 // ----- end frame -----
 
 ui::ClipInfo timed(int start, int start_num, int start_den, int duration, int duration_num,

@@ -425,11 +425,12 @@ TEST_F(EditHandlersTest, DeleteAndDuplicateLeaveALockedTracksClipsOut) {
 }
 
 // With Link on, an edit of a picture whose linked sound lies on a locked
-// track would change the sound too: it is refused, and nothing changes.
-// With Link off the picture alone is edited.
+// track would change the sound too, or move the picture away from it: it is
+// refused, and nothing changes. With Link off the picture alone is edited.
 TEST_F(EditHandlersTest, AnEditReachingALockedPartnerIsRefused) {
   const auto pictures = add_track();
   const auto sounds = add_track();
+  const auto other = add_track();
   const auto media = add_media();
   const auto picture = add_clip(pictures, media, 0, 20);
   const auto sound = add_clip(sounds, media, 0, 20);
@@ -443,6 +444,9 @@ TEST_F(EditHandlersTest, AnEditReachingALockedPartnerIsRefused) {
       {"trim", cmd::TrimClip{id(picture), 0, 12}, "Couldn't trim the clip: "},
       {"split", cmd::Split{id(picture), 8}, "Couldn't split the clip: "},
       {"speed", cmd::SetClipSpeed{id(picture), 2, 1}, "Couldn't change the clip's speed: "},
+      {"move", cmd::MoveClip{id(picture), id(other), 0, 30}, "Couldn't move the clip: "},
+      {"group move", cmd::MoveClipGroup{{{id(picture), id(other), 30}}},
+       "Couldn't move the clips: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -468,6 +472,60 @@ TEST_F(EditHandlersTest, AnEditReachingALockedPartnerIsRefused) {
         EXPECT_EQ(undo_depth(), depth + 1);
         ASSERT_TRUE(engine->undo());
       }
+    }
+  }
+}
+
+// The window never selects a clip of a locked track, so a picture is named
+// without its linked sound there. With Link on its copy still takes the
+// sound along, as the copy of a picture does: the sound's copy goes to a new
+// sound track, linked to the picture's copy, and the locked track keeps its
+// one clip. With Link off the picture is copied alone.
+TEST_F(EditHandlersTest, ACopyOfAPictureTakesItsLockedSoundAlong) {
+  const auto pictures = add_track();
+  const auto sounds = add_track(TrackKind::Audio);
+  const auto media = add_media(3000, true);
+  const auto picture = add_clip(pictures, media, 0, 20);
+  const auto sound = add_clip(sounds, media, 0, 20);
+  run(cmd::Link{{id(picture), id(sound)}});
+  run(cmd::SetTrackFlag{id(sounds), true, cmd::TrackFlag::Locked});
+  state.magnet = false;
+  const struct {
+    const char* name;
+    std::vector<PreviewCommand> commands;
+  } cases[] = {
+      {"copy and paste", {cmd::Copy{{id(picture)}}, cmd::Paste{40}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool linkage : {true, false}) {
+      SCOPED_TRACE(linkage ? "Link on" : "Link off");
+      state.linkage = linkage;
+      poster->clear();
+      const auto before = engine->project().timeline.clip_index;
+      const auto depth = undo_depth();
+      for (const auto& command : c.commands) run(command);
+      EXPECT_TRUE(poster->all<post::EditRefused>().empty());
+      std::vector<models::ClipId> copies;
+      for (const auto& [cid, track] : engine->project().timeline.clip_index) {
+        if (!before.contains(cid)) copies.push_back(cid);
+      }
+      ASSERT_EQ(copies.size(), linkage ? 2u : 1u);
+      EXPECT_EQ(engine->project().timeline.track(sounds)->clips.size(), 1u);
+      EXPECT_EQ(span(sound), (std::pair<std::int64_t, std::int64_t>{0, 20}));
+      if (linkage) {
+        const auto on = [&](models::ClipId copy) {
+          return *engine->project().timeline.contains_clip(copy);
+        };
+        const auto heard = std::ranges::find_if(copies, [&](models::ClipId copy) {
+          return engine->project().timeline.track(on(copy))->kind == TrackKind::Audio;
+        });
+        ASSERT_NE(heard, copies.end());
+        EXPECT_NE(on(*heard), sounds);
+        EXPECT_TRUE(clip(copies[0]).link && clip(copies[0]).link == clip(copies[1]).link);
+      }
+      EXPECT_EQ(undo_depth(), depth + 1);
+      ASSERT_TRUE(engine->undo());
     }
   }
 }

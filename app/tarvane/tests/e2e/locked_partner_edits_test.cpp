@@ -1,0 +1,104 @@
+// A picture and its linked sound with one of them on a locked track, Link
+// on, in the real window: what a click selects, and what a move of the
+// picture does. The locked clip stays as it was, read from the project, and
+// an edit that would part the pair says why, in the words of a trim's.
+
+#include <gtest/gtest.h>
+
+#include "editor_driver.hpp"
+#include "editor_steps.hpp"
+#include "short_media.hpp"
+#include "tarvane/models/persist.hpp"
+#include "tarvane/models/project.hpp"
+
+namespace tarvane::e2e {
+namespace locked_partner_edits {
+
+namespace fs = std::filesystem;
+
+constexpr models::Rational kRate{24, 1};
+
+// The clips of the fixture, by their ids in the window.
+struct Pair {
+  QString picture;
+  QString sound;
+};
+
+class LockedPartnerEdits : public ::testing::Test {
+ protected:
+  // V1, the main lane, holds the picture at 0, linked to its sound on A1 at
+  // 0, as a video with sound put on the timeline and its sound detached.
+  void SetUp() override {
+    ASSERT_TRUE(editor_.started());
+    models::Project p = models::Project::new_("partners", kRate);
+    const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
+    const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+    const auto media = add_one_second_file(
+        p, home_.path() / "talk.mp4",
+        "-f lavfi -i color=c=0x3060a0:size=160x90:rate=25:duration=1 -f lavfi -i "
+        "sine=frequency=440:duration=1 -c:a aac -shortest",
+        true);
+    const models::TimeRange source{{0, {25, 1}}, {25, {25, 1}}};
+    const auto picture = p.add_clip(v1, media, source, {0, kRate});
+    const auto sound = p.add_clip(a1, media, source, {0, kRate});
+    ASSERT_TRUE(picture && sound);
+    p.clip_mut(*picture)->link = 1;
+    p.clip_mut(*picture)->audio_detached = true;
+    p.clip_mut(*sound)->link = 1;
+    pair_ = {QString::number(picture->value), QString::number(sound->value)};
+    const fs::path file = home_.path() / "partners.tarvane";
+    ASSERT_TRUE(models::persist::write_project(p, file));
+    editor_.file_answers.push_back(QString::fromStdString(file.string()));
+    (void)editor_.eval(QStringLiteral("EditorState.open_project()"));
+    ASSERT_TRUE(editor_.wait_for(
+        QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === 2"
+                       " && TimelineState.magnet && TimelineState.linkage")));
+  }
+
+  // The error card's text once it starts with `start`, under the title of a
+  // refused edit.
+  std::string card_text(const QString& start) {
+    QQuickItem* message = editor_.await_item(QStringLiteral("message_label"));
+    if (message == nullptr) return {};
+    (void)wait_until([&] { return message->property("text").toString().startsWith(start); });
+    QQuickItem* title = editor_.item(QStringLiteral("title_label"));
+    EXPECT_EQ(title != nullptr ? title->property("text").toString().toStdString() : std::string(),
+              "Edit not possible");
+    return message->property("text").toString().toStdString();
+  }
+
+  TempHome home_{"locked-partner-edits"};
+  Editor editor_;
+  Pair pair_;
+};
+
+// A1 locked: a click on the picture selects it alone, its sound not drawn
+// selected; a drag of it one second on (the magnet off, so it is a plain
+// move) is refused in words and both clips stay where they were.
+TEST_F(LockedPartnerEdits, AClickSelectsNoLockedSoundAndADragSaysWhyItIsRefused) {
+  ASSERT_NO_FATAL_FAILURE(lock_track(editor_, QStringLiteral("A1")));
+  editor_.click(editor_.await_item(QStringLiteral("magnet_button")));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("!TimelineState.magnet")));
+  ASSERT_NO_FATAL_FAILURE(select_on_timeline(editor_, pair_.picture));
+  EXPECT_EQ(editor_.eval(QStringLiteral("TimelineState.selected_clips.join(',')"))
+                .toString()
+                .toStdString(),
+            pair_.picture.toStdString());
+  QQuickItem* sound = clip_item(editor_, pair_.sound);
+  ASSERT_NE(sound, nullptr);
+  EXPECT_FALSE(sound->property("selected").toBool());
+
+  QQuickItem* picture = clip_item(editor_, pair_.picture);
+  ASSERT_NE(picture, nullptr);
+  const double second = 24 * editor_.eval(QStringLiteral("TimelineState.zoom")).toDouble();
+  const QPointF from = picture->mapToScene(QPointF(20, 20));
+  editor_.drag(from, from + QPointF(second, 0));
+  EXPECT_EQ(card_text(QStringLiteral("Couldn't move the clip")),
+            "Couldn't move the clip: a linked sound is on track A1, which is locked; unlock it or "
+            "turn Link off.");
+  EXPECT_EQ(clip_span(editor_, pair_.picture), "0+24");
+  EXPECT_EQ(clip_span(editor_, pair_.sound), "0+24");
+}
+
+}  // namespace locked_partner_edits
+}  // namespace tarvane::e2e
