@@ -267,6 +267,25 @@ std::expected<ClipId, std::string> insert_on_main_lane(engine::Engine& engine, T
   return copy;
 }
 
+std::expected<void, std::string> new_tracks_for(engine::Engine& engine,
+                                                std::vector<const ClipboardEntry*> entries,
+                                                std::map<TrackId, TrackId>& targets) {
+  // New tracks come in the order of their places, where tracks added one
+  // by one go: sound below the last sound track, the rest on top. So each is
+  // named as its place says (A2 below A1, V3 above V2).
+  std::ranges::stable_sort(entries, {}, &ClipboardEntry::kind_place);
+  for (const ClipboardEntry* entry : entries) {
+    const ClipboardEntry& e = *entry;
+    if (targets.contains(e.track)) continue;
+    const auto below_all = static_cast<std::int64_t>(engine.project().timeline.order.size());
+    auto made = create_track(engine, e.track_kind,
+                             e.track_kind == models::TrackKind::Audio ? below_all : 0);
+    if (!made) return std::unexpected(made.error());
+    targets[e.track] = *made;
+  }
+  return {};
+}
+
 std::int64_t magnetic_paste_point(const models::Track& lane, std::int64_t playhead) {
   const std::vector<const models::Clip*> clips = lane.clips_sorted();
   // A lane saved with the magnet off may open with a gap: a playhead there
@@ -375,22 +394,11 @@ void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick
     }
     homeless.push_back(&e);
   }
-  // New tracks come in the order of their places, where tracks added one
-  // by one go: sound below the last sound track, the rest on top. So each is
-  // named as its place says (A2 below A1, V3 above V2).
-  std::ranges::stable_sort(homeless, {}, &ClipboardEntry::kind_place);
-  for (const ClipboardEntry* entry : homeless) {
-    const ClipboardEntry& e = *entry;
-    if (targets.contains(e.track)) continue;
-    const auto below_all = static_cast<std::int64_t>(engine.project().timeline.order.size());
-    auto made = create_track(engine, e.track_kind, e.track_kind == models::TrackKind::Audio ? below_all : 0);
-    if (!made) {
-      wlog()->error("paste failed creating {} track: {}", kind_name(e.track_kind), made.error());
-      engine.rollback_history_group();
-      refuse_edit(engine, ctx.sink, "paste", made.error());
-      return;
-    }
-    targets[e.track] = *made;
+  if (auto made = new_tracks_for(engine, std::move(homeless), targets); !made) {
+    wlog()->error("paste failed creating a track: {}", made.error());
+    engine.rollback_history_group();
+    refuse_edit(engine, ctx.sink, "paste", made.error());
+    return;
   }
   const std::int64_t want = std::max<std::int64_t>(tick, 0);
   const auto lane = main_lane(engine.project());

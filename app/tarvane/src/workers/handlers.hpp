@@ -148,8 +148,11 @@ void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, Wor
 void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool magnet, WorkerContext& ctx);
 // On the magnetic main lane a single copy, or a picture of the lane with the
 // clips linked to it, goes right after its clip and the clips after it move
-// right, their linked partners with them.
-void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magnet, WorkerContext& ctx);
+// right, their linked partners with them. With `linkage` the clips linked to
+// those named that lie on locked tracks are copied too, as a copy takes
+// them, their copies on new tracks of their kinds.
+void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool linkage, bool magnet,
+                      WorkerContext& ctx);
 void handle_unlink(engine::Engine& engine, const cmd::Unlink& c, WorkerContext& ctx);
 void handle_link(engine::Engine& engine, const cmd::Link& c, WorkerContext& ctx);
 void handle_detach_audio(engine::Engine& engine, const cmd::DetachAudio& c, WorkerContext& ctx);
@@ -172,6 +175,13 @@ void handle_paste_command(engine::Engine& engine, const cmd::Paste& c, WorkerSta
 // its rate; the clipboard's times are at it already), in the same undo step.
 void handle_paste(engine::Engine& engine, Clipboard clipboard, std::int64_t tick, bool magnet,
                   const std::optional<engine::FootageFormat>& format, WorkerContext& ctx);
+// A new track for the copies of each of `entries` whose copied track has
+// none in `targets` yet (copied track to pasting track), as tracks added one
+// by one go: sound below every track, the rest on top, in the order of
+// their places, so each is named as its place says (A2 below A1).
+[[nodiscard]] std::expected<void, std::string> new_tracks_for(
+    engine::Engine& engine, std::vector<const ClipboardEntry*> entries,
+    std::map<models::TrackId, models::TrackId>& targets);
 // The entry of `board` that goes to the main lane `lane` (by `targets`,
 // copied track to pasting track) when it is the only one and every other
 // entry is linked to it: a picture with its sound.

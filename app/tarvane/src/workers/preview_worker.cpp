@@ -157,7 +157,7 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const cmd::Redo&) { handle_history_step(e, HistoryStep::Redo, state.magnet, ctx); },
           [&](const cmd::Copy& c) { handle_copy(e, c, state.linkage, state.clipboard, ctx); },
           [&](const cmd::Paste& c) { handle_paste_command(e, c, state, ctx); },
-          [&](const cmd::Duplicate& c) { handle_duplicate(e, c, state.magnet, ctx); },
+          [&](const cmd::Duplicate& c) { handle_duplicate(e, c, state.linkage, state.magnet, ctx); },
           [&](const cmd::Unlink& c) { handle_unlink(e, c, ctx); },
           [&](const cmd::Link& c) { handle_link(e, c, ctx); },
           [&](const cmd::DetachAudio& c) { handle_detach_audio(e, c, ctx); },

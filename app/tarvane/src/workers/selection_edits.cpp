@@ -324,13 +324,27 @@ void place_duplicates(engine::Engine& engine, const cmd::Duplicate& c, bool magn
     return;
   }
   const auto lane = main_lane(engine.project());
+  // Each copy goes to its clip's track; a locked track takes no clip, so the
+  // copies of its clips go to a new track of their kind, as a paste's do.
   std::map<TrackId, TrackId> own_tracks;
-  for (const ClipboardEntry& e : block->entries) own_tracks[e.track] = e.track;
+  std::vector<const ClipboardEntry*> homeless;
+  for (const ClipboardEntry& e : block->entries) {
+    if (track_locked(engine.project(), e.track))
+      homeless.push_back(&e);
+    else
+      own_tracks[e.track] = e.track;
+  }
+  engine.begin_history_group();
+  if (auto made = new_tracks_for(engine, std::move(homeless), own_tracks); !made) {
+    wlog()->error("duplicate failed creating a track: {}", made.error());
+    engine.rollback_history_group();
+    refuse_edit(engine, ctx.sink, "duplicate the clips", made.error());
+    return;
+  }
   if (const auto picture =
           magnet && lane ? lane_entry_with_partners(*block, own_tracks, *lane) : std::nullopt) {
     const ClipboardEntry& lead = block->entries[*picture];
     const std::int64_t end = block->base_tick + lead.offset + lead.duration;
-    engine.begin_history_group();
     auto copy = insert_on_main_lane(engine, *lane, end, *block, *picture, own_tracks);
     if (!copy) {
       wlog()->error("duplicate failed: {} start_tick={}", copy.error(), end);
@@ -350,9 +364,8 @@ void place_duplicates(engine::Engine& engine, const cmd::Duplicate& c, bool magn
   }
   std::vector<Placement> placements;
   for (const ClipboardEntry& e : block->entries) {
-    placements.push_back({&e, e.track, block->base_tick + e.offset + length});
+    placements.push_back({&e, own_tracks.at(e.track), block->base_tick + e.offset + length});
   }
-  engine.begin_history_group();
   if (auto r = place_clipboard_block(engine, placements); !r) {
     wlog()->error("duplicate failed: {}", r.error());
     engine.rollback_history_group();
@@ -368,13 +381,15 @@ void place_duplicates(engine::Engine& engine, const cmd::Duplicate& c, bool magn
 
 // The copies become the selection, so that what the user does next (a nudge,
 // Delete, a drag) acts on them and leaves the originals where they were.
-// A copy goes beside its clip, on its track: the clips of a locked track,
-// which takes no clip, are left out.
-void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool magnet,
+// A copy goes beside its clip, on its track: the clips of a locked track
+// named (a selection sent before the lock was seen) are left out; those
+// linked to a clip named, which the selection never holds, are copied with
+// it while Link is on.
+void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool linkage, bool magnet,
                       WorkerContext& ctx) {
   cmd::Duplicate unlocked = c;
   if (auto kept = unlocked_clips(engine.project(), c.clips); kept) {
-    unlocked.clips = std::move(*kept);
+    unlocked.clips = linkage ? with_locked_partners(engine, *kept) : std::move(*kept);
   } else {
     wlog()->info("duplicate refused: {}", kept.error());
     refuse_edit(engine, ctx.sink, c.clips.size() > 1 ? "duplicate the clips" : "duplicate the clip",

@@ -100,5 +100,36 @@ TEST_F(LockedPartnerEdits, AClickSelectsNoLockedSoundAndADragSaysWhyItIsRefused)
   EXPECT_EQ(clip_span(editor_, pair_.sound), "0+24");
 }
 
+// A1 locked: Ctrl+D of the picture copies it with its sound, as a paste of
+// the two does: the picture's copy on V1, the sound's on a new track A2,
+// linked to it; A1 keeps its one clip.
+TEST_F(LockedPartnerEdits, ADuplicateOfThePictureCopiesItsLockedSoundOntoANewTrack) {
+  ASSERT_NO_FATAL_FAILURE(lock_track(editor_, QStringLiteral("A1")));
+  ASSERT_NO_FATAL_FAILURE(select_on_timeline(editor_, pair_.picture));
+  editor_.key(Qt::Key_D, Qt::ControlModifier);
+  const QString v1 = track_expr(QStringLiteral("V1"));
+  const QString a2 = track_expr(QStringLiteral("A2"));
+  EXPECT_TRUE(editor_.wait_for(v1 + QStringLiteral(".clips.count === 2 && ") + a2 +
+                               QStringLiteral(".clips.count === 1")))
+      << editor_.eval(QStringLiteral("EditorState.project.timeline.tracks.count")).toInt()
+      << " tracks; "
+      << editor_.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+  EXPECT_EQ(editor_.eval(track_expr(QStringLiteral("A1")) + QStringLiteral(".clips.count")).toInt(),
+            1);
+  EXPECT_EQ(clip_span(editor_, pair_.sound), "0+24");
+  const QString copy_link =
+      QStringLiteral(
+          "(function() { const c = %1.clips; for (let i = 0; i < c.count; ++i)"
+          " if (c.get(i).id !== '%2') return c.get(i).link; return '' })()")
+          .arg(v1, pair_.picture);
+  const QString linked = editor_.eval(copy_link).toString();
+  EXPECT_FALSE(linked.isEmpty());
+  EXPECT_EQ(editor_.eval(a2 + QStringLiteral(".clips.get(0).link")).toString().toStdString(),
+            linked.toStdString());
+  EXPECT_NE(
+      editor_.eval(clip_expr(pair_.picture) + QStringLiteral(".link")).toString().toStdString(),
+      linked.toStdString());
+}
+
 }  // namespace locked_partner_edits
 }  // namespace tarvane::e2e

@@ -477,10 +477,10 @@ TEST_F(EditHandlersTest, AnEditReachingALockedPartnerIsRefused) {
 }
 
 // The window never selects a clip of a locked track, so a picture is named
-// without its linked sound there. With Link on its copy still takes the
-// sound along, as the copy of a picture does: the sound's copy goes to a new
-// sound track, linked to the picture's copy, and the locked track keeps its
-// one clip. With Link off the picture is copied alone.
+// without its linked sound there. With Link on its copy or duplicate still
+// takes the sound along, as that of a picture does: the sound's copy goes to
+// a new sound track, linked to the picture's copy, and the locked track keeps
+// its one clip. With Link off the picture is copied alone.
 TEST_F(EditHandlersTest, ACopyOfAPictureTakesItsLockedSoundAlong) {
   const auto pictures = add_track();
   const auto sounds = add_track(TrackKind::Audio);
@@ -489,20 +489,24 @@ TEST_F(EditHandlersTest, ACopyOfAPictureTakesItsLockedSoundAlong) {
   const auto sound = add_clip(sounds, media, 0, 20);
   run(cmd::Link{{id(picture), id(sound)}});
   run(cmd::SetTrackFlag{id(sounds), true, cmd::TrackFlag::Locked});
-  state.magnet = false;
   const struct {
     const char* name;
     std::vector<PreviewCommand> commands;
+    bool magnet;
   } cases[] = {
-      {"copy and paste", {cmd::Copy{{id(picture)}}, cmd::Paste{40}}},
+      {"copy and paste", {cmd::Copy{{id(picture)}}, cmd::Paste{40}}, false},
+      {"duplicate", {cmd::Duplicate{{id(picture)}}}, false},
+      {"duplicate on the magnetic main lane", {cmd::Duplicate{{id(picture)}}}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (const bool linkage : {true, false}) {
       SCOPED_TRACE(linkage ? "Link on" : "Link off");
       state.linkage = linkage;
+      state.magnet = c.magnet;
       poster->clear();
       const auto before = engine->project().timeline.clip_index;
+      const auto tracks = engine->project().timeline.order.size();
       const auto depth = undo_depth();
       for (const auto& command : c.commands) run(command);
       EXPECT_TRUE(poster->all<post::EditRefused>().empty());
@@ -526,6 +530,7 @@ TEST_F(EditHandlersTest, ACopyOfAPictureTakesItsLockedSoundAlong) {
       }
       EXPECT_EQ(undo_depth(), depth + 1);
       ASSERT_TRUE(engine->undo());
+      EXPECT_EQ(engine->project().timeline.order.size(), tracks);
     }
   }
 }
