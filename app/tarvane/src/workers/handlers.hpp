@@ -145,7 +145,11 @@ void handle_drop_generated(engine::Engine& engine, const cmd::DropGenerated& c, 
 
 // ---- split, delete, duplicate, unlink ----
 void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, WorkerContext& ctx);
-void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool magnet, WorkerContext& ctx);
+// The clips of locked tracks named are left where they are (refused, in
+// words, when there are no others); with `linkage` a clip named whose
+// partner lies on a locked track refuses the delete, in words.
+void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool linkage,
+                         bool magnet, WorkerContext& ctx);
 // On the magnetic main lane a single copy, or a picture of the lane with the
 // clips linked to it, goes right after its clip and the clips after it move
 // right, their linked partners with them. With `linkage` the clips linked to

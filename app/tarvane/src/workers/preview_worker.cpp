@@ -99,7 +99,7 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const cmd::MoveClipGroup& c) { handle_move_clip_group(e, c, state.linkage, state.magnet, ctx); },
           [&](const cmd::TrimClip& c) { handle_trim_clip(e, c, state.linkage, state.magnet, ctx); },
           [&](const cmd::CutEdit& c) { handle_cut_edit(e, c, state.linkage, state.magnet, ctx); },
-          [&](const cmd::DeleteClips& c) { handle_delete_clips(e, c, state.magnet, ctx); },
+          [&](const cmd::DeleteClips& c) { handle_delete_clips(e, c, state.linkage, state.magnet, ctx); },
           [&](const cmd::SetGenerator& c) { handle_set_generator(e, c.clip, c.generator, ctx); },
           [&](const cmd::ResizeShape& c) {
             if (auto shape = resized_shape(e, c.clip, c.width, c.height)) handle_set_generator(e, c.clip, *shape, ctx);

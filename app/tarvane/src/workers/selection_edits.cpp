@@ -164,7 +164,8 @@ void handle_split(engine::Engine& engine, const cmd::Split& c, bool linkage, Wor
   publish_projection(engine, ctx.sink);
 }
 
-void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool magnet, WorkerContext& ctx) {
+void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool linkage,
+                         bool magnet, WorkerContext& ctx) {
   const models::Project& p = engine.project();
   const auto lane = main_lane(p);
   struct Entry {
@@ -198,6 +199,19 @@ void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool
     entries.push_back({ClipId{*id}, *track, clip != nullptr ? clip->timeline.start.value : 0});
   }
   if (entries.empty()) return;
+  // With Link on a clip goes with its partners; one on a locked track, which
+  // keeps its clips, would be left without it: the delete is refused, as a
+  // trim is, and with Link off the clip named goes alone.
+  std::vector<ClipId> deleted;
+  for (const Entry& e : entries) deleted.push_back(e.clip);
+  for (const Entry& e : entries) {
+    if (const auto why = linkage ? locked_partner(engine, e.clip, deleted) : std::nullopt) {
+      wlog()->info("delete refused: {} clip_id={}", *why, e.clip.value);
+      refuse_edit(engine, ctx.sink, entries.size() > 1 ? "delete the clips" : "delete the clip",
+                  *why);
+      return;
+    }
+  }
   // A ripple of the main lane moves the partners of the clips after it, so
   // a deleted partner of a clip deleted there leaves its own track as it is.
   std::set<std::uint64_t> lane_groups;

@@ -131,5 +131,28 @@ TEST_F(LockedPartnerEdits, ADuplicateOfThePictureCopiesItsLockedSoundOntoANewTra
       linked.toStdString());
 }
 
+// V1 locked: a click on the sound selects it alone, and Delete, which would
+// leave the locked picture without it, is refused in words naming the
+// picture's track; with Link off the sound alone goes.
+TEST_F(LockedPartnerEdits, ADeleteOfTheSoundOfALockedPictureIsRefusedWithLinkOn) {
+  ASSERT_NO_FATAL_FAILURE(lock_track(editor_, QStringLiteral("V1")));
+  ASSERT_NO_FATAL_FAILURE(select_on_timeline(editor_, pair_.sound));
+  editor_.key(Qt::Key_Delete);
+  ASSERT_EQ(card_text(QStringLiteral("Couldn't delete the clip")),
+            "Couldn't delete the clip: a linked clip is on track V1, which is locked; unlock it or "
+            "turn Link off.");
+  EXPECT_EQ(clip_span(editor_, pair_.sound), "0+24");
+  EXPECT_EQ(clip_span(editor_, pair_.picture), "0+24");
+  editor_.click(editor_.await_item(QStringLiteral("ok_button")));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.error_message === ''")));
+
+  editor_.click(editor_.await_item(QStringLiteral("link_button")));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("!TimelineState.linkage")));
+  ASSERT_NO_FATAL_FAILURE(select_on_timeline(editor_, pair_.sound));
+  editor_.key(Qt::Key_Delete);
+  EXPECT_TRUE(editor_.wait_for(clip_expr(pair_.sound) + QStringLiteral(" === undefined")));
+  EXPECT_EQ(clip_span(editor_, pair_.picture), "0+24");
+}
+
 }  // namespace locked_partner_edits
 }  // namespace tarvane::e2e

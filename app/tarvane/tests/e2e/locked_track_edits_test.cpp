@@ -2,7 +2,8 @@
 // them in the real window: a paste onto it (a ripple paste onto the locked
 // main lane, a block paste onto a locked B-roll track), Delete, Ctrl+X and
 // Ctrl+D of a selection made before the lock, and the magnet switched on over
-// a locked main lane with gaps. Each route changes what it may elsewhere; the
+// a locked main lane with gaps. Each route changes what it may elsewhere (a
+// delete that would part a locked clip from its sound changes nothing); the
 // locked track's clips, read from the saved project, are as they were.
 
 #include <gtest/gtest.h>
@@ -192,9 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
         Route{"ripple paste onto the locked main lane", {"p2"}, "V1", Edit::Paste, 2},
         // The copy of b goes to a new track.
         Route{"block paste onto a locked B-roll track", {"b"}, "V2", Edit::Paste, 1},
-        // p1 leaves the selection when V1 is locked; its sound and b go.
-        Route{"delete of a selection made before the lock", {"p1", "b"}, "V1", Edit::Delete, -2},
-        Route{"cut of a selection made before the lock", {"p1", "b"}, "V1", Edit::Cut, -2},
+        // p1 leaves the selection when V1 is locked; its sound, which would
+        // part from it with Link on, refuses the delete: b stays too.
+        Route{"delete of a selection made before the lock", {"p1", "b"}, "V1", Edit::Delete, 0},
+        Route{"cut of a selection made before the lock", {"p1", "b"}, "V1", Edit::Cut, 0},
         // t leaves the selection when T1 is locked; b is copied.
         Route{
             "duplicate of a selection made before the lock", {"t", "b"}, "T1", Edit::Duplicate, 1},

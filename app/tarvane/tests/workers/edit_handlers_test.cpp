@@ -425,7 +425,7 @@ TEST_F(EditHandlersTest, DeleteAndDuplicateLeaveALockedTracksClipsOut) {
 }
 
 // With Link on, an edit of a picture whose linked sound lies on a locked
-// track would change the sound too, or move the picture away from it: it is
+// track would change the sound too, or part the picture from it: it is
 // refused, and nothing changes. With Link off the picture alone is edited.
 TEST_F(EditHandlersTest, AnEditReachingALockedPartnerIsRefused) {
   const auto pictures = add_track();
@@ -447,6 +447,8 @@ TEST_F(EditHandlersTest, AnEditReachingALockedPartnerIsRefused) {
       {"move", cmd::MoveClip{id(picture), id(other), 0, 30}, "Couldn't move the clip: "},
       {"group move", cmd::MoveClipGroup{{{id(picture), id(other), 30}}},
        "Couldn't move the clips: "},
+      {"delete", cmd::DeleteClips{{id(picture)}}, "Couldn't delete the clip: "},
+      {"ripple delete", cmd::DeleteClips{{id(picture)}, {}, true}, "Couldn't delete the clip: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
