@@ -282,7 +282,10 @@ Item {
                                 width: root.prompt_layout.text_area_width
                                 height: root.prompt_layout.overflows ? root.prompt_layout.content_height
                                                                      : root.prompt_text_height
-                                enabled: !root.running
+                                // Kept enabled while a prompt runs, only dimmed with its box:
+                                // a disabled input would lose the keys to the window's
+                                // shortcuts. The next prompt can be typed meanwhile; Enter
+                                // sends it once the run has ended.
                                 textFormat: TextEdit.PlainText
                                 wrapMode: TextEdit.Wrap
                                 color: "#EEF0F4"

@@ -372,7 +372,14 @@ TestCase {
         const input = type_prompt(panel, "draft")
         AssistantFixture.set_running(true)
         compare(findChild(panel, "prompt_box").opacity, 0.55)
-        compare(input.enabled, false)
+        // The input keeps the keys: the next prompt is typed while the run
+        // goes on, and Enter sends nothing and breaks no line meanwhile.
+        verify(input.activeFocus)
+        keyClick(" ")
+        keyClick("m")
+        keyClick(Qt.Key_Return)
+        compare(input.text, "draft m")
+        compare(assistantSpy.count, 0)
         compare(loaded(panel, "AssistantSendButton"), null)
         const stop = loaded(panel, "AssistantStopButton")
         verify(stop !== null)
@@ -389,8 +396,8 @@ TestCase {
 
         AssistantFixture.set_running(false)
         compare(findChild(panel, "prompt_box").opacity, 1)
-        compare(input.enabled, true)
-        compare(input.text, "draft")
+        verify(input.activeFocus)
+        compare(input.text, "draft m")
         compare(loaded(panel, "AssistantThinkingRow"), null)
         verify(loaded(panel, "AssistantSendButton") !== null)
     }
