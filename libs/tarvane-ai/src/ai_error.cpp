@@ -12,13 +12,15 @@ AiError AiError::unreachable(std::string failure) {
   return AiError(Kind::Unreachable, std::move(failure), 0);
 }
 
-AiError AiError::http(std::string body, std::uint16_t status) {
-  return AiError(Kind::Http, std::move(body), status);
+AiError AiError::http(std::string said, std::uint16_t status) {
+  return AiError(Kind::Http, std::move(said), status);
 }
 
 AiError AiError::bad_response(std::string what) {
   return AiError(Kind::BadResponse, std::move(what), 0);
 }
+
+AiError AiError::reported(std::string said) { return AiError(Kind::Reported, std::move(said), 0); }
 
 AiError AiError::cancelled() { return AiError(Kind::Cancelled, {}, 0); }
 
@@ -29,9 +31,12 @@ std::string AiError::message() const {
     case Kind::Unreachable:
       return "could not reach the AI provider: " + detail_;
     case Kind::Http:
-      return "the AI provider returned HTTP " + std::to_string(status_) + ": " + detail_;
+      return "the AI provider answered HTTP " + std::to_string(status_) +
+             (detail_.empty() ? "" : ": " + detail_);
     case Kind::BadResponse:
-      return "unexpected response from the AI provider: " + detail_;
+      return "the AI provider's answer could not be read: " + detail_;
+    case Kind::Reported:
+      return "the AI provider reported an error: " + detail_;
     case Kind::Cancelled:
       return "cancelled";
   }

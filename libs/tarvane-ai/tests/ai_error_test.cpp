@@ -20,15 +20,16 @@ TEST(AiError, TextsOfEveryKind) {
        "AI is not configured: no api_key in config.toml"},
       {AiError::unreachable("Connection refused"),
        "could not reach the AI provider: Connection refused"},
-      {AiError::http("{\"error\":\"nope\"}", 404),
-       "the AI provider returned HTTP 404: {\"error\":\"nope\"}"},
-      {AiError::http("", 500), "the AI provider returned HTTP 500: "},
-      {AiError::bad_response("missing choices"),
-       "unexpected response from the AI provider: missing choices"},
+      {AiError::http("nope", 404), "the AI provider answered HTTP 404: nope"},
+      {AiError::http("", 500), "the AI provider answered HTTP 500"},
+      {AiError::bad_response("it has no choices"),
+       "the AI provider's answer could not be read: it has no choices"},
+      {AiError::reported("model is loading"),
+       "the AI provider reported an error: model is loading"},
       {AiError::cancelled(), "cancelled"},
       // Payloads go in unchanged, colons and line breaks included.
-      {AiError::bad_response("a: b\nc\n"), "unexpected response from the AI provider: a: b\nc\n"},
-      {AiError::http("x", 65535), "the AI provider returned HTTP 65535: x"},
+      {AiError::bad_response("a: b\nc\n"), "the AI provider's answer could not be read: a: b\nc\n"},
+      {AiError::http("x", 65535), "the AI provider answered HTTP 65535: x"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.error.message(), c.text);

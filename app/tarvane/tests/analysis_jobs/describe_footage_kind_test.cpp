@@ -162,7 +162,7 @@ TEST_F(DescribeFootageKind, EveryFailureIsSaidInWords) {
       {"the server fails on the second picture",
        "[ai]\nbase_url = \"" + server.base_url() + "\"\nmodel = \"llava\"\nvision = true\n",
        with_known_shots(),
-       {"shot 2 of 3 (at 0:01): ", "the AI provider returned HTTP 500", "the model is overloaded"}},
+       {"shot 2 of 3 (at 0:01): ", "the AI provider answered HTTP 500", "the model is overloaded"}},
       {"a still picture",
        "[ai]\nbase_url = \"" + server.base_url() + "\"\nmodel = \"llava\"\nvision = true\n",
        still,

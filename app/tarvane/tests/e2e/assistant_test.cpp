@@ -168,14 +168,17 @@ TEST_F(AssistantScenario, PlansApplyAsOneUndoStepAndFailuresApplyNothing) {
                 .toString(),
             QStringLiteral("Stopped \u2014 nothing was applied."));
 
-  // A failing service ends with an error row and no change.
+  // A failing service ends with an error row in its own words and no change.
   ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat_rows(editor).toStdString();
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!AssistantState.running && AssistantState.messages.get("
                                              "AssistantState.messages.count - 1).kind === 'error'")))
       << chat_rows(editor).toStdString();
-  EXPECT_TRUE(editor.eval(QStringLiteral("AssistantState.messages.get(AssistantState.messages.count - 1).text"))
-                  .toString()
-                  .endsWith(QStringLiteral("\u2014 nothing was applied.")));
+  EXPECT_EQ(editor
+                .eval(QStringLiteral(
+                    "AssistantState.messages.get(AssistantState.messages.count - 1).text"))
+                .toString()
+                .toStdString(),
+            "the AI provider answered HTTP 500: the model is down \u2014 nothing was applied.");
   EXPECT_EQ(editor.eval(markers).toInt(), 0);
 }
 

@@ -14,11 +14,14 @@
 #include "provider/provider_stream.hpp"
 #include "provider/provider_text.hpp"
 #include "tarvane/ai/provider/provider_json.hpp"
+#include "tarvane/support/log.hpp"
 
 namespace tarvane::ai::providers {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+auto log() { return support::logger("tarvane_ai::provider"); }
 
 using detail::CurlList;
 using detail::CurlUrl;
@@ -295,12 +298,23 @@ std::expected<ChatTurn, AiError> OpenAiCompat::stream_chat(const ChatRequest& re
         static_cast<std::uint16_t>(status)));
   }
   if (status >= 400) {
-    // An error page (a proxy's, a server's) is said in its words, not its markup.
-    const std::string shown =
-        failed ? std::string("<unreadable error body>")
-               : redactor.shown(html ? html_page_text(exchange.error_body) : exchange.error_body,
-                                exchange.error_body_cut);
-    return std::unexpected(AiError::http(shown, static_cast<std::uint16_t>(status)));
+    if (failed) {
+      log()->warn("chat request failed status={} body=unreadable failure=\"{}\"", status, failure);
+      return std::unexpected(AiError::http({}, static_cast<std::uint16_t>(status)));
+    }
+    log()->warn("chat request failed status={} body=\"{}\"", status,
+                redactor.shown(exchange.error_body, exchange.error_body_cut));
+    // What the answer says: the service's own words where the body is an
+    // error object, an error page's (a proxy's, a server's) text rather than
+    // its markup, or else the body.
+    const std::string words =
+        reported_error_words(nlohmann::json::parse(exchange.error_body, nullptr, false));
+    const std::string said =
+        !words.empty()
+            ? std::string(trim_ascii(redactor.shown(words)))
+            : redactor.shown(html ? html_page_text(exchange.error_body) : exchange.error_body,
+                             exchange.error_body_cut);
+    return std::unexpected(AiError::http(said, static_cast<std::uint16_t>(status)));
   }
   if (failed) {
     if (status == 0) return unreachable(failure);

@@ -81,7 +81,7 @@ std::expected<std::string, AiError> describe_picture(ChatProvider& provider, std
   auto turn = provider.stream_chat(ChatRequest{messages, {}}, cancel, [](std::string_view) {});
   if (!turn) return std::unexpected(turn.error());
   std::string line = description_line(turn->content);
-  if (line.empty()) return std::unexpected(AiError::bad_response("the model described nothing"));
+  if (line.empty()) return std::unexpected(AiError::bad_response("it holds no description"));
   return line;
 }
 

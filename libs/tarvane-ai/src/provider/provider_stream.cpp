@@ -4,10 +4,13 @@
 
 #include <limits>
 
+#include "tarvane/support/log.hpp"
 #include "tarvane/support/utf8.hpp"
 
 namespace tarvane::ai::providers {
 namespace {
+
+auto log() { return support::logger("tarvane_ai::provider"); }
 
 // Whether every line of `text` is one an event stream may hold besides its
 // data: blank, a comment, or an event, id or retry field.
@@ -55,11 +58,20 @@ std::string json_fault(const nlohmann::json::exception& error) {
   return std::string(text);
 }
 
-// The error a chunk reports in place of choices, as a text.
-std::string error_text(const nlohmann::json& error) {
-  if (error.is_string()) return error.get<std::string>();
-  if (const auto* message = string_member(error, "message")) return *message;
-  return error.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+// The error a chunk reports in place of choices, as a text: its words, or
+// the error itself when it has none.
+std::string error_text(const nlohmann::json& chunk) {
+  if (std::string words = reported_error_words(chunk); !words.empty()) return words;
+  return chunk.at("error").dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// What is wrong with a data line whose payload does not read.
+std::string unreadable_line(std::string_view payload, std::size_t max_depth,
+                            const Redactor& redactor) {
+  if (payload.empty()) return "part of it is an empty data line";
+  if (json_nesting_exceeds(payload, max_depth))
+    return fmt::format("part of it is nested deeper than {} levels", max_depth);
+  return fmt::format("part of it is not JSON (\"{}\")", redactor.shown(payload));
 }
 
 // A fragment's piece of its call's arguments. The protocol sends them as JSON
@@ -76,7 +88,7 @@ std::string arguments_text(const nlohmann::json& function) {
 // half a text or a call short of its arguments, and is not the whole answer.
 AiError cut_off() {
   return AiError::bad_response(
-      "the answer was cut off: the connection closed before the model finished it");
+      "it was cut off: the connection closed before the model finished it");
 }
 
 // Whether the last line of a stream, which came without its line break, is a
@@ -135,8 +147,8 @@ AnswerStream::AnswerStream(const StreamLimits& limits, const Redactor& redactor,
 std::expected<void, AiError> AnswerStream::feed(std::string_view bytes) {
   if (done_) return {};
   const auto too_long = [&] {
-    return std::unexpected(AiError::bad_response(fmt::format(
-        "a line of the answer stream is longer than {} bytes", limits_.max_line_bytes)));
+    return std::unexpected(AiError::bad_response(
+        fmt::format("a line of it is longer than {} bytes", limits_.max_line_bytes)));
   };
   pending_.append(bytes);
   std::size_t start = 0;
@@ -165,10 +177,7 @@ std::expected<void, AiError> AnswerStream::line(std::string_view raw) {
   const bool readable = support::is_valid_utf8(raw);
   // The flag is looked at once per line, after it arrived and before it is examined.
   if (cancel_.load(std::memory_order_relaxed)) return std::unexpected(AiError::cancelled());
-  if (!readable) {
-    return std::unexpected(
-        AiError::unreachable("stream read failed: stream did not contain valid UTF-8"));
-  }
+  if (!readable) return std::unexpected(AiError::bad_response("it is not UTF-8 text"));
   if (raw.ends_with('\r')) raw.remove_suffix(1);
   if (!raw.starts_with("data:")) {
     // Blank lines, comments and other fields; kept while no data line has come,
@@ -187,8 +196,10 @@ std::expected<void, AiError> AnswerStream::line(std::string_view raw) {
   }
   nlohmann::json parsed;
   if (auto fault = parse_json(payload, limits_.max_json_depth, parsed); !fault.empty()) {
-    return std::unexpected(AiError::bad_response(
-        fmt::format("bad SSE chunk: {}: {}", redactor_.shown(fault), redactor_.shown(payload))));
+    log()->warn("chat answer line unreadable fault=\"{}\" line=\"{}\"", redactor_.shown(fault),
+                redactor_.shown(raw));
+    return std::unexpected(
+        AiError::bad_response(unreadable_line(payload, limits_.max_json_depth, redactor_)));
   }
   return chunk(parsed);
 }
@@ -200,8 +211,8 @@ std::expected<void, AiError> AnswerStream::append(std::string& to, std::string_v
         AiError::bad_response(fmt::format("{} is longer than {} bytes", what, limit)));
   }
   if (answer_bytes_ + piece.size() > limits_.max_answer_bytes) {
-    return std::unexpected(AiError::bad_response(
-        fmt::format("the answer is longer than {} bytes", limits_.max_answer_bytes)));
+    return std::unexpected(
+        AiError::bad_response(fmt::format("it is longer than {} bytes", limits_.max_answer_bytes)));
   }
   answer_bytes_ += piece.size();
   to.append(piece);
@@ -210,8 +221,10 @@ std::expected<void, AiError> AnswerStream::append(std::string& to, std::string_v
 
 std::expected<void, AiError> AnswerStream::chunk(const nlohmann::json& chunk) {
   if (const auto* error = member(chunk, "error"); error != nullptr && !error->is_null()) {
-    return std::unexpected(AiError::bad_response(
-        fmt::format("the provider reported an error: {}", redactor_.shown(error_text(*error)))));
+    log()->warn(
+        "chat answer reported an error error={}",
+        redactor_.shown(error->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
+    return std::unexpected(AiError::reported(redactor_.shown(error_text(chunk))));
   }
   const auto* choices = member(chunk, "choices");
   if (choices == nullptr || !choices->is_array() || choices->empty()) return {};
@@ -227,8 +240,7 @@ std::expected<void, AiError> AnswerStream::chunk(const nlohmann::json& chunk) {
   const nlohmann::json& delta = delta_member != nullptr ? *delta_member : kNull;
 
   if (const auto* piece = string_member(delta, "content"); piece != nullptr && !piece->empty()) {
-    if (auto added =
-            append(content_, *piece, std::numeric_limits<std::size_t>::max(), "the answer text");
+    if (auto added = append(content_, *piece, std::numeric_limits<std::size_t>::max(), "its text");
         !added) {
       return added;
     }
@@ -246,9 +258,9 @@ std::expected<void, AiError> AnswerStream::chunk(const nlohmann::json& chunk) {
             : unnumbered_call(string_member(fragment, "id"), first_in_chunk);
     first_in_chunk = false;
     if (index >= limits_.max_tool_calls) {
-      return std::unexpected(AiError::bad_response(
-          fmt::format("tool call index {} is beyond the limit of {} calls in one answer", index,
-                      limits_.max_tool_calls)));
+      return std::unexpected(AiError::bad_response(fmt::format(
+          "it makes more tool calls than the {} one answer may make (one is numbered {})",
+          limits_.max_tool_calls, index)));
     }
     if (calls_.size() <= index) calls_.resize(static_cast<std::size_t>(index) + 1);
     last_call_ = static_cast<std::size_t>(index);
@@ -313,24 +325,23 @@ std::expected<void, AiError> AnswerStream::plain_answer() {
     if (!plain_cut_ && only_stream_fields(plain_)) return {};
     if (plain_cut_) {
       return std::unexpected(AiError::bad_response(
-          fmt::format("the answer is no chat answer: it is longer than {} bytes and holds no "
-                      "data line",
+          fmt::format("it is no chat answer: it is longer than {} bytes and holds no data line",
                       limits_.max_answer_bytes)));
     }
     if (is_html_page("", plain_)) {
       return std::unexpected(AiError::bad_response(fmt::format(
-          "the answer is a web page, not a chat answer (\"{}\"); base_url should be the address "
-          "of the service's API, which usually ends in /v1",
+          "it is a web page (\"{}\"), not a chat answer; base_url should be the address of the "
+          "service's API, which usually ends in /v1",
           redactor_.shown(html_page_text(plain_)))));
     }
-    return std::unexpected(AiError::bad_response("the answer is no chat answer: " +
-                                                 redactor_.shown(trim_ascii(plain_))));
+    return std::unexpected(AiError::bad_response(
+        fmt::format("it is no chat answer (\"{}\")", redactor_.shown(trim_ascii(plain_)))));
   }
   // A document that is neither a chat completion nor an error (another
   // endpoint's answer, say) is no chat answer either.
   if (member(document, "error") == nullptr && member(document, "choices") == nullptr) {
-    return std::unexpected(AiError::bad_response("the answer is no chat answer: " +
-                                                 redactor_.shown(trim_ascii(plain_))));
+    return std::unexpected(AiError::bad_response(
+        fmt::format("it is no chat answer (\"{}\")", redactor_.shown(trim_ascii(plain_)))));
   }
   nlohmann::json as_chunk = nlohmann::json::object();
   if (const auto* error = member(document, "error")) as_chunk["error"] = *error;

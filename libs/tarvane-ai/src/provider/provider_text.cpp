@@ -124,6 +124,19 @@ bool is_html_page(std::string_view content_type, std::string_view body) {
   return start.starts_with("<!doctype html") || start.starts_with("<html");
 }
 
+std::string reported_error_words(const nlohmann::json& answer) {
+  if (!answer.is_object()) return {};
+  if (const auto error = answer.find("error"); error != answer.end()) {
+    if (error->is_string()) return error->get<std::string>();
+    if (error->is_object()) {
+      const auto message = error->find("message");
+      if (message != error->end() && message->is_string()) return message->get<std::string>();
+    }
+  }
+  const auto detail = answer.find("detail");
+  return detail != answer.end() && detail->is_string() ? detail->get<std::string>() : std::string();
+}
+
 std::string_view trim_ascii(std::string_view text) noexcept {
   constexpr std::string_view kSpace = " \t\n\r\f\v";
   const auto first = text.find_first_not_of(kSpace);

@@ -3,6 +3,7 @@
 // removal of secrets before any of it reaches an error text, a chat row or a log line.
 
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,11 @@ inline constexpr std::size_t kShownTextBytes = 500;
 // Whether an answer is an HTML page: its content type says so, or its body
 // begins as one.
 [[nodiscard]] bool is_html_page(std::string_view content_type, std::string_view body);
+
+// The words of the error an answer reports, where OpenAI-style services put
+// them: the message of its `error` object, its `error` text, or (FastAPI
+// servers) its `detail` text; empty when it holds none of these.
+[[nodiscard]] std::string reported_error_words(const nlohmann::json& answer);
 
 // `text` with ASCII white space removed at both ends.
 [[nodiscard]] std::string_view trim_ascii(std::string_view text) noexcept;

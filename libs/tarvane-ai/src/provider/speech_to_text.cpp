@@ -79,20 +79,11 @@ int on_progress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t
   return 0;
 }
 
-// What an error body says: the message of an OpenAI-style error object, a
-// `detail` text (FastAPI servers), or the body itself.
+// What an error body says: the words of the error it reports, or the body
+// itself.
 std::string error_message_of(const std::string& body) {
-  const json parsed = json::parse(body, nullptr, false);
-  if (parsed.is_object()) {
-    if (const auto e = parsed.find("error"); e != parsed.end()) {
-      if (e->is_string()) return e->get<std::string>();
-      if (e->is_object()) {
-        if (const auto m = e->find("message"); m != e->end() && m->is_string()) return m->get<std::string>();
-      }
-    }
-    if (const auto d = parsed.find("detail"); d != parsed.end() && d->is_string()) return d->get<std::string>();
-  }
-  return body;
+  std::string words = reported_error_words(json::parse(body, nullptr, false));
+  return words.empty() ? body : words;
 }
 
 // The error a server reports with a success status (some do): its words, or

@@ -133,7 +133,7 @@ TEST_F(AgentLoopTest, LoopFailureTexts) {
   EXPECT_EQ(go().status, AgentRunStatus(status::Failed{"the model ran out of tokens mid-answer"}));
 
   provider_.turns.push_back(std::unexpected(AiError::http("busy", 503)));
-  EXPECT_EQ(go().status, AgentRunStatus(status::Failed{"the AI provider returned HTTP 503: busy"}));
+  EXPECT_EQ(go().status, AgentRunStatus(status::Failed{"the AI provider answered HTTP 503: busy"}));
 
   // No turn allowed at all: an empty, successful run.
   const auto none = go({32, 0, false});

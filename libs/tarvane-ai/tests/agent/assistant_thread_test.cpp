@@ -673,13 +673,26 @@ INSTANTIATE_TEST_SUITE_P(
                         r.set_content("model overloaded", "text/plain");
                       });
                     },
-                    "the AI provider returned HTTP 500: model overloaded \xe2\x80\x94 nothing was "
+                    "the AI provider answered HTTP 500: model overloaded \xe2\x80\x94 nothing was "
                     "applied."},
-        FailureCase{"BadChunk",
+        // The service's own words, not its error object.
+        FailureCase{"HttpErrorObject",
                     [](ScriptedModel& m, AssistantOptions&, FakePreview&) {
-                      m.then_stream({"data: {oops\n\n"});
+                      m.then([](const httplib::Request&, httplib::Response& r) {
+                        r.status = 500;
+                        r.set_content(R"({"error":{"message":"scripted failure"}})",
+                                      "application/json");
+                      });
                     },
-                    "unexpected response from the AI provider: bad SSE chunk: \xe2\x80\xa6"},
+                    "the AI provider answered HTTP 500: scripted failure \xe2\x80\x94 nothing was "
+                    "applied."},
+        FailureCase{
+            "BadChunk",
+            [](ScriptedModel& m, AssistantOptions&, FakePreview&) {
+              m.then_stream({"data: {not json\n\n"});
+            },
+            "the AI provider's answer could not be read: part of it is not JSON (\"{not json\") "
+            "\xe2\x80\x94 nothing was applied."},
         FailureCase{"Stall",
                     [](ScriptedModel& m, AssistantOptions& o, FakePreview&) {
                       o.client.stall_timeout = 200ms;

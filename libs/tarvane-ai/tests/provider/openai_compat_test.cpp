@@ -201,8 +201,8 @@ TEST(OpenAiCompat, AStreamClosedBeforeTheAnswerEndsIsCutOff) {
     }
     ASSERT_FALSE(call.result.has_value()) << "read as a whole answer";
     EXPECT_EQ(call.result.error().message(),
-              "unexpected response from the AI provider: the answer was cut off: the connection "
-              "closed before the model finished it");
+              "the AI provider's answer could not be read: it was cut off: the connection closed "
+              "before the model finished it");
   }
 }
 
@@ -215,8 +215,7 @@ TEST(OpenAiCompat, ErrorStatusesCarryTheBodyCappedAndRedacted) {
     const char* content_type;
     std::string shown;
   } cases[] = {
-      {"401 with a JSON body of 20 bytes", 401, R"({"error":"no key!"})", "application/json",
-       R"({"error":"no key!"})"},
+      {"401 with an error text", 401, R"({"error":"no key!"})", "application/json", "no key!"},
       {"key echoed back", 403, std::string("bad key ") + kLoopbackKey, "text/plain",
        "bad key [redacted]"},
       {"HTML page, its text capped", 502, "<html><body>" + std::string(600, '-') + "</body></html>",
@@ -254,7 +253,59 @@ TEST(OpenAiCompat, ErrorStatusesCarryTheBodyCappedAndRedacted) {
               AiError::http(cases[next].shown, static_cast<std::uint16_t>(cases[next].status)));
   }
   EXPECT_EQ(AiError::http(cases[0].shown, 401).message(),
-            R"(the AI provider returned HTTP 401: {"error":"no key!"})");
+            "the AI provider answered HTTP 401: no key!");
+}
+
+// A failing service is said in words: its own message where it sends an
+// error object (with an error status or in the stream), what is wrong with
+// an answer that does not read; its body, or the reader's fault, goes to the
+// log.
+TEST(OpenAiCompat, FailuresAreSaidInWordsWithTheDetailInTheLog) {
+  const struct {
+    const char* name;
+    int status;
+    std::string body;
+    const char* content_type;
+    std::string said;
+    std::string logged;
+  } cases[] = {
+      {"an OpenAI-style error object", 500, R"({"error":{"message":"scripted failure"}})",
+       "application/json", "the AI provider answered HTTP 500: scripted failure",
+       R"(body="{"error":{"message":"scripted failure"}}")"},
+      {"an error text, as Ollama sends", 404,
+       R"({"error":"model \"llama9\" not found, try pulling it first"})", "application/json",
+       R"(the AI provider answered HTTP 404: model "llama9" not found, try pulling it first)",
+       R"(status=404 body="{"error":)"},
+      {"a detail text, as FastAPI servers send", 422, R"({"detail":"Field required"})",
+       "application/json", "the AI provider answered HTTP 422: Field required",
+       R"(body="{"detail":"Field required"}")"},
+      {"an empty body", 503, "", "text/plain", "the AI provider answered HTTP 503",
+       R"(status=503 body="")"},
+      {"a stream that is not JSON", 200, "data: {not json\n\n", "text/event-stream",
+       R"(the AI provider's answer could not be read: part of it is not JSON ("{not json"))",
+       "parse error at line 1, column 3: syntax error while parsing object key"},
+      {"an error object in the stream", 200,
+       data(text_chunk("Working")) +
+           data(json{{"error", {{"message", "model crashed"}, {"type", "server_error"}}}}),
+       "text/event-stream", "the AI provider reported an error: model crashed",
+       R"("type":"server_error")"},
+  };
+  LoopbackServer server;
+  std::size_t next = 0;
+  server.answer([&](const httplib::Request&, httplib::Response& response) {
+    response.status = cases[next].status;
+    response.set_content(cases[next].body, cases[next].content_type);
+  });
+  OpenAiCompat client(server.base_url(), "m", std::nullopt);
+  for (; next < std::size(cases); ++next) {
+    SCOPED_TRACE(cases[next].name);
+    const support::LogCapture log;
+    const Call call = chat(client);
+    ASSERT_FALSE(call.result.has_value());
+    EXPECT_EQ(call.result.error().message(), cases[next].said);
+    EXPECT_TRUE(log.contains(cases[next].logged, "tarvane_ai::provider"))
+        << (log.records().empty() ? std::string("nothing logged") : log.records().back().message);
+  }
 }
 
 // A redirect is not followed and is said in words, whether or not it has a
@@ -305,7 +356,7 @@ TEST(OpenAiCompat, ErrorBodyCutShortIsUnreadable) {
     });
   });
   OpenAiCompat client(server.base_url(), "m", std::nullopt);
-  EXPECT_EQ(chat(client).result, std::unexpected(AiError::http("<unreadable error body>", 503)));
+  EXPECT_EQ(chat(client).result, std::unexpected(AiError::http("", 503)));
 }
 
 TEST(OpenAiCompat, ErrorObjectMidStreamEndsTheTurn) {
@@ -315,9 +366,7 @@ TEST(OpenAiCompat, ErrorObjectMidStreamEndsTheTurn) {
                  data(text_chunk(" never read")), "data: [DONE]\n\n"});
   OpenAiCompat client(server.base_url(), "m", std::nullopt);
   const Call call = chat(client);
-  EXPECT_EQ(
-      call.result,
-      std::unexpected(AiError::bad_response("the provider reported an error: model crashed")));
+  EXPECT_EQ(call.result, std::unexpected(AiError::reported("model crashed")));
   EXPECT_EQ(call.pieces, std::vector<std::string>{"Working"});
 }
 

@@ -65,7 +65,7 @@ TEST(PictureDescription, EveryFailureIsSaidInWords) {
     auto line = describe_picture(client, jpeg_of("red"), cancel);
     ASSERT_FALSE(line.has_value());
     EXPECT_EQ(line.error().status(), 400);
-    EXPECT_NE(line.error().message().find("the AI provider returned HTTP 400"), std::string::npos);
+    EXPECT_NE(line.error().message().find("the AI provider answered HTTP 400"), std::string::npos);
     EXPECT_NE(line.error().message().find("this model does not take pictures"), std::string::npos);
   }
   {
@@ -74,7 +74,7 @@ TEST(PictureDescription, EveryFailureIsSaidInWords) {
     auto line = describe_picture(client, jpeg_of("red"), cancel);
     ASSERT_FALSE(line.has_value());
     EXPECT_EQ(line.error().message(),
-              "unexpected response from the AI provider: the model described nothing");
+              "the AI provider's answer could not be read: it holds no description");
   }
   {
     // A server that takes pictures refuses what is no JPEG.

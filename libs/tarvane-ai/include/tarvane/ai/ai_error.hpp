@@ -1,8 +1,9 @@
 #pragma once
 // The error that ends an assistant run: no usable configuration, the chat service
-// unreachable or answering with an error status, an answer that cannot be understood,
-// or a run stopped by the user. Its only behaviour is its text, which the assistant
-// shows to the user unchanged.
+// unreachable, answering with an error status or reporting an error, an answer that
+// cannot be read, or a run stopped by the user. Its only behaviour is its text, in the
+// user's words, which the assistant shows unchanged; the provider logs the technical
+// detail behind it.
 
 #include <fmt/format.h>
 
@@ -16,23 +17,35 @@ namespace tarvane::ai {
 class AiError {
  public:
   // The alternatives, in their fixed order.
-  enum class Kind : std::uint8_t { NotConfigured, Unreachable, Http, BadResponse, Cancelled };
+  enum class Kind : std::uint8_t {
+    NotConfigured,
+    Unreachable,
+    Http,
+    BadResponse,
+    Reported,
+    Cancelled
+  };
 
   // "AI is not configured: {reason}"
   [[nodiscard]] static AiError not_configured(std::string reason);
   // "could not reach the AI provider: {failure}"
   [[nodiscard]] static AiError unreachable(std::string failure);
-  // "the AI provider returned HTTP {status}: {body}". The body is kept as given; the
-  // caller shortens a long body before building the error.
-  [[nodiscard]] static AiError http(std::string body, std::uint16_t status);
-  // "unexpected response from the AI provider: {what}"
+  // "the AI provider answered HTTP {status}: {said}", or without ": {said}" when
+  // it is empty. `said` is what the answer says, kept as given: the message of its
+  // error object, the text of its page, or its body, which the caller shortens.
+  [[nodiscard]] static AiError http(std::string said, std::uint16_t status);
+  // "the AI provider's answer could not be read: {what}", `what` saying what is
+  // wrong with it.
   [[nodiscard]] static AiError bad_response(std::string what);
+  // "the AI provider reported an error: {said}": the words of an error the
+  // service sent in place of an answer.
+  [[nodiscard]] static AiError reported(std::string said);
   // "cancelled"
   [[nodiscard]] static AiError cancelled();
 
   [[nodiscard]] Kind kind() const noexcept { return kind_; }
-  // The payload text: the reason, failure, response body or what was not understood;
-  // empty for Cancelled.
+  // The payload text: the reason, failure, what the answer said or what was wrong
+  // with it; empty for Cancelled.
   [[nodiscard]] const std::string& detail() const noexcept { return detail_; }
   // The HTTP status; 0 for every kind but Http.
   [[nodiscard]] std::uint16_t status() const noexcept { return status_; }

@@ -69,12 +69,15 @@ class OpenAiCompat final : public ChatProvider {
   //   control character; nothing is sent.
   // - Unreachable "{url}: {why}": no status arrived (bad URL, refused connection, TLS
   //   failure, connect timeout, "no response within {n} seconds").
-  // - Unreachable "stream read failed: {why}": the body broke off, was not UTF-8, or
-  //   "no data received for {n} seconds".
-  // - Http: status 400 or above, with the body redacted and capped at 500 bytes
-  //   ("<unreadable error body>" when it broke off).
-  // - BadResponse: a chunk that is not JSON, an error the service reported inside the
-  //   stream, or a size limit exceeded. Tool-call arguments that are not JSON fail
+  // - Unreachable "stream read failed: {why}": the body broke off, or "no data
+  //   received for {n} seconds".
+  // - Http: status 400 or above, with the message of the body's error object, or else
+  //   the body (a page's text), redacted and capped at 500 bytes; nothing when the
+  //   body broke off. The body itself is logged.
+  // - Reported: an error object the service sent in place of an answer.
+  // - BadResponse: an answer that does not read (a line that is not JSON, text that is
+  //   not UTF-8, a web page, a stream cut off), or a size limit exceeded, said in
+  //   words; the reader's fault is logged. Tool-call arguments that are not JSON fail
   //   nothing: the call comes back with ToolCall::unreadable set.
   // - Cancelled: the flag was seen; whatever had arrived is dropped.
   [[nodiscard]] std::expected<ChatTurn, AiError> stream_chat(const ChatRequest& request,

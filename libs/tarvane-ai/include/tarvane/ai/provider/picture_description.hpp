@@ -25,8 +25,8 @@ inline constexpr std::size_t kMaxDescriptionBytes = 300;
 // The model's answer as one line: its first line that is not blank, trimmed,
 // without surrounding quotes or a leading "Description:"-like label, control
 // characters left out, capped. Errors: the client's (each said in words:
-// unreachable, "the AI provider returned HTTP {status}: {body}", ...), and
-// BadResponse "the model described nothing" for an answer with no text.
+// unreachable, "the AI provider answered HTTP {status}: {said}", ...), and
+// BadResponse "it holds no description" for an answer with no text.
 [[nodiscard]] std::expected<std::string, AiError> describe_picture(ChatProvider& provider,
                                                                    std::string jpeg,
                                                                    const std::atomic<bool>& cancel);
