@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "output_file.hpp"
-#include "tarvane/encoder/h264_encoder.hpp"
-#include "tarvane/encoder/piece_join.hpp"
 #include "tarvane/av/av_ptr.hpp"
 #include "tarvane/av/ffmpeg_init.hpp"
+#include "tarvane/encoder/h264_encoder.hpp"
+#include "tarvane/encoder/movie_note.hpp"
+#include "tarvane/encoder/piece_join.hpp"
 #include "tarvane/support/log.hpp"
 #include "tarvane/support/temporary_files.hpp"
 #include "tarvane/support/utf8.hpp"
@@ -269,8 +270,10 @@ std::expected<Exporter, EncoderError> Exporter::open(const std::filesystem::path
     self.context_before = std::min(piece.context_before, piece.first);
     self.first_number = piece.first - self.context_before;
     self.kept_frames = piece.end - piece.first;
-    av_dict_set(&output->metadata, "comment", piece_note(piece).c_str(), 0);
   }
+  // The note by which a later join knows the movie for one of this program's.
+  const std::string note = settings.piece ? piece_note(*settings.piece) : std::string(kMovieNote);
+  av_dict_set(&output->metadata, "comment", note.c_str(), 0);
   if (rc = avformat_write_header(output, nullptr); rc < 0) return fail(self.muxer_error(rc));
   self.video_stream_tb = output->streams[self.video_stream]->time_base;
   if (self.audio) self.audio->stream_tb = output->streams[self.audio->stream_index]->time_base;

@@ -15,6 +15,7 @@
 #include "tarvane/av/av_ptr.hpp"
 #include "tarvane/av/ffmpeg_init.hpp"
 #include "tarvane/encoder/encoder_settings.hpp"
+#include "tarvane/encoder/movie_note.hpp"
 #include "tarvane/support/log.hpp"
 #include "tarvane/support/temporary_files.hpp"
 #include "tarvane/support/utf8.hpp"
@@ -173,6 +174,15 @@ std::expected<JoinStats, EncoderError> join_pieces(const std::filesystem::path& 
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(destination, ec).lexically_normal();
   if (ec || destination.empty()) return std::unexpected(EncoderError::open(AVERROR(ENOENT)));
+  // The movie replaces its destination once complete: a file there that this
+  // program did not write may be footage, a project's or a camera's.
+  if (std::error_code missing;
+      std::filesystem::exists(absolute, missing) && !carries_movie_note(absolute)) {
+    return std::unexpected(EncoderError::refused(fmt::format(
+        "the joined movie would replace \u201c{}\u201d, which Tarvane did not export (it may be "
+        "footage); choose another name, or move that file away first",
+        destination.filename().string())));
+  }
 
   std::vector<Piece> pieces(paths.size());
   for (std::size_t k = 0; k < paths.size(); ++k) {
@@ -279,6 +289,7 @@ std::expected<JoinStats, EncoderError> join_pieces(const std::filesystem::path& 
   if (out.context->oformat->flags & AVFMT_NOFILE)
     return std::unexpected(EncoderError::unsupported("export container must write a single file"));
   out.context->protocol_whitelist = av_strdup("file");
+  av_dict_set(&out.context->metadata, "comment", std::string(kMovieNote).c_str(), 0);
   {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);

@@ -436,6 +436,37 @@ TEST(CommandLineExport, ThreePiecesJoinedAreTheWholeExport) {
   }
   EXPECT_FALSE(fs::exists(bad));
 
+  // Named as a file this program did not write (the project's own footage,
+  // a text that ends in .mp4), the joined movie is refused and the file
+  // stays; over one of its own movies (a whole export, the join itself run
+  // again, as a render farm retries a job) it goes ahead.
+  const fs::path notes = home.path() / "notes.mp4";
+  std::ofstream(notes) << "not a movie";
+  for (const fs::path& kept : {clip, notes}) {
+    const std::string before = read_all(kept);
+    const EditorRun refused =
+        run_editor(home.path(), {"--join", kept.string(), p1.string(), p2.string(), p3.string()});
+    EXPECT_EQ(refused.status, 1) << kept << "\n" << refused.err;
+    EXPECT_NE(
+        refused.err.find(
+            "Join failed: the joined movie would replace \u201c" + kept.filename().string() +
+            "\u201d, which Tarvane did not export (it may be footage); choose another name, or "
+            "move that file away first\n"),
+        std::string::npos)
+        << kept << ": " << refused.err;
+    EXPECT_TRUE(read_all(kept) == before) << kept << " was written over";
+  }
+  const fs::path over_whole = home.path() / "over-whole.mp4";
+  fs::copy_file(whole, over_whole);
+  for (const fs::path& replaced : {over_whole, joined}) {
+    const EditorRun again = run_editor(
+        home.path(), {"--join", replaced.string(), p1.string(), p2.string(), p3.string()});
+    EXPECT_EQ(again.status, 0) << replaced << "\n" << again.err;
+    EXPECT_NE(again.err.find("Joined 3 pieces, 1440 frames to " + replaced.string()),
+              std::string::npos)
+        << again.err;
+  }
+
   // The same length to the frame, and to the sample.
   const std::string frames = "-select_streams v -count_packets -show_entries stream=nb_read_packets";
   EXPECT_EQ(probe(joined, frames), "1440\n");

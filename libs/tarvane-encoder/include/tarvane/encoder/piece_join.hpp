@@ -20,7 +20,9 @@
 // The movie is written as the exporter writes one: to a hidden temporary file
 // beside the destination, renamed over it once complete; an error or a
 // cancellation removes the temporary file and leaves a file already at the
-// destination as it was. Pieces are read as local MP4 files only.
+// destination as it was. A file already there is replaced only when it is a
+// movie this program wrote (movie_note.hpp): anything else may be footage,
+// and the join is refused. Pieces are read as local MP4 files only.
 
 #include <cstdint>
 #include <expected>
