@@ -3,6 +3,7 @@
 #include "cli/display.hpp"
 
 #include <fmt/format.h>
+#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <string_view>
@@ -23,23 +24,38 @@ bool only_x11(std::string_view platforms) {
          platforms.find(';') == std::string_view::npos;
 }
 
+// Whether the X server DISPLAY names takes a connection: a display whose
+// server has gone, or that never had one, makes the toolkit's X platform
+// abort the process.
+bool x_server_answers() {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool answers = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return answers;
+}
+
 }  // namespace
 
 std::optional<std::string> missing_display_text() {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   const bool chosen = platform != nullptr && *platform != '\0';
-  std::string_view unset;
+  // Without a choice the toolkit takes the X platform unless a Wayland
+  // display is named.
+  const bool x11 = chosen ? only_x11(platform) : !set("WAYLAND_DISPLAY");
+  std::string why;
   if (!chosen && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
-    unset = "DISPLAY and WAYLAND_DISPLAY are not set";
-  } else if (chosen && only_x11(platform) && !set("DISPLAY")) {
-    unset = "DISPLAY is not set";
+    why = "DISPLAY and WAYLAND_DISPLAY are not set";
+  } else if (x11 && !set("DISPLAY")) {
+    why = "DISPLAY is not set";
+  } else if (x11 && !x_server_answers()) {
+    why = fmt::format("no X server answers on display {}", std::getenv("DISPLAY"));
   } else {
     return std::nullopt;
   }
   return fmt::format(
       "Tarvane needs a display to open its window, and none was found ({}). To export without a "
       "window, use --export (see --help).\n",
-      unset);
+      why);
 }
 
 }  // namespace tarvane::cli

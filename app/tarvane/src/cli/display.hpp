@@ -10,7 +10,8 @@
 namespace tarvane::cli {
 
 // The user's text when the environment names no display the window could
-// open on; nothing when it names one, or a platform of the toolkit's own
+// open on, or an X display no server answers on (tried with a connection of
+// its own); nothing when it names one, or a platform of the toolkit's own
 // choosing (QT_QPA_PLATFORM=offscreen, say).
 [[nodiscard]] std::optional<std::string> missing_display_text();
 

@@ -1,21 +1,23 @@
 // The editor run from the command line as a user or a render farm runs it:
 // the help and version texts and the refusals without a window (a project
 // that cannot be read, footage replaced since the save, a range without a
-// frame, a window without a display), a project and media opened in the
-// window, an export stopped by a signal or by a file-size limit, an export
-// refused over the project's own footage, and a long export rendered in
-// pieces and joined, against the whole export.
-
-#include <gtest/gtest.h>
+// frame, a window without a display or on one no X server answers on), a
+// project and media opened in the window, an export stopped by a signal or
+// by a file-size limit, an export refused over the project's own footage,
+// and a long export rendered in pieces and joined, against the whole export.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -34,6 +36,26 @@ std::vector<std::string> folder_names(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::ranges::sort(names);
   return names;
+}
+
+// A display no X server answers on, as one whose server has gone: the first
+// from :99 whose socket, in the abstract namespace or the file system, takes
+// no connection.
+std::string unanswered_display() {
+  for (int n = 99;; ++n) {
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
+    bool answers = false;
+    for (const std::size_t at : {1, 0}) {  // '\0' first: the abstract name
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::memcpy(address.sun_path + at, path.data(), path.size());
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + at + path.size());
+      answers = answers || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0;
+      ::close(fd);
+    }
+    if (!answers) return ":" + std::to_string(n);
+  }
 }
 
 TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
@@ -56,6 +78,7 @@ TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
   };
   const std::string no_display = "Tarvane needs a display to open its window, and none was found (";
   const std::string use_export = "). To export without a window, use --export (see --help).\n";
+  const std::string gone = unanswered_display();
   // A project whose footage was replaced by a shorter take since its save.
   const fs::path take = inputs.path() / "take.mp4";
   const fs::path replaced = inputs.path() / "take.tarvane";
@@ -121,6 +144,18 @@ TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
        "",
        no_display + "DISPLAY and WAYLAND_DISPLAY are not set" + use_export,
        "QT_QPA_PLATFORM="},
+      // A display named where no X server answers: the same, whether the X
+      // platform is asked for or the toolkit's own choice.
+      {{},
+       1,
+       "",
+       no_display + "no X server answers on display " + gone + use_export,
+       "DISPLAY=" + gone},
+      {{eight.string()},
+       1,
+       "",
+       no_display + "no X server answers on display " + gone + use_export,
+       "QT_QPA_PLATFORM= DISPLAY=" + gone},
   };
   for (const Case& c : cases) {
     const EditorRun run = run_editor(home.path(), c.arguments, c.environment);
