@@ -107,6 +107,9 @@ std::expected<av::FormatContextPtr, OpenInputError> open_input(const std::filesy
   av_dict_set(&options, "protocol_whitelist", "file", 0);
   av_dict_set(&options, "format_whitelist", formats.c_str(), 0);
   AVFormatContext* raw = nullptr;
+  // A file that is no media, or a damaged one, is said so by the caller in
+  // the user's words, not in FFmpeg's own lines too ("moov atom not found").
+  const av::QuietFfmpegLog quiet;
   const int rc =
       avformat_open_input(&raw, url.c_str(), still_picture_format(absolute), &options);
   av_dict_free(&options);

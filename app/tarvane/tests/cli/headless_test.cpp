@@ -93,6 +93,16 @@ TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
                                            " -c copy -movflags +faststart " + web.string()));
   write_project(cut_under, web);
   fs::resize_file(web, fs::file_size(web) / 2);
+  // Projects whose movie became an empty file, and a text.
+  const fs::path emptied = inputs.path() / "emptied.mp4";
+  const fs::path texted = inputs.path() / "texted.mp4";
+  const fs::path on_emptied = inputs.path() / "emptied.tarvane";
+  const fs::path on_texted = inputs.path() / "texted.tarvane";
+  for (const fs::path& m : {emptied, texted}) fs::copy_file(movie, m);
+  write_project(on_emptied, emptied);
+  write_project(on_texted, texted);
+  fs::resize_file(emptied, 0);
+  std::ofstream(texted, std::ios::trunc) << "these are notes, not a movie\n";
   struct Case {
     std::vector<std::string> arguments;
     int status;
@@ -164,6 +174,8 @@ TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
     EXPECT_EQ(run.status, c.status) << words << "\n" << run.out << run.err;
     EXPECT_NE(run.out.find(c.out), std::string::npos) << words << ": " << run.out;
     EXPECT_NE(run.err.find(c.err), std::string::npos) << words << ": " << run.err;
+    // Its own words alone: no line of FFmpeg's ("[mov,mp4,… @ 0x…] moov atom not found").
+    EXPECT_EQ(run.err.find(" @ 0x"), std::string::npos) << words << ": " << run.err;
   }
   // Nothing was written.
   EXPECT_EQ(folder_names(home.path()), std::vector<std::string>{});
@@ -190,6 +202,20 @@ TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
     EXPECT_EQ(run.status, r.status) << r.words.front() << " " << r.words.back() << "\n" << run.err;
     EXPECT_NE(run.err.find(r.err), std::string::npos)
         << r.words.front() << " " << r.words.back() << ": " << run.err;
+  }
+
+  // A project whose movie became an empty file, or a text: said in its own
+  // words, FFmpeg's lines on the file left out.
+  const std::vector<std::pair<fs::path, std::string>> unreadable = {
+      {on_emptied, "Export failed: cannot read " + emptied.string() + ": the file is empty\n"},
+      {on_texted, "Export failed: cannot read " + texted.string() +
+                      ": it is not a media file, or it is damaged\n"}};
+  for (const auto& [project, said] : unreadable) {
+    const EditorRun run = run_editor(
+        inputs.path(), {"--export", project.string(), "-o", (inputs.path() / "out.mp4").string()});
+    EXPECT_EQ(run.status, 1) << project << "\n" << run.err;
+    EXPECT_NE(run.err.find(said), std::string::npos) << project << ": " << run.err;
+    EXPECT_EQ(run.err.find(" @ 0x"), std::string::npos) << project << ": " << run.err;
   }
 }
 

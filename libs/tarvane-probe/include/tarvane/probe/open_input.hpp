@@ -14,7 +14,9 @@
 //     FFmpeg's single-picture reader of that format. Left to itself FFmpeg picks
 //     its image-sequence reader for such names, which reads file patterns and
 //     numbered siblings, and which the whitelist therefore refuses;
-//   - reads the stream headers (avformat_find_stream_info).
+//   - reads the stream headers (avformat_find_stream_info);
+//   - keeps FFmpeg's own lines off standard error meanwhile: a file that
+//     cannot be opened is the caller's to say, in the user's words.
 // The probe, the video decoders and the audio decoders all open files here.
 
 #include <expected>
