@@ -65,9 +65,7 @@ void say(const std::string& text) {
 class ProgressLine {
  public:
   explicit ProgressLine(std::string what) : what_(std::move(what)), terminal_(::isatty(STDERR_FILENO) == 1) {}
-  ~ProgressLine() {
-    if (terminal_ && drawn_) say("\n");
-  }
+  ~ProgressLine() { end(); }
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
@@ -76,7 +74,7 @@ class ProgressLine {
     const bool last = done >= total;
     // A count already shown says nothing new (a piece's export goes on past
     // its last frame with the pictures its encoder only looks at).
-    if (drawn_ && done == shown_done_) return;
+    if (ended_ || (drawn_ && done == shown_done_)) return;
     if (drawn_ && !last && now - shown_ < (terminal_ ? std::chrono::milliseconds(100) : std::chrono::seconds(1)))
       return;
     shown_ = now;
@@ -93,10 +91,18 @@ class ProgressLine {
     }
   }
 
+  // Ends the bar's line on a terminal, so that what is said next (the
+  // result) has a line of its own; the bar is not drawn again.
+  void end() {
+    if (terminal_ && drawn_ && !ended_) say("\n");
+    ended_ = true;
+  }
+
  private:
   std::string what_;
   bool terminal_;
   bool drawn_ = false;
+  bool ended_ = false;
   std::uint64_t shown_done_ = 0;
   std::chrono::steady_clock::time_point shown_{};
 };
@@ -148,6 +154,7 @@ int run_export(const CommandLine& line) {
     return true;
   };
   const auto result = workers::run_export(line.output, *project, settings, false, progress);
+  shown.end();
   if (result) {
     say(fmt::format("Saved {}×{}, {} {} to {}\n", result->width, result->height, result->frames,
                     result->frames == 1 ? "frame" : "frames", line.output.string()));
@@ -176,6 +183,7 @@ int run_join(const CommandLine& line) {
     return true;
   };
   const auto result = encoder::join_pieces(line.output, line.pieces, progress);
+  shown.end();
   if (result) {
     say(fmt::format("Joined {} pieces, {} frames to {}\n", result->pieces, result->frames, line.output.string()));
     return 0;
