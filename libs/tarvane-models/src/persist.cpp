@@ -31,7 +31,7 @@ IoError os_error(int err, std::string_view what) {
 
 // Why the file could not be read, as the error dialog shows it after the path.
 ModelError unreadable(int err) {
-  if (err == ENOENT) return ModelError::project_file_unreadable("the file no longer exists");
+  if (err == ENOENT) return ModelError::project_file_unreadable("the file does not exist");
   if (err == EISDIR)
     return ModelError::project_file_unreadable("it is a folder, not a project file");
   return ModelError::project_file_unreadable(

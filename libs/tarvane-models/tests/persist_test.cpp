@@ -366,7 +366,7 @@ TEST(Persist, AFileThatCannotBeReadSaysWhyInWords) {
     const char* message;
   };
   const Case cases[] = {
-      {dir.path() / "moved-away.tarvane", "the file no longer exists"},
+      {dir.path() / "moved-away.tarvane", "the file does not exist"},
       {dir.path(), "it is a folder, not a project file"},
       {unreadable, "Permission denied"},
   };

@@ -118,7 +118,8 @@ TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
         (home.path() / "out.mp4").string()},
        2,
        "",
-       "tarvane: cannot open " + (home.path() / "none.tarvane").string()},
+       "tarvane: cannot open " + (home.path() / "none.tarvane").string() +
+           ": the file does not exist\n"},
       {{"--export", movie.string(), "-o", (home.path() / "out.mp4").string()},
        2,
        "",

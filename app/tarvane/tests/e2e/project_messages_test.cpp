@@ -79,7 +79,7 @@ TEST(ProjectMessages, AProjectThatCannotBeOpenedSaysWhyInWords) {
   // Open Recent on the project that was moved away.
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.recent_projects.count === 1")));
   editor.click(editor.await_item(QStringLiteral("name_label")));
-  EXPECT_EQ(error_text(), "Couldn't open " + project.string() + ": the file no longer exists");
+  EXPECT_EQ(error_text(), "Couldn't open " + project.string() + ": the file does not exist");
   dismiss();
 
   // Open of a project a newer version wrote.
