@@ -96,7 +96,16 @@ EngineResult<ExportSpan> export_span(const ExportSettings& settings, const encod
       std::min(settings.to_seconds.value_or(timeline_seconds), timeline_seconds);
   if (span.first >= span.end && start_seconds < end_seconds)
     return std::unexpected(EngineError::export_("the range is shorter than one frame"));
-  if (span.first >= n) return std::unexpected(EngineError::export_("the range starts after the timeline ends"));
+  if (span.first >= n) {
+    // Said from the frames: a start within half a frame of the end is at it.
+    const double ends_at = std::round(timeline_seconds * 1000) / 1000;
+    return std::unexpected(EngineError::export_(
+        span.first == n
+            ? fmt::format(
+                  "the range starts where the timeline ends (at {} s), so it holds no frame",
+                  ends_at)
+            : fmt::format("the range starts after the timeline ends (at {} s)", ends_at)));
+  }
   if (span.first >= span.end) return std::unexpected(EngineError::export_("the range ends before it starts"));
   span.sound_from = frame_start_sample(span.first, enc);
   span.sound_to = frame_start_sample(span.end, enc);

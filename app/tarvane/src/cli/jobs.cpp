@@ -164,7 +164,7 @@ int run_export(const CommandLine& line) {
     say("Export cancelled\n");
     return kStoppedStatus;
   }
-  say(fmt::format("Export failed: {}\n", result.error().message()));
+  say(workers::export_failure_text(result.error()) + "\n");
   return 1;
 }
 

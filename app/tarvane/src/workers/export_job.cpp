@@ -80,6 +80,12 @@ std::expected<std::filesystem::path, std::string> write_captions_beside(const st
   return path;
 }
 
+std::string export_failure_text(const engine::EngineError& error) {
+  // The export's own refusals carry their text alone: their kind's name would say "export" twice.
+  const bool the_exports = error.kind() == engine::EngineErrorKind::Export;
+  return fmt::format("Export failed: {}", the_exports ? error.text() : error.message());
+}
+
 void export_job(ExportJob job) {
   const std::string path = job.destination.string();
   wlog()->info("export job started path={}", path);
@@ -109,9 +115,8 @@ void export_job(ExportJob job) {
     wlog()->info("export job cancelled path={}", path);
     publish_export_state(job.sink, ExportStateUpdate::failed("Export cancelled"));
   } else {
-    const std::string text = result.error().message();
-    wlog()->error("export job failed: {} path={}", text, path);
-    publish_export_state(job.sink, ExportStateUpdate::failed(fmt::format("Export failed: {}", text)));
+    wlog()->error("export job failed: {} path={}", result.error().message(), path);
+    publish_export_state(job.sink, ExportStateUpdate::failed(export_failure_text(result.error())));
   }
   // Cleared only after the final post, so a new export cannot overtake it.
   job.flags.running->store(false);

@@ -52,6 +52,10 @@ struct ExportJob {
 [[nodiscard]] std::expected<std::filesystem::path, std::string> write_captions_beside(
     const std::filesystem::path& video, const models::Project& project);
 
+// What the user reads of a failed export: "Export failed: " and the error,
+// without the word "export" again before it.
+[[nodiscard]] std::string export_failure_text(const engine::EngineError& error);
+
 // The body of the export thread: removes the stale temporaries of ended
 // writers in the destination's folder, runs the export, posts the finished,
 // cancelled or failed state, then clears `running`.

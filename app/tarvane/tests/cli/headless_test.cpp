@@ -189,11 +189,12 @@ TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
     std::string err;
   };
   const std::vector<Range> ranges = {
-      {{"--from", "7.99"}, 1, "Export failed: export: the range is shorter than one frame\n"},
-      {{"--from", "1", "--to", "1.01"},
+      {{"--from", "7.99"}, 1, "Export failed: the range is shorter than one frame\n"},
+      {{"--from", "1", "--to", "1.01"}, 1, "Export failed: the range is shorter than one frame\n"},
+      {{"--from", "8"},
        1,
-       "Export failed: export: the range is shorter than one frame\n"},
-      {{"--from", "8"}, 1, "Export failed: export: the range starts after the timeline ends\n"},
+       "Export failed: the range starts where the timeline ends (at 8 s), so it holds no frame\n"},
+      {{"--from", "9"}, 1, "Export failed: the range starts after the timeline ends (at 8 s)\n"},
       {{"--from", "7.97"},
        0,
        "Saved 320×180, 1 frame to " + (inputs.path() / "range.mp4").string() + "\n"},
@@ -392,9 +393,10 @@ TEST(CommandLineExport, RefusesToWriteOverTheProjectsOwnFootage) {
   for (const std::string& name : names) {
     const EditorRun run = run_editor(home.path(), {"--export", project.string(), "--output", name});
     EXPECT_EQ(run.status, 1) << name << "\n" << run.err;
-    EXPECT_NE(run.err.find("Export failed: export: the movie would replace \u201cinterview.mp4\u201d, which the "
-                           "project uses as media; choose another name"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find("Export failed: the movie would replace \u201cinterview.mp4\u201d, which the "
+                     "project uses as media; choose another name"),
+        std::string::npos)
         << name << ": " << run.err;
     EXPECT_EQ(read_all(clip), footage) << name;
   }

@@ -310,9 +310,10 @@ TEST(ExportDialog, TheProjectsOwnFootageIsNeverWrittenOver) {
   click_slot(editor, QStringLiteral("ExportStartButton"));
   ASSERT_TRUE(export_ended(editor));
   EXPECT_TRUE(editor.eval(QStringLiteral("ExportState.export_failed")).toBool());
-  EXPECT_EQ(editor.eval(QStringLiteral("ExportState.status_text")).toString(),
-            QStringLiteral("Export failed: export: the movie would replace \u201cinterview.mp4\u201d, which the "
-                           "project uses as media; choose another name"));
+  EXPECT_EQ(
+      editor.eval(QStringLiteral("ExportState.status_text")).toString(),
+      QStringLiteral("Export failed: the movie would replace \u201cinterview.mp4\u201d, which the "
+                     "project uses as media; choose another name"));
   EXPECT_TRUE(editor.question_texts.empty());
   EXPECT_EQ(bytes_of(footage), bytes);
   click_slot(editor, QStringLiteral("ExportDoneButton"));
