@@ -51,7 +51,13 @@ std::string describe(const json& j) {
     case Value::Type::Boolean: return fmt::format("`{}`", j.get<bool>());
     case Value::Type::Signed: return fmt::format("the number {}", j.get<std::int64_t>());
     case Value::Type::Unsigned: return fmt::format("the number {}", j.get<std::uint64_t>());
-    case Value::Type::Float: return fmt::format("the number {}", j.get<double>());
+    case Value::Type::Float: {
+      // A whole number written with a point keeps it ("24.0"): said as "24"
+      // it would read as the whole number the refusal asks for.
+      std::string number = fmt::format("{}", j.get<double>());
+      if (number.find_first_of(".ein") == std::string::npos) number += ".0";
+      return fmt::format("the number {}", number);
+    }
     case Value::Type::String: return fmt::format("the text \"{}\"", j.text());
     case Value::Type::Array: return j.size() == 1 ? "a list of 1 value" : fmt::format("a list of {} values", j.size());
     case Value::Type::Object: return "an object";
@@ -114,23 +120,36 @@ std::string said(std::string error) {
 
 // ---- primitives ----
 
+// A whole number past the range of T, however it is written (1e+30 too),
+// is said to be too large or too small: the name of what is expected may
+// give no range ("a whole number").
 template <class T>
 D<T> integer(const json& j, std::string_view name) {
+  const auto past = [&j, name](bool large) {
+    return Fail(fmt::format("should be {}, not {}, which is too {}", name, describe(j),
+                            large ? "large" : "small"));
+  };
   if (j.is_number_unsigned()) {
     const auto v = j.get<std::uint64_t>();
-    if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return invalid_value(j, name);
+    if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return past(true);
     return static_cast<T>(v);
   }
   if (j.is_number_integer()) {
     const auto v = j.get<std::int64_t>();
     if constexpr (std::is_signed_v<T>) {
-      if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-          v > static_cast<std::int64_t>(std::numeric_limits<T>::max())) {
-        return invalid_value(j, name);
-      }
+      if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min())) return past(false);
+      if (v > static_cast<std::int64_t>(std::numeric_limits<T>::max())) return past(true);
       return static_cast<T>(v);
     } else {
-      return invalid_value(j, name);
+      return past(false);
+    }
+  }
+  if (j.is_number_float()) {
+    // Compared as long doubles, which hold every 64-bit bound exactly.
+    const auto d = static_cast<long double>(j.get<double>());
+    if (std::isfinite(d) && std::trunc(d) == d) {
+      if (d > static_cast<long double>(std::numeric_limits<T>::max())) return past(true);
+      if (d < static_cast<long double>(std::numeric_limits<T>::min())) return past(false);
     }
   }
   return invalid_type(j, name);

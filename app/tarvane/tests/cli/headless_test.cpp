@@ -70,6 +70,14 @@ TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
   // Eight seconds, exported at 30 fps: 240 frames.
   const fs::path eight = inputs.path() / "eight.tarvane";
   write_project(eight, movie);
+  // A project whose id was written as a number too large for any.
+  const fs::path huge_id = inputs.path() / "huge-id.tarvane";
+  {
+    std::string text = read_all(eight);
+    const auto at = text.find("\"id\": ");
+    text.replace(at, text.find(',', at) - at, "\"id\": 1e30");
+    std::ofstream(huge_id) << text;
+  }
   const std::vector<std::string> at_30 = {
       "--export", eight.string(), "-o", (inputs.path() / "range.mp4").string(), "--fps", "30"};
   const auto range = [&at_30](std::vector<std::string> words) {
@@ -125,6 +133,12 @@ TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
        "",
        "tarvane: cannot open " + movie.string() +
            ": it is not a Tarvane project file, or it is damaged\n"},
+      {{"--export", huge_id.string(), "-o", (home.path() / "out.mp4").string()},
+       2,
+       "",
+       "tarvane: cannot open " + huge_id.string() +
+           ": invalid project file: `id` should be a whole number, 0 or more, "
+           "not the number 1e+30, which is too large (line 6)\n"},
       {{"--export", cut_short.string(), "-o", (home.path() / "out.mp4").string()},
        2,
        "",
