@@ -3,10 +3,15 @@
 // without a window, or runs the editor's window (when there is a display for
 // it) and prints the error that stopped it.
 
+#include <QCoreApplication>
+#include <QString>
+#include <QtGlobal>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/command_line.hpp"
@@ -30,6 +35,47 @@ int run_without_window(const tarvane::cli::CommandLine& line) {
   }
   return (*runtime)->command_line_job(line);
 }
+
+// The toolkit's messages until its application stands. A display named
+// whose server does not answer (one that has gone, as after a remote session
+// ends) is found out only as the toolkit starts, which then ends the program
+// with advice to reinstall it: the user hears that there is no display
+// instead. Its other messages are said as the toolkit would say them.
+struct ToolkitStart {
+  std::vector<std::string> said;
+  bool x_failed = false;
+  bool wayland_failed = false;
+};
+ToolkitStart toolkit_start;
+
+void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+void while_the_toolkit_starts(QtMsgType type, const QMessageLogContext& context,
+                              const QString& message) {
+  const std::string_view category = context.category != nullptr ? context.category : "";
+  toolkit_start.x_failed = toolkit_start.x_failed || category == "qt.qpa.xcb";
+  toolkit_start.wayland_failed =
+      toolkit_start.wayland_failed || category.starts_with("qt.qpa.wayland");
+  const std::string line = qFormatLogMessage(type, context, message).toStdString();
+  if (type != QtFatalMsg) {
+    toolkit_start.said.push_back(line);
+    return;
+  }
+  if (toolkit_start.x_failed || toolkit_start.wayland_failed) {
+    std::fputs(tarvane::cli::unstarted_display_text(toolkit_start.x_failed).c_str(), stderr);
+    std::_Exit(1);
+  }
+  // Another reason: the toolkit's own words, and its end.
+  for (const std::string& said : toolkit_start.said) say(said);
+  say(line);
+}
+
+// Once the application stands the toolkit speaks for itself again.
+void toolkit_started() {
+  qInstallMessageHandler(nullptr);
+  for (const std::string& said : std::exchange(toolkit_start.said, {})) say(said);
+}
+Q_COREAPP_STARTUP_FUNCTION(toolkit_started)
 
 }  // namespace
 
@@ -57,6 +103,7 @@ int main(int argc, char** argv) {
     std::fputs(missing->c_str(), stderr);
     return 1;
   }
+  qInstallMessageHandler(while_the_toolkit_starts);
   // The toolkit reads no options: what the command line says was read above.
   int toolkit_argc = std::min(argc, 1);
   const auto status = tarvane::shell::run_app(toolkit_argc, argv, {line->project, line->media});

@@ -3,7 +3,6 @@
 #include "cli/display.hpp"
 
 #include <fmt/format.h>
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <string_view>
@@ -24,14 +23,11 @@ bool only_x11(std::string_view platforms) {
          platforms.find(';') == std::string_view::npos;
 }
 
-// Whether the X server DISPLAY names takes a connection: a display whose
-// server has gone, or that never had one, makes the toolkit's X platform
-// abort the process.
-bool x_server_answers() {
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool answers = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return answers;
+std::string display_text(std::string_view why) {
+  return fmt::format(
+      "Tarvane needs a display to open its window, and none was found ({}). To export without a "
+      "window, use --export (see --help).\n",
+      why);
 }
 
 }  // namespace
@@ -47,15 +43,16 @@ std::optional<std::string> missing_display_text() {
     why = "DISPLAY and WAYLAND_DISPLAY are not set";
   } else if (x11 && !set("DISPLAY")) {
     why = "DISPLAY is not set";
-  } else if (x11 && !x_server_answers()) {
-    why = fmt::format("no X server answers on display {}", std::getenv("DISPLAY"));
   } else {
     return std::nullopt;
   }
-  return fmt::format(
-      "Tarvane needs a display to open its window, and none was found ({}). To export without a "
-      "window, use --export (see --help).\n",
-      why);
+  return display_text(why);
+}
+
+std::string unstarted_display_text(bool x_display) {
+  const char* display = std::getenv(x_display ? "DISPLAY" : "WAYLAND_DISPLAY");
+  return display_text(fmt::format("no {} server answers on display {}", x_display ? "X" : "Wayland",
+                                  display != nullptr ? display : ""));
 }
 
 }  // namespace tarvane::cli

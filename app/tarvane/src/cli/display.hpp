@@ -10,9 +10,12 @@
 namespace tarvane::cli {
 
 // The user's text when the environment names no display the window could
-// open on, or an X display no server answers on (tried with a connection of
-// its own); nothing when it names one, or a platform of the toolkit's own
+// open on; nothing when it names one, or a platform of the toolkit's own
 // choosing (QT_QPA_PLATFORM=offscreen, say).
 [[nodiscard]] std::optional<std::string> missing_display_text();
+// The user's text when the display named could not be opened after all (an
+// X display whose server has gone, or that never had one): the toolkit
+// found out as it started. `x_display`: its X platform tried DISPLAY.
+[[nodiscard]] std::string unstarted_display_text(bool x_display);
 
 }  // namespace tarvane::cli
