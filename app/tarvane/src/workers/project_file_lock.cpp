@@ -6,10 +6,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fstream>
+#include <sstream>
 #include <utility>
+#include <vector>
 
 #include "tarvane/support/atomic_write.hpp"
 
@@ -23,14 +26,21 @@ std::string this_host() {
   return name;
 }
 
-// The lock's holder as written, or nothing for no lock or one unreadable.
-std::optional<ProjectLockHolder> read_holder(const std::filesystem::path& lock) {
+ProjectLockHolder this_editor() { return {static_cast<long>(::getpid()), this_host()}; }
+
+// The lock's holders as written, one a line; lines that name no holder are
+// passed over. Nothing for no lock or one unreadable.
+std::vector<ProjectLockHolder> read_holders(const std::filesystem::path& lock) {
+  std::vector<ProjectLockHolder> holders;
   std::ifstream in(lock);
-  if (!in) return std::nullopt;
-  ProjectLockHolder holder;
-  if (!(in >> holder.pid) || holder.pid <= 0) return std::nullopt;
-  in >> holder.host;
-  return holder;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    ProjectLockHolder holder;
+    if (!(words >> holder.pid) || holder.pid <= 0) continue;
+    words >> holder.host;
+    holders.push_back(std::move(holder));
+  }
+  return holders;
 }
 
 bool is_this_process(const ProjectLockHolder& holder) {
@@ -44,6 +54,20 @@ bool is_live(const ProjectLockHolder& holder) {
   return ::kill(static_cast<pid_t>(holder.pid), 0) == 0 || errno == EPERM;
 }
 
+// The live editors other than this one that the lock names.
+std::vector<ProjectLockHolder> other_live_holders(const std::filesystem::path& lock) {
+  std::vector<ProjectLockHolder> holders = read_holders(lock);
+  std::erase_if(holders,
+                [](const ProjectLockHolder& h) { return is_this_process(h) || !is_live(h); });
+  return holders;
+}
+
+std::string lock_text(const std::vector<ProjectLockHolder>& holders) {
+  std::string text;
+  for (const ProjectLockHolder& h : holders) text += fmt::format("{} {}\n", h.pid, h.host);
+  return text;
+}
+
 }  // namespace
 
 std::filesystem::path project_lock_path(const std::filesystem::path& project) {
@@ -51,15 +75,16 @@ std::filesystem::path project_lock_path(const std::filesystem::path& project) {
 }
 
 std::optional<ProjectLockHolder> project_held_elsewhere(const std::filesystem::path& project) {
-  auto holder = read_holder(project_lock_path(project));
-  if (!holder || is_this_process(*holder) || !is_live(*holder)) return std::nullopt;
-  return holder;
+  std::vector<ProjectLockHolder> holders = other_live_holders(project_lock_path(project));
+  if (holders.empty()) return std::nullopt;
+  return std::move(holders.front());
 }
 
 std::optional<ProjectLock> ProjectLock::take(const std::filesystem::path& project) {
-  if (project_held_elsewhere(project)) return std::nullopt;
-  const std::string text = fmt::format("{} {}\n", ::getpid(), this_host());
-  if (!support::write_file_atomically(project_lock_path(project), text)) return std::nullopt;
+  const std::filesystem::path lock = project_lock_path(project);
+  std::vector<ProjectLockHolder> holders = other_live_holders(lock);
+  holders.push_back(this_editor());
+  if (!support::write_file_atomically(lock, lock_text(holders))) return std::nullopt;
   return ProjectLock(project);
 }
 
@@ -78,13 +103,19 @@ ProjectLock::~ProjectLock() { release(); }
 
 void ProjectLock::release() {
   if (project_.empty()) return;
-  // Another editor that took it over after this one's lock had gone keeps its own.
   const std::filesystem::path lock = project_lock_path(project_);
-  if (auto holder = read_holder(lock); holder && is_this_process(*holder)) {
+  project_.clear();
+  const std::vector<ProjectLockHolder> written = read_holders(lock);
+  // A lock that no longer names this editor (removed, or written anew by
+  // another after it had gone) is the other's to keep.
+  if (std::ranges::none_of(written, is_this_process)) return;
+  const std::vector<ProjectLockHolder> others = other_live_holders(lock);
+  if (others.empty()) {
     std::error_code ignored;
     std::filesystem::remove(lock, ignored);
+  } else {
+    (void)support::write_file_atomically(lock, lock_text(others));
   }
-  project_.clear();
 }
 
 }  // namespace tarvane::workers

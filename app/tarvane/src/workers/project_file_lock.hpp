@@ -1,9 +1,11 @@
 #pragma once
 // The lock file beside an open project (".promo.tarvane.lock"), which tells
 // other running editors, of any user on this machine, that the project is
-// open here. It holds the holder's process id and host name; a lock whose
-// process has ended (an editor that crashed) is stale and taken over without
-// a word. The lock only warns: an editor may open a held project anyway.
+// open there. It names every editor that holds the project open, one a line
+// (process id and host name), since an editor may open a held project anyway:
+// the lock then stands until the last of them lets the project go. A holder
+// whose process has ended (an editor that crashed) is stale and dropped
+// without a word.
 
 #include <filesystem>
 #include <memory>
@@ -26,13 +28,14 @@ struct ProjectLockHolder {
 [[nodiscard]] std::optional<ProjectLockHolder> project_held_elsewhere(
     const std::filesystem::path& project);
 
-// This editor's lock on a project: written when the project is free or its
-// lock stale, left alone while another live editor holds it. Removed when
-// released, if it is still this editor's.
+// This editor's hold on a project's lock: this editor is added to the lock's
+// holders (stale ones dropped) when the project is opened or saved, whether
+// or not other editors hold it too, as the user was asked before. When
+// released, this editor leaves the lock, which goes with its last live holder.
 class ProjectLock {
  public:
-  // Nothing when another editor holds the project or the lock cannot be
-  // written (a read-only folder: the project still opens).
+  // Nothing when the lock cannot be written (a read-only folder: the
+  // project still opens).
   [[nodiscard]] static std::optional<ProjectLock> take(const std::filesystem::path& project);
   ProjectLock(ProjectLock&& other) noexcept;
   ProjectLock& operator=(ProjectLock&& other) noexcept;

@@ -376,7 +376,8 @@ TEST(TwoCopies, RestoringTheSecondAsksAboutTheFirstsChanges) {
 // autosaved, is killed; the second, which has the project open unchanged,
 // keeps running and leaves the first one's slot alone. A third editor
 // offers the marker at its start and, dismissed, again when the project is
-// opened; restored, the marker is back.
+// opened (once it has said the second has it open); restored, the marker is
+// back.
 TEST(Recovery, AKilledEditorsWorkIsOfferedWhileAnotherHasItsProjectOpen) {
   if (is_child()) GTEST_SKIP();
   TempHome home("recovery-shared");
@@ -404,14 +405,18 @@ TEST(Recovery, AKilledEditorsWorkIsOfferedWhileAnotherHasItsProjectOpen) {
     EXPECT_EQ(third.asked, std::vector<QString>{QStringLiteral("Restore unsaved work?")});
     EXPECT_EQ(third.question_texts.back().toStdString(),
               workers::autosave::recovery_text(shared_project(home.path())));
-    // Dismissed: it stays, no longer held, and opening its project asks again.
+    // Dismissed: it stays, no longer held, and opening its project asks again,
+    // after the question about the second editor, which has it open.
     ASSERT_TRUE(wait_until([&] { return workers::autosave::SlotClaim::take(slot).has_value(); }));
     EXPECT_TRUE(fs::exists(slot));
+    third.question_answers.push_back(QStringLiteral("Open Anyway"));
     third.question_answers.push_back(QStringLiteral("Restore"));
     (void)third.eval(QStringLiteral("EditorState.open_recent_project('%1')")
                          .arg(QString::fromStdString(shared_project(home.path()).string())));
-    ASSERT_TRUE(wait_until([&] { return third.asked.size() == 2; }, kGenerous));
-    EXPECT_EQ(third.asked.back(), QStringLiteral("Restore unsaved work?"));
+    ASSERT_TRUE(wait_until([&] { return third.asked.size() == 3; }, kGenerous));
+    EXPECT_EQ(third.asked, (std::vector<QString>{QStringLiteral("Restore unsaved work?"),
+                                                 QStringLiteral("Project in use"),
+                                                 QStringLiteral("Restore unsaved work?")}));
     EXPECT_TRUE(third.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1 && "
                                               "EditorState.project_dirty"),
                                kGenerous));

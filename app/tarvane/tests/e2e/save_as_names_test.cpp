@@ -128,8 +128,8 @@ TEST(SaveAsNames, TheQuestionBeforeAFileIsReplacedNamesTheFileWritten) {
     EXPECT_EQ(editor.asked, (std::vector<QString>{c.title, c.title}));
     EXPECT_NE(e2e::bytes_of(written), before);
   }
-  // The other editor's lock is left as it was.
-  EXPECT_EQ(e2e::bytes_of(held_lock), others_lock);
+  // The other editor still holds its lock, beside this one.
+  EXPECT_TRUE(e2e::bytes_of(held_lock).starts_with(others_lock)) << e2e::bytes_of(held_lock);
 
   // A name with another extension keeps it in front: nothing is there to replace.
   editor.asked.clear();
@@ -140,6 +140,8 @@ TEST(SaveAsNames, TheQuestionBeforeAFileIsReplacedNamesTheFileWritten) {
   EXPECT_TRUE(wait_until([&] { return saved_as(home.path() / "a.mp4.tarvane"); }));
   EXPECT_TRUE(editor.asked.empty());
   EXPECT_EQ(e2e::bytes_of(home.path() / "a.mp4"), "a film");
+  // The project left: the other editor's lock is as it was.
+  EXPECT_EQ(e2e::bytes_of(held_lock), others_lock);
 }
 
 // Save As starts at the project's own file, in its folder, and a new

@@ -71,6 +71,22 @@ TEST(SecondEditorChild, OpensTheHeldProjectMarksAndSaves) {
   std::ofstream(home / "saved") << "saved";
 }
 
+// The second editor that keeps the project open: opens it anyway, says so,
+// and ends only once the first editor is done with it.
+TEST(HoldingEditorChild, OpensTheHeldProjectAndKeepsItOpen) {
+  if (!is_child()) GTEST_SKIP() << "runs in the child process of TwoEditors";
+  const fs::path home(std::getenv("HOME"));
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  editor.question_answers.push_back(QStringLiteral("Open Anyway"));
+  (void)editor.eval(QStringLiteral("EditorState.open_recent_project('%1')")
+                        .arg(QString::fromStdString(promo(home).string())));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.has_project_path"),
+                              kGenerous));
+  std::ofstream(home / "opened") << "opened";
+  ASSERT_TRUE(wait_until([&] { return fs::exists(home / "done"); }, std::chrono::minutes(3)));
+}
+
 TEST(TwoEditors, TheSecondIsWarnedAndTheFirstsSaveAsksBeforeWritingOverIt) {
   if (is_child()) GTEST_SKIP();
   TempHome home("two-editors");
@@ -126,6 +142,65 @@ TEST(TwoEditors, TheSecondIsWarnedAndTheFirstsSaveAsksBeforeWritingOverIt) {
   EXPECT_EQ(marker_ticks(mine), std::vector<std::int64_t>{0});
   // The lock went with the file: the project left is free again.
   EXPECT_FALSE(fs::exists(workers::project_lock_path(promo(home.path()))));
+  EXPECT_TRUE(fs::exists(workers::project_lock_path(mine)));
+}
+
+// The first editor leaves the project for a copy of its own (Save As) while
+// the second still has it open: the lock stays, so a third opening of it is
+// asked about; once the second ends, the project is free.
+TEST(TwoEditors, TheLockStaysWhileTheEditorThatOpenedAnywayStillHasTheProject) {
+  if (is_child()) GTEST_SKIP();
+  TempHome home("lock-after-save-as");
+  Editor first;
+  ASSERT_TRUE(first.started());
+  ASSERT_TRUE(first.new_project_with_clip(workers::testing::media().video));
+  first.file_answers.push_back(QString::fromStdString(promo(home.path()).string()));
+  first.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(
+      first.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+
+  QProcess second;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
+  env.insert(QStringLiteral("TARVANE_E2E_CHILD"), QStringLiteral("1"));
+  second.setProcessEnvironment(env);
+  second.setProcessChannelMode(QProcess::ForwardedChannels);
+  second.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_filter=HoldingEditorChild.*")});
+  ASSERT_TRUE(second.waitForStarted());
+  const auto end_second = [&] {
+    std::ofstream(home.path() / "done") << "done";
+    return wait_until([&] { return second.state() == QProcess::NotRunning; },
+                      std::chrono::minutes(3));
+  };
+  const bool opened = wait_until(
+      [&] { return fs::exists(home.path() / "opened") || second.state() == QProcess::NotRunning; },
+      std::chrono::minutes(3));
+  if (!opened || !fs::exists(home.path() / "opened")) {
+    (void)end_second();
+    FAIL() << "the second editor did not open the project";
+  }
+
+  const fs::path mine = home.path() / "promo-A.tarvane";
+  first.file_answers.push_back(QString::fromStdString(mine.string()));
+  first.key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(first.wait_for(QStringLiteral("EditorState.project_path === '%1'")
+                                 .arg(QString::fromStdString(mine.string()))));
+  EXPECT_TRUE(workers::project_held_elsewhere(promo(home.path())))
+      << "the lock went with the first editor although the second has the project open";
+  // Opened again, from the first editor's window: asked about, and Cancel
+  // keeps the copy open.
+  first.asked.clear();
+  first.question_answers.push_back(QStringLiteral("Cancel"));
+  (void)first.eval(QStringLiteral("EditorState.open_recent_project('%1')")
+                       .arg(QString::fromStdString(promo(home.path()).string())));
+  EXPECT_TRUE(wait_until([&] { return !first.asked.empty(); })) << "opened without a word";
+  EXPECT_EQ(first.asked, std::vector<QString>{QStringLiteral("Project in use")});
+
+  ASSERT_TRUE(end_second());
+  EXPECT_EQ(second.exitCode(), 0) << "the second editor failed";
+  EXPECT_FALSE(fs::exists(workers::project_lock_path(promo(home.path()))))
+      << "the project is still locked once no editor has it open";
   EXPECT_TRUE(fs::exists(workers::project_lock_path(mine)));
 }
 

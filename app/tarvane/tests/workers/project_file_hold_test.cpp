@@ -59,7 +59,7 @@ class OtherProcess {
 
 using ProjectFileHoldTest = WorkerTest;
 
-TEST_F(ProjectFileHoldTest, ALockTellsOfALiveEditorOnlyAndAStaleOneIsTakenOver) {
+TEST_F(ProjectFileHoldTest, ALockNamesEveryLiveEditorThatHoldsTheProjectAndGoesWithTheLast) {
   const auto project = dir_ / "promo.tarvane";
   const auto lock = project_lock_path(project);
   EXPECT_EQ(lock, dir_ / ".promo.tarvane.lock");
@@ -68,33 +68,60 @@ TEST_F(ProjectFileHoldTest, ALockTellsOfALiveEditorOnlyAndAStaleOneIsTakenOver) 
   ASSERT_GT(live.pid(), 0);
   ASSERT_GT(gone.pid(), 0);
   gone.end();
+  const std::string me = fmt::format("{} {}\n", ::getpid(), host());
+  const std::string them = fmt::format("{} {}\n", live.pid(), host());
+  const std::string afar = "4242 some-other-host\n";
+  const std::string ended = fmt::format("{} {}\n", gone.pid(), host());
   struct Case {
     const char* what;
     std::string text;  // none written when empty
     bool held;
+    std::string kept;  // the lock once this editor has let go: none when empty
   };
   const Case cases[] = {
-      {"no lock", "", false},
-      {"a live editor", fmt::format("{} {}\n", live.pid(), host()), true},
-      {"one of another host", "4242 some-other-host\n", true},
-      {"an editor that ended", fmt::format("{} {}\n", gone.pid(), host()), false},
-      {"this editor", fmt::format("{} {}\n", ::getpid(), host()), false},
-      {"not a lock", "garbage\n", false},
+      {"no lock", "", false, ""},
+      {"a live editor", them, true, them},
+      {"one of another host", afar, true, afar},
+      {"an editor that ended", ended, false, ""},
+      {"this editor", me, false, ""},
+      {"not a lock", "garbage\n", false, ""},
+      {"a live editor and one that ended", ended + them, true, them},
+      {"two live editors", them + afar, true, them + afar},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(lock);
     if (!c.text.empty()) std::ofstream(lock) << c.text;
     EXPECT_EQ(project_held_elsewhere(project).has_value(), c.held) << c.what;
+    // Opened anyway, as the user chose when asked: this editor holds it too.
     auto taken = ProjectLock::take(project);
-    EXPECT_EQ(taken.has_value(), !c.held) << c.what;
-    if (taken) {
-      EXPECT_EQ(contents(lock), fmt::format("{} {}\n", ::getpid(), host())) << c.what;
-      taken.reset();
+    ASSERT_TRUE(taken.has_value()) << c.what;
+    EXPECT_EQ(contents(lock), c.kept + me) << c.what;
+    EXPECT_EQ(project_held_elsewhere(project).has_value(), c.held) << c.what;
+    taken.reset();
+    if (c.kept.empty()) {
       EXPECT_FALSE(std::filesystem::exists(lock)) << c.what;
     } else {
-      EXPECT_EQ(contents(lock), c.text) << c.what;
+      EXPECT_EQ(contents(lock), c.kept) << c.what;
     }
   }
+
+  // The other editor lets go first: the lock stays this editor's.
+  std::filesystem::remove(lock);
+  std::ofstream(lock) << them;
+  auto taken = ProjectLock::take(project);
+  ASSERT_TRUE(taken.has_value());
+  live.end();
+  EXPECT_FALSE(project_held_elsewhere(project));
+  EXPECT_TRUE(std::filesystem::exists(lock));
+  taken.reset();
+  EXPECT_FALSE(std::filesystem::exists(lock));
+
+  // A lock written anew by another editor once this one's had gone is left.
+  taken = ProjectLock::take(project);
+  ASSERT_TRUE(taken.has_value());
+  std::ofstream(lock) << afar;
+  taken.reset();
+  EXPECT_EQ(contents(lock), afar);
 }
 
 TEST_F(ProjectFileHoldTest, ASaveOverAFileAnotherEditorSavedAsksFirstAndLosesNeither) {
