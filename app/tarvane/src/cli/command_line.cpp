@@ -1,5 +1,7 @@
 #include "cli/command_line.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -7,7 +9,7 @@
 #include <cmath>
 #include <utility>
 
-#include <fmt/format.h>
+#include "tarvane/models/project_file_kind.hpp"
 
 namespace tarvane::cli {
 namespace {
@@ -58,7 +60,9 @@ bool takes_value(std::string_view name) { return std::ranges::find(kValueOptions
 
 }  // namespace
 
-bool is_project_path(const std::filesystem::path& path) { return lower(path.extension().string()) == ".tarvane"; }
+bool is_project_path(const std::filesystem::path& path) {
+  return models::persist::names_project(path);
+}
 
 std::expected<CommandLine, std::string> parse_command_line(std::span<const std::string_view> arguments) {
   CommandLine line;

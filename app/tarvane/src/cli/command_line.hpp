@@ -2,7 +2,8 @@
 // What the editor is asked on its command line, read before anything else
 // starts: the window (with a project to open or media to import), the help
 // or version text, an export without a window, or a join of exported pieces.
-// Plain C++ without Qt or the media libraries.
+// Plain C++ without Qt or the media libraries; a file named is looked at
+// only for whether it is a project.
 
 #include <cstdint>
 #include <expected>
@@ -42,7 +43,8 @@ struct CommandLine {
 // ("unknown option --frobnicate"), printed with a pointer to --help.
 [[nodiscard]] std::expected<CommandLine, std::string> parse_command_line(std::span<const std::string_view> arguments);
 
-// Whether a path names a project file (by its extension, .tarvane in any case).
+// Whether a path names a project file: by its extension (.tarvane in any
+// case), or by the first bytes of the file there, whatever its name.
 [[nodiscard]] bool is_project_path(const std::filesystem::path& path);
 
 // The text of --help.

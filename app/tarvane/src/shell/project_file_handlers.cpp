@@ -4,14 +4,16 @@
 #include "shell/project_file_handlers.hpp"
 
 #include <QUrl>
-
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "globals/weak_global.hpp"
 #include "shell/dialogs.hpp"
 #include "shell/leave_project.hpp"
 #include "shell/recovered_work.hpp"
+#include "tarvane/models/project_file_kind.hpp"
 #include "workers/project_file_lock.hpp"
 
 namespace tarvane::shell {
@@ -30,14 +32,6 @@ void install_project_file_handlers(globals::Globals& g, CommandSenderPtr sender)
   QObject::connect(g.editor_state.get(), &globals::EditorState::session_generationChanged,
                    g.editor_state.get(), follow_shown_project);
   g.editor_state->on_import_media([sender] { dialogs::pick_media(sender); });
-  // A file dropped from elsewhere goes the way of one chosen in the import
-  // dialog, refused there alike; what is no local file is named as given.
-  g.editor_state->on_import_files([sender](const QStringList& urls) {
-    for (const QString& text : urls) {
-      const QUrl url(text);
-      sender->send(workers::cmd::ImportMedia{url.isLocalFile() ? url.toLocalFile().toStdString() : text.toStdString()});
-    }
-  });
   g.editor_state->on_relink_file(
       [sender](const QString& media_id) { dialogs::pick_relink_file(sender, media_id); });
   g.editor_state->on_relink_from_folder([sender] { dialogs::pick_relink_folder(sender); });
@@ -89,12 +83,31 @@ void install_project_file_handlers(globals::Globals& g, CommandSenderPtr sender)
       switch_to(discarded, workers::cmd::NewSession{});
     });
   });
-  g.editor_state->on_open_recent_project([sender, weak_editor, weak_export,
-                                          switch_to](const QString& path) {
-    leave_project(weak_editor, weak_export, dialogs::LeavingFor::kOpeningAnother, sender,
-                  [switch_to, chosen = std::filesystem::path(path.toStdString())](bool discarded) {
-                    switch_to(discarded, workers::cmd::Open{chosen});
-                  });
+  const auto open_project_file = [sender, weak_editor, weak_export,
+                                  switch_to](const std::filesystem::path& chosen) {
+    leave_project(
+        weak_editor, weak_export, dialogs::LeavingFor::kOpeningAnother, sender,
+        [switch_to, chosen](bool discarded) { switch_to(discarded, workers::cmd::Open{chosen}); });
+  };
+  g.editor_state->on_open_recent_project([open_project_file](const QString& path) {
+    open_project_file(std::filesystem::path(path.toStdString()));
+  });
+  // A file dropped from elsewhere goes the way of one chosen in the import
+  // dialog, refused there alike; what is no local file is named as given.
+  // A project dropped alone (known by its name or its first bytes) is
+  // opened as one chosen in the Open dialog is.
+  g.editor_state->on_import_files([sender, open_project_file](const QStringList& urls) {
+    std::vector<std::string> files;
+    for (const QString& text : urls) {
+      const QUrl url(text);
+      files.push_back(url.isLocalFile() ? url.toLocalFile().toStdString() : text.toStdString());
+    }
+    if (urls.size() == 1 && QUrl(urls.front()).isLocalFile() &&
+        models::persist::names_project(files.front())) {
+      open_project_file(files.front());
+      return;
+    }
+    for (std::string& file : files) sender->send(workers::cmd::ImportMedia{std::move(file)});
   });
   // A Save held back because another editor saved the file meanwhile.
   QObject::connect(g.editor_state.get(), &globals::EditorState::project_changed_on_disk,

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "tarvane/models/media_analysis.hpp"
+#include "tarvane/models/project_file_kind.hpp"
 #include "tarvane/models/source_rate.hpp"
 #include "tarvane/probe/file_refusal.hpp"
 #include "tarvane/probe/probe.hpp"
@@ -439,6 +440,15 @@ void handle_import_media(engine::Engine& engine, const cmd::ImportMedia& c, Work
                  [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
   if (extension == ".srt") {
     handle_import_captions(engine, c.path, ctx);
+    return;
+  }
+  // A project among media dropped together (one dropped alone is opened)
+  // is named as such, never handed to FFmpeg, which reads some JSON as
+  // captions of its own kinds.
+  if (models::persist::names_project(c.path)) {
+    wlog()->info("import refused: the file is a project path={}", c.path);
+    publish_import_failure(ctx.sink, c.path,
+                           "it is a Tarvane project; open it with Open\u2026 instead");
     return;
   }
   auto out = engine.apply(project_cmd(engine::act::Import{c.path}));

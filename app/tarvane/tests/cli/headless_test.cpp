@@ -323,6 +323,26 @@ TEST(CommandLineRun, OpensAProjectOrImportsMediaInTheWindow) {
   EXPECT_NE(refused.out.find("open failed"), std::string::npos) << refused.out;
 }
 
+// A project kept under another name (a copy "film.orig.json") is known by
+// its first bytes, as the file manager knows it: it opens as a project, and
+// is not taken for media (FFmpeg would read it as TED Talks captions).
+TEST(CommandLineRun, AProjectWithoutItsExtensionOpensAsAProject) {
+  TempFolder home("project-without-extension");
+  const fs::path clip = home.path() / "clip.mp4";
+  make_clip(clip, 1);
+  fs::create_directories(home.path() / "proj");
+  const fs::path project = home.path() / "proj" / "film.orig.json";
+  write_project(project, clip);
+  const EditorRun opened =
+      run_editor(home.path(), {project.string()},
+                 "QT_QPA_PLATFORM=offscreen TARVANE_QUIT_AFTER_START=1 SPDLOG_LEVEL=info");
+  EXPECT_EQ(opened.status, 0) << opened.err;
+  EXPECT_NE(opened.out.find("opened project path=" + project.string()), std::string::npos)
+      << opened.out;
+  EXPECT_EQ(opened.out.find("import failed"), std::string::npos) << opened.out;
+  EXPECT_EQ(opened.err.find("tedcaptions"), std::string::npos) << opened.err;
+}
+
 // Ctrl+C, SIGTERM and SIGHUP (a closed ssh session) once frames are done
 // stop the export; a file-size limit (ulimit -f) fails it in words. Either
 // way the earlier movie stays and no partial file is left beside it.
