@@ -44,6 +44,11 @@ std::optional<std::string> clip_fault(const Project& project, const Clip& clip) 
   if (placed.start.rate != project.timeline.frame_rate)
     return fmt::format("clip {} is placed at the rate {}, not at the timeline's {}", id,
                        rate_text(placed.start.rate), rate_text(project.timeline.frame_rate));
+  // Edits keep a length at its start's rate; the window, the export and the
+  // project's length would each read another one differently.
+  if (placed.duration.rate != project.timeline.frame_rate)
+    return fmt::format("clip {} lasts at the rate {}, not at the timeline's {}", id,
+                       rate_text(placed.duration.rate), rate_text(project.timeline.frame_rate));
   const ClipSource::Media* media = clip.content.media();
   if (clip.multicam) {
     const Multicam& mc = *clip.multicam;
@@ -64,6 +69,10 @@ std::optional<std::string> clip_fault(const Project& project, const Clip& clip) 
     return fmt::format("clip {} uses media {}, which the project does not hold", id, media->media.value);
   if (!media->source.start.rate.is_valid())
     return fmt::format("clip {} counts its source at the rate {}, which is not a frame rate", id,
+                       rate_text(media->source.start.rate));
+  if (media->source.duration.rate != media->source.start.rate)
+    return fmt::format("clip {} counts its source's length at the rate {}, not at its start's {}",
+                       id, rate_text(media->source.duration.rate),
                        rate_text(media->source.start.rate));
   if (media->source.start.value < 0)
     return fmt::format("clip {} starts {} frames before the start of its media", id, -media->source.start.value);

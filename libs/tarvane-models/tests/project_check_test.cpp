@@ -23,12 +23,24 @@ TEST(ProjectCheck, AProjectIsRefusedForTheFirstValueTheModelCannotHold) {
   const Case cases[] = {
       {"consistent", [](Project&, ClipId, ClipId) {}, ""},
       {"a speed of 0/0 plays at 1/1",
-       [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->speed = {0, 0}; }, ""},
+       [](Project& p, ClipId c, ClipId) {
+         p.clip_mut(c)->speed = {0, 0};
+       },
+       ""},
       {"a source longer than its file ends with the file",
-       [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->content.media()->source.duration.value = 99999; }, ""},
-      {"timeline rate", [](Project& p, ClipId, ClipId) { p.timeline.frame_rate = {30, 0}; },
+       [](Project& p, ClipId c, ClipId) {
+         p.clip_mut(c)->content.media()->source.duration.value = 99999;
+       },
+       ""},
+      {"timeline rate",
+       [](Project& p, ClipId, ClipId) {
+         p.timeline.frame_rate = {30, 0};
+       },
        "the timeline's frame rate 30/0 is not a frame rate"},
-      {"media rate", [](Project& p, ClipId, ClipId) { p.media_pool.begin()->second.frame_rate = {0, 1}; },
+      {"media rate",
+       [](Project& p, ClipId, ClipId) {
+         p.media_pool.begin()->second.frame_rate = {0, 1};
+       },
        "media {m} has the frame rate 0/1, which is not a frame rate"},
       {"media duration",
        [](Project& p, ClipId, ClipId) { p.media_pool.begin()->second.duration.value = -1; },
@@ -36,29 +48,62 @@ TEST(ProjectCheck, AProjectIsRefusedForTheFirstValueTheModelCannotHold) {
       {"negative clip duration",
        [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->timeline.duration.value = -15; },
        "clip {c} has a negative duration"},
-      {"zero title duration", [](Project& p, ClipId, ClipId t) { p.clip_mut(t)->timeline.duration.value = 0; },
+      {"zero title duration",
+       [](Project& p, ClipId, ClipId t) { p.clip_mut(t)->timeline.duration.value = 0; },
        "clip {t} has a duration of 0"},
-      {"negative start", [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->timeline.start.value = -4; },
+      {"negative start",
+       [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->timeline.start.value = -4; },
        "clip {c} starts at -4, before the start of the timeline"},
-      {"placement rate", [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->timeline.start.rate = {25, 1}; },
+      {"placement rate",
+       [](Project& p, ClipId c, ClipId) {
+         p.clip_mut(c)->timeline.start.rate = {25, 1};
+       },
        "clip {c} is placed at the rate 25/1, not at the timeline's 24/1"},
+      {"placed length's rate",
+       [](Project& p, ClipId c, ClipId) {
+         p.clip_mut(c)->timeline.duration.rate = {0, 1};
+       },
+       "clip {c} lasts at the rate 0/1, not at the timeline's 24/1"},
+      {"title length's rate",
+       [](Project& p, ClipId, ClipId t) {
+         p.clip_mut(t)->timeline.duration.rate = {25, 1};
+       },
+       "clip {t} lasts at the rate 25/1, not at the timeline's 24/1"},
       {"unknown media",
        [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->content.media()->media = MediaId{99}; },
        "clip {c} uses media 99, which the project does not hold"},
       {"source rate",
-       [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->content.media()->source.start.rate = {24, 0}; },
+       [](Project& p, ClipId c, ClipId) {
+         p.clip_mut(c)->content.media()->source.start.rate = {24, 0};
+       },
        "clip {c} counts its source at the rate 24/0, which is not a frame rate"},
+      {"source length's rate",
+       [](Project& p, ClipId c, ClipId) {
+         p.clip_mut(c)->content.media()->source.duration.rate = {0, 1};
+       },
+       "clip {c} counts its source's length at the rate 0/1, not at its start's 24/1"},
       {"source start",
-       [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->content.media()->source.start.value = -3; },
+       [](Project& p, ClipId c, ClipId) {
+         p.clip_mut(c)->content.media()->source.start.value = -3;
+       },
        "clip {c} starts 3 frames before the start of its media"},
       {"a start at the latest tick an edit reaches",
-       [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->timeline.start.value = std::int64_t{1} << 53; }, ""},
+       [](Project& p, ClipId c, ClipId) {
+         p.clip_mut(c)->timeline.start.value = std::int64_t{1} << 53;
+       },
+       ""},
       {"a start past it",
-       [](Project& p, ClipId c, ClipId) { p.clip_mut(c)->timeline.start.value = 9'223'372'036'854'775'000; },
-       "clip {c} starts at 9223372036854775000, past the latest tick an edit reaches (9007199254740992)"},
+       [](Project& p, ClipId c, ClipId) {
+         p.clip_mut(c)->timeline.start.value = 9'223'372'036'854'775'000;
+       },
+       "clip {c} starts at 9223372036854775000, past the latest tick an edit reaches "
+       "(9007199254740992)"},
       {"a length past it",
-       [](Project& p, ClipId, ClipId t) { p.clip_mut(t)->timeline.duration.value = (std::int64_t{1} << 53) + 1; },
-       "clip {t} lasts 9007199254740993 ticks, longer than an edit makes a clip (9007199254740992)"},
+       [](Project& p, ClipId, ClipId t) {
+         p.clip_mut(t)->timeline.duration.value = (std::int64_t{1} << 53) + 1;
+       },
+       "clip {t} lasts 9007199254740993 ticks, longer than an edit makes a clip "
+       "(9007199254740992)"},
       {"one clip id in two tracks",
        [](Project& p, ClipId c, ClipId t) {
          Clip copy = *p.clip(t);
@@ -76,7 +121,8 @@ TEST(ProjectCheck, AProjectIsRefusedForTheFirstValueTheModelCannotHold) {
       {"main lane on a text track",
        [](Project& p, ClipId, ClipId t) { p.timeline.main_track = p.timeline.track_of_clip(t); },
        "the timeline's main lane, track {x}, is not a video track of the timeline"},
-      {"main lane on no track", [](Project& p, ClipId, ClipId) { p.timeline.main_track = TrackId{4444}; },
+      {"main lane on no track",
+       [](Project& p, ClipId, ClipId) { p.timeline.main_track = TrackId{4444}; },
        "the timeline's main lane, track 4444, is not a video track of the timeline"},
   };
   for (const Case& c : cases) {

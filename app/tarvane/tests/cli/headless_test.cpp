@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstring>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "cli_fixtures.hpp"
@@ -111,6 +112,18 @@ TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
   write_project(on_texted, texted);
   fs::resize_file(emptied, 0);
   std::ofstream(texted, std::ios::trunc) << "these are notes, not a movie\n";
+  // A project whose clip's length was edited by hand to a rate of 0.
+  const fs::path no_rate = inputs.path() / "no-rate.tarvane";
+  write_project(no_rate, movie);
+  std::string no_rate_clip;
+  {
+    nlohmann::json document = nlohmann::json::parse(read_all(no_rate));
+    // Tracks and clips are [id, record] pairs.
+    nlohmann::json& clip = document["timeline"]["tracks"][0][1]["clips"][0][1];
+    clip["timeline"]["duration"]["rate"]["num"] = 0;
+    no_rate_clip = clip["id"].dump();
+    std::ofstream(no_rate) << document.dump(2);
+  }
   struct Case {
     std::vector<std::string> arguments;
     int status;
@@ -144,6 +157,11 @@ TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
        "",
        "tarvane: cannot open " + cut_short.string() +
            ": the file is damaged or incomplete (it ends early)\n"},
+      {{"--export", no_rate.string(), "-o", (home.path() / "out.mp4").string()},
+       2,
+       "",
+       "tarvane: cannot open " + no_rate.string() + ": invalid project file: clip " + no_rate_clip +
+           " lasts at the rate 0/1, not at the timeline's 24/1\n"},
       {{"--export", replaced.string(), "--output", (home.path() / "out.mp4").string()},
        1,
        "",
