@@ -40,10 +40,12 @@ EngineResult<models::MediaSource> import_media(const std::filesystem::path& path
                                                const std::shared_ptr<cache::FrameCache>& cache) {
   auto info = probe::probe(path);
   if (!info) return std::unexpected(EngineError::probe(info.error().message()));
-  // A video without a length (a container that records none, or no frames at
-  // all) would give clips that cannot be placed: it never enters the pool.
-  if (!info->is_image && info->width != 0 && info->duration <= 0) {
-    return std::unexpected(EngineError::import("video has zero duration"));
+  // A video or a sound without a length (a container that records none; one
+  // that holds no pictures or no sound the probe refuses) would give clips
+  // that cannot be placed: it never enters the pool.
+  if (!info->is_image && info->duration <= 0) {
+    return std::unexpected(EngineError::import(info->width != 0 ? "video has zero duration"
+                                                                : "sound has zero duration"));
   }
   if (info->width != 0 && !info->is_image) {
     if (auto ok = register_source(cache, path, info->width, info->height, false); !ok) {

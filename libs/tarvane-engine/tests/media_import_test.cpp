@@ -33,13 +33,19 @@ class MediaImportTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(MediaImportTest, AVideoWithoutLengthIsRefused) {
+TEST_F(MediaImportTest, AVideoOrASoundWithoutLengthIsRefused) {
   // A live-recorded Matroska file carries no duration: its clips could never be
   // placed, so it is refused with a clear error and nothing reaches the pool.
   const auto live = make("live.mkv", "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v libx264 -live 1 -f matroska");
   const auto media = import_media(live, nullptr);
   ASSERT_FALSE(media.has_value());
   EXPECT_EQ(media.error().message(), "import failed: video has zero duration");
+
+  // So is a live-recorded sound, which has samples but no length.
+  const auto live_sound = make("live.mka", "-f lavfi -i sine=d=1 -c:a flac -live 1 -f matroska");
+  const auto sound = import_media(live_sound, nullptr);
+  ASSERT_FALSE(sound.has_value());
+  EXPECT_EQ(sound.error().message(), "import failed: sound has zero duration");
 
   // The same picture with a length imports as a video.
   const auto fine = import_media(make("fine.mkv", "-f lavfi -i testsrc=s=64x48:r=25:d=1 -c:v libx264"), nullptr);

@@ -86,6 +86,20 @@ std::int64_t frames_in(std::int64_t duration_us, Rational rate) {
   return static_cast<std::int64_t>(std::min(frames, cap));
 }
 
+// Whether the file holds a packet of the stream: one that records no length
+// may still hold pictures or sound (a live recording), and one of a length
+// may hold none (a recording stopped before its first sample).
+bool holds_packet(AVFormatContext& input, int stream_index) {
+  av::PacketPtr packet(av_packet_alloc());
+  if (!packet) return true;  // unknown: the length decides, as before
+  while (av_read_frame(&input, packet.get()) >= 0) {
+    const bool found = packet->stream_index == stream_index;
+    av_packet_unref(packet.get());
+    if (found) return true;
+  }
+  return false;
+}
+
 bool is_too_large(PictureSize size) {
   return size.width > kMaxImageSide || size.height > kMaxImageSide ||
          std::uint64_t{size.width} * size.height > kMaxImagePixels;
@@ -205,10 +219,13 @@ std::expected<MediaInfo, ProbeError> probe(const std::filesystem::path& path) {
       if (auto cut = cut_short(*input, *input->streams[sound], "its sound ends"))
         return std::unexpected(*cut);
     }
+    const std::int64_t millis = positive_or_zero(input->duration) / 1000;
+    if (millis == 0 && sound >= 0 && !holds_packet(*input, sound))
+      return std::unexpected(ProbeError::refused("the file holds no sound"));
     return MediaInfo{
         .codec = "none",
         .frame_rate = kMillisecondRate,
-        .duration = positive_or_zero(input->duration) / 1000,
+        .duration = millis,
         .width = 0,
         .height = 0,
         .has_audio = true,
@@ -238,6 +255,9 @@ std::expected<MediaInfo, ProbeError> probe(const std::filesystem::path& path) {
   if (rate.num <= 0 || rate.den <= 0) {
     rate = Rational{24, 1};
   }
+  const std::int64_t frames = frames_in(input->duration, rate);
+  if (frames == 0 && !holds_packet(*input, index))
+    return std::unexpected(ProbeError::refused("the file holds no pictures"));
   // The size as shown: square pixels, turned upright.
   const auto width = square_pixel_width(static_cast<std::uint32_t>((*decoder)->width),
                                         stream_pixel_aspect(stream));
@@ -246,7 +266,7 @@ std::expected<MediaInfo, ProbeError> probe(const std::filesystem::path& path) {
   return MediaInfo{
       .codec = codec_name(stream),
       .frame_rate = rate,
-      .duration = frames_in(input->duration, rate),
+      .duration = frames,
       .width = orientation.shown_width(width, height),
       .height = orientation.shown_height(width, height),
       .has_audio = has_audio,

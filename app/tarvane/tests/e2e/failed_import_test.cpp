@@ -26,11 +26,15 @@ TEST(FailedImport, TheErrorDialogNamesEachRefusedFileAndTheGoodOneIsKept) {
   const fs::path empty = home.path() / "empty.mov";
   const fs::path folder = home.path() / "x.mp4";
   const fs::path good = home.path() / "good.mp4";
+  const fs::path silence = home.path() / "silence.wav";
   { std::ofstream(corrupt, std::ios::binary) << std::string(8192, '\x17') << "damaged"; }
   { std::ofstream create(empty); }
   fs::create_directories(folder);
   ASSERT_TRUE(workers::testing::run_ffmpeg("-f lavfi -i testsrc=size=160x90:rate=24:duration=1 -pix_fmt yuv420p " +
                                            good.string()));
+  // A recording that stopped before its first sample: a header alone.
+  ASSERT_TRUE(workers::testing::run_ffmpeg("-f lavfi -i anullsrc=r=48000:cl=mono -frames:a 0 " +
+                                           silence.string()));
 
   Editor editor;
   ASSERT_TRUE(editor.started());
@@ -48,14 +52,16 @@ TEST(FailedImport, TheErrorDialogNamesEachRefusedFileAndTheGoodOneIsKept) {
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message === ''")));
 
   // Several picked in a row: one dialog lists every refusal, the good file is in the library.
-  for (const fs::path& file : {empty, good, folder}) {
+  for (const fs::path& file : {empty, good, silence, folder}) {
     editor.file_answers.push_back(QString::fromStdString(file.string()));
     (void)editor.eval(QStringLiteral("EditorState.import_media()"));
   }
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.count === 1")));
-  const std::string expected = "Couldn't import 2 files:\n" + empty.string() + ": the file is empty\n" +
-                               folder.string() + ": it is a folder, not a file";
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message.split('\\n').length === 3")));
+  const std::string expected =
+      "Couldn't import 3 files:\n" + empty.string() + ": the file is empty\n" + silence.string() +
+      ": the file holds no sound\n" + folder.string() + ": it is a folder, not a file";
+  ASSERT_TRUE(
+      editor.wait_for(QStringLiteral("EditorState.error_message.split('\\n').length === 4")));
   message = editor.await_item(QStringLiteral("message_label"));
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(message->property("text").toString().toStdString(), expected);

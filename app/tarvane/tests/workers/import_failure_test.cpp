@@ -1,7 +1,7 @@
 // A refused import or relink tells the user which file and why, the same
 // for both: a folder, a device or a pipe, a file they may not read, an empty
-// file, media of a kind the editor does not open, or one that is not media or
-// is damaged or cut short.
+// file or one without a sound or a picture in it, media of a kind the editor
+// does not open, or one that is not media or is damaged or cut short.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +38,10 @@ class ImportFailureTest : public WorkerTest {
     make("testsrc=s=64x48:r=25:d=1 -c:v mpeg2video -f vob", "dvd.vob");
     make("testsrc=s=64x48:r=25:d=1 -c:v mpeg4 -bf 2", "xvid.avi");
     make("testsrc=s=40x30:r=5:d=1 -loop 0", "anim.webp");
+    // Of a length, but with no sound or pictures in it.
+    make("anullsrc=r=48000:cl=mono -frames:a 0 -c:a pcm_s16le", "silence.wav");
+    make("anullsrc=r=48000:cl=mono -frames:a 0 -c:a flac", "silence.flac");
+    make("testsrc=s=64x48:r=25 -frames:v 0 -c:v mjpeg", "blank.avi");
     // Cut to their first half, as a copy that stopped: one made for the web
     // keeps its index, which lists the pictures that went.
     for (const auto& [args, name] :
@@ -60,6 +64,9 @@ class ImportFailureTest : public WorkerTest {
         {dir_ / "xvid.avi",
          "unsupported: its pictures are stored out of order in AVI (as DivX and Xvid write them)"},
         {dir_ / "anim.webp", "Tarvane doesn't open animated WebP pictures"},
+        {dir_ / "silence.wav", "the file holds no sound"},
+        {dir_ / "silence.flac", "the file holds no sound"},
+        {dir_ / "blank.avi", "the file holds no pictures"},
         {dir_ / "web.mp4", "the file is cut short (its pictures end at 0.3 s of 4.0 s)"},
         {dir_ / "camera.mp4", "it is not a media file, or it is damaged"},
     };

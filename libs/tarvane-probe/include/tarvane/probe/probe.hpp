@@ -33,6 +33,9 @@ inline constexpr std::uint32_t kMaxImageSide = 65'535;
 // its extension. Still images last 5000 ms at 1000/1; audio-only files (and
 // files whose only picture is album art) report codec "none" and their length
 // in milliseconds; videos report their length in frames of their average rate.
+// A file whose header gives no length and that holds no sound or no picture
+// is refused as such ("the file holds no sound", "the file holds no
+// pictures"); one that holds some reports a length of 0.
 // Every FFmpeg object is released before it returns; nothing is logged.
 [[nodiscard]] std::expected<MediaInfo, ProbeError> probe(const std::filesystem::path& path);
 
