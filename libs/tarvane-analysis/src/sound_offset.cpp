@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include <fftw3.h>
 
@@ -145,6 +147,77 @@ std::vector<double> cross_correlation(const std::vector<float>& a, const std::ve
   return r;
 }
 
+// How far either way of the offset the loudness found the waves are
+// compared: within the loudness's error, and short of a voice's pitch
+// period (a wave matches itself a period on).
+constexpr double kWaveReachSeconds = 0.0015;
+// The waves are compared over the loudest seconds the two share, at most
+// this many of them: enough to read the lag, few enough for a long take.
+constexpr std::size_t kMostWaveSeconds = 20;
+// Waves that correlate less than this (other microphones far apart, hiss
+// louder than the sound) leave the offset the loudness found.
+constexpr double kLeastWaveMatch = 0.5;
+
+float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+// The lag, in samples and a fraction of one, at which `later`'s wave meets
+// `earlier`'s best, within kWaveReachSeconds of `lag`; none when the waves do
+// not match there by kLeastWaveMatch or the best lies at the edge.
+std::optional<double> wave_lag(std::span<const float> earlier, std::span<const float> later,
+                               double lag, std::uint32_t rate) {
+  const auto reach = static_cast<std::ptrdiff_t>(std::ceil(rate * kWaveReachSeconds));
+  const auto centre = static_cast<std::ptrdiff_t>(std::llround(lag));
+  // One lag beyond the reach each way, for the parabola through the best.
+  const std::ptrdiff_t lowest = centre - reach - 1;
+  const std::ptrdiff_t highest = centre + reach + 1;
+  const std::ptrdiff_t first = std::max<std::ptrdiff_t>(0, -lowest);
+  const std::ptrdiff_t end = std::min(static_cast<std::ptrdiff_t>(earlier.size()),
+                                      static_cast<std::ptrdiff_t>(later.size()) - highest);
+  const auto second = static_cast<std::ptrdiff_t>(rate);
+  if (end - first < second) return std::nullopt;
+  // The seconds where both are loudest: silence and room tone say nothing.
+  std::vector<std::pair<double, std::ptrdiff_t>> seconds;
+  for (std::ptrdiff_t from = first; from + second <= end; from += second) {
+    double ea = 0.0;
+    double eb = 0.0;
+    for (std::ptrdiff_t i = from; i < from + second; ++i) {
+      const double x = finite_or_zero(earlier[static_cast<std::size_t>(i)]);
+      const double y = finite_or_zero(later[static_cast<std::size_t>(i + centre)]);
+      ea += x * x;
+      eb += y * y;
+    }
+    seconds.emplace_back(ea * eb, from);
+  }
+  const std::size_t kept = std::min(seconds.size(), kMostWaveSeconds);
+  std::partial_sort(seconds.begin(), seconds.begin() + static_cast<std::ptrdiff_t>(kept),
+                    seconds.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+  std::vector<double> r(static_cast<std::size_t>(highest - lowest + 1), 0.0);
+  double ea = 0.0;
+  double eb = 0.0;
+  for (std::size_t s = 0; s < kept; ++s) {
+    const std::ptrdiff_t from = seconds[s].second;
+    for (std::ptrdiff_t i = from; i < from + second; ++i) {
+      const double x = finite_or_zero(earlier[static_cast<std::size_t>(i)]);
+      const float* y = later.data() + (i + lowest);
+      ea += x * x;
+      const double at_centre = finite_or_zero(later[static_cast<std::size_t>(i + centre)]);
+      eb += at_centre * at_centre;
+      for (std::size_t k = 0; k < r.size(); ++k) r[k] += x * finite_or_zero(y[k]);
+    }
+  }
+  if (!(ea > 0.0) || !(eb > 0.0)) return std::nullopt;
+  std::size_t best = 1;
+  for (std::size_t k = 2; k + 1 < r.size(); ++k) {
+    if (r[k] > r[best]) best = k;
+  }
+  if (best == 1 || best + 2 == r.size()) return std::nullopt;
+  if (!(r[best] / std::sqrt(ea * eb) >= kLeastWaveMatch)) return std::nullopt;
+  double fraction = 0.0;
+  const double bend = r[best - 1] - 2.0 * r[best] + r[best + 1];
+  if (bend < 0.0) fraction = std::clamp(0.5 * (r[best - 1] - r[best + 1]) / bend, -0.5, 0.5);
+  return static_cast<double>(lowest + static_cast<std::ptrdiff_t>(best)) + fraction;
+}
+
 }  // namespace
 
 std::vector<float> loudness_envelope(std::span<const float> samples, std::uint32_t rate) {
@@ -209,7 +282,11 @@ std::optional<SoundOffset> find_sound_offset(std::span<const float> earlier, std
   const double match = correlation_at(a, b, best);
   if (!(match >= kLeastMatch)) return std::nullopt;
   const double step_seconds = static_cast<double>(step_samples(rate)) / rate;
-  return SoundOffset{(static_cast<double>(best) + fraction) * step_seconds, match};
+  double seconds = (static_cast<double>(best) + fraction) * step_seconds;
+  // The loudness finds the offset to a fraction of a millisecond; the waves,
+  // where they match, to a fraction of a sample.
+  if (const auto lag = wave_lag(earlier, later, seconds * rate, rate)) seconds = *lag / rate;
+  return SoundOffset{seconds, match};
 }
 
 }  // namespace tarvane::analysis

@@ -136,6 +136,43 @@ TEST_F(SoundOffsetTest, FindsHowLateTheSecondRecordingIs) {
   }
 }
 
+// A recorder and a camera mixed together echo unless they meet to the
+// sample of the mix (48 kHz): where their waves match, the offset is read
+// from the waves, though they come at the analysis rate, 8 kHz. Offsets
+// that fall between its samples, at another level, in another band, with
+// hiss.
+TEST_F(SoundOffsetTest, FindsTheOffsetToTheSampleWhereTheWavesMatch) {
+  struct Case {
+    const char* name;
+    int samples;  // at 48 kHz
+    double gain;
+    double hiss;
+  };
+  const Case cases[] = {
+      {"2.517 s", 120816, 1.0, 0.0},
+      {"2.517 s and a sample, quieter", 120817, 0.5, 0.0},
+      {"0.3 s and three samples, with hiss", 14403, 1.0, 0.02},
+      {"1.2 s and five samples, quieter, with hiss", 57605, 0.3, 0.02},
+  };
+  const std::vector<float> first = mono(file("scene.wav"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string chain = fmt::format("[0:a]adelay={}S:all=1,volume={}", c.samples, c.gain);
+    if (c.hiss > 0) {
+      chain += fmt::format(
+          "[s];anoisesrc=color=white:amplitude={}:seed=7[n];[s][n]amix=inputs=2:duration=first:"
+          "normalize=0",
+          c.hiss);
+    }
+    ASSERT_EQ(
+        ffmpeg({"-i", file("scene.wav"), "-filter_complex", chain, "-ar", "48000"}, "recorder.wav"),
+        0);
+    const auto found = find_sound_offset(first, mono(file("recorder.wav")), kSoundOffsetRate);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_NEAR(found->seconds, c.samples / 48000.0, 0.5 / 48000);
+  }
+}
+
 TEST_F(SoundOffsetTest, RecordingsWithNothingInCommonHaveNoOffset) {
   ASSERT_EQ(run_tool({"espeak-ng", "-v", "en+f3", "-s", "120", "-w", file("other.wav"),
                       "Nothing here was said in the first room, by anyone, at any time."}),

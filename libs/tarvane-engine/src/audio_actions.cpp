@@ -11,6 +11,7 @@
 #include "dispatch.hpp"
 #include "handlers.hpp"
 #include "rounding.hpp"
+#include "sync_shift.hpp"
 #include "tarvane/analysis/sound_offset.hpp"
 #include "tarvane/decoder/audio/audio_decoder.hpp"
 #include "tarvane/decoder/audio/beats.hpp"
@@ -315,24 +316,14 @@ EngineResult<std::vector<float>> take_sound(const SoundTake& take) {
   return decode_mono(take.path, analysis::kSoundOffsetRate, start, count);
 }
 
-// Moves the clip by `delta` ticks; where it would start before 0 its head is
-// trimmed away first, so what stays of it is heard at the same instant.
-std::expected<void, ModelError> shift_clip(models::Project& p, models::ClipId id, std::int64_t delta) {
-  const auto track = p.timeline.track_of_clip(id);
-  const models::Clip* clip = p.clip(id);
-  if (!track || clip == nullptr) return std::unexpected(ModelError::unknown_clip(id));
-  const models::TimeRange span = clip->timeline;
-  const std::int64_t start = span.start.value + delta;
-  if (start < 0) {
-    const std::int64_t cut = -start;
-    if (cut >= span.duration.value) {
-      return std::unexpected(refusal(fmt::format("ClipId#{} would lie wholly before the timeline's start", id.value)));
-    }
-    const models::TimeRange kept{models::RationalTime{span.start.value + cut, span.start.rate},
-                                 models::RationalTime{span.duration.value - cut, span.duration.rate}};
-    if (auto ok = p.trim_clip(id, kept); !ok) return ok;
-  }
-  return p.move_clip(id, *track, models::RationalTime{std::max<std::int64_t>(start, 0), span.start.rate});
+// How many seconds before the take's start its sound is read from: the
+// analysis rate's sample at or before it, when the start falls between two.
+double read_early_by(const SoundTake& take) {
+  const models::Rational rate = take.source.start.rate;
+  if (!rate.is_valid()) return 0.0;
+  const std::int64_t start = to_frames(take.source.start.value, rate, analysis::kSoundOffsetRate);
+  return models::ticks_to_seconds(take.source.start.value, rate) -
+         static_cast<double>(start) / analysis::kSoundOffsetRate;
 }
 
 }  // namespace
@@ -355,19 +346,21 @@ EngineResult<StepPtr> sync_by_sound(EditContext& ctx, const std::vector<models::
   }
 
   const models::Rational rate = p.timeline.frame_rate;
-  const models::Clip* first = p.clip(groups->front().heard);
-  std::vector<std::int64_t> deltas;
+  const double first =
+      models::ticks_to_seconds(p.clip(groups->front().heard)->timeline.start.value, rate);
+  std::vector<double> moves;
   for (std::size_t g = 1; g < groups->size(); ++g) {
     // What the first clip plays `t` after its start, this one plays
     // `t + offset` after its own: it starts `offset` before the first.
-    const std::int64_t target = first->timeline.start.value - models::seconds_to_ticks(offsets[g - 1], rate);
-    deltas.push_back(target - p.clip((*groups)[g].heard)->timeline.start.value);
+    const double target = first - offsets[g - 1];
+    moves.push_back(
+        target - models::ticks_to_seconds(p.clip((*groups)[g].heard)->timeline.start.value, rate));
   }
 
   models::Timeline before = ctx.project.timeline;
   for (std::size_t g = 1; g < groups->size(); ++g) {
     for (models::ClipId member : (*groups)[g].members) {
-      if (auto ok = shift_clip(ctx.project, member, deltas[g - 1]); !ok) {
+      if (auto ok = shift_clip_by(ctx.project, member, moves[g - 1]); !ok) {
         ctx.project.timeline = std::move(before);
         return std::unexpected(EngineError::model(ok.error()));
       }
@@ -461,8 +454,13 @@ EngineResult<std::vector<double>> take_offsets(std::span<const SoundTake> takes,
                     : fmt::format("{} shares no sound with {} or another of the clips", alone.name,
                                   takes.front().name))));
   }
+  // The offsets found are between the sounds as read; each take's sound was
+  // read from a little before its start, which the offset between the starts
+  // takes back (through any chain of takes, the reads between add up to 0).
   std::vector<double> offsets;
-  for (std::size_t i = 1; i < takes.size(); ++i) offsets.push_back(*found[i]);
+  for (std::size_t i = 1; i < takes.size(); ++i)
+    offsets.push_back(*found[i] + action::edit::read_early_by(takes.front()) -
+                      action::edit::read_early_by(takes[i]));
   return offsets;
 }
 

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <stop_token>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "engine_fixture.hpp"
+#include "export_audio.hpp"
 #include "media_fixture.hpp"
 #include "tarvane/engine/sound_sync.hpp"
 
@@ -19,6 +21,30 @@ using namespace tarvane;
 using namespace tarvane::engine;
 using test_support::quoted;
 using test_support::run;
+
+namespace {
+
+// The lag, within `most` samples either way, at which `b` matches `a` best:
+// what `a` holds at i, `b` holds at i + lag.
+std::ptrdiff_t lag_between(const std::vector<float>& a, const std::vector<float>& b,
+                           std::ptrdiff_t most) {
+  std::ptrdiff_t best = 0;
+  double best_sum = -1e300;
+  const auto n = static_cast<std::ptrdiff_t>(std::min(a.size(), b.size()));
+  for (std::ptrdiff_t lag = -most; lag <= most; ++lag) {
+    double sum = 0.0;
+    for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(0, -lag); i < std::min(n, n - lag); ++i)
+      sum += static_cast<double>(a[static_cast<std::size_t>(i)]) *
+             b[static_cast<std::size_t>(i + lag)];
+    if (sum > best_sum) {
+      best_sum = sum;
+      best = lag;
+    }
+  }
+  return best;
+}
+
+}  // namespace
 
 class SyncBySoundTest : public test_support::EngineTest {
  protected:
@@ -64,6 +90,21 @@ class SyncBySoundTest : public test_support::EngineTest {
   }
 
   std::int64_t start_of(models::ClipId id) const { return clip(id).timeline.start.value; }
+
+  // The left channel of the export's mix, `seconds` long from `from`, with
+  // only the sound of `heard`'s track: the sound as it will be heard.
+  std::vector<float> export_mix_of(models::ClipId heard, double from, double seconds) {
+    models::Project alone = engine->project();
+    for (auto& [id, track] : alone.timeline.tracks) track.muted = !track.clips.contains(heard);
+    auto plan = export_audio_plan(alone);
+    EXPECT_TRUE(plan.has_value());
+    if (!plan) return {};
+    std::vector<float> stereo(2 * static_cast<std::size_t>(seconds * kExportSampleRate));
+    EXPECT_TRUE(mix_export_audio(*plan, std::lround(from * kExportSampleRate), stereo).has_value());
+    std::vector<float> left(stereo.size() / 2);
+    for (std::size_t i = 0; i < left.size(); ++i) left[i] = stereo[2 * i];
+    return left;
+  }
   double source_in_seconds(models::ClipId id) const {
     const auto& s = clip(id).content.media()->source.start;
     return models::ticks_to_seconds(s.value, s.rate);
@@ -120,6 +161,39 @@ TEST_F(SyncBySoundTest, ACameraThatWouldStartBeforeTheTimelineLosesItsHeadAndIts
     EXPECT_NEAR(source_in_seconds(moved), 2.0, 1.0 / 30.0);
   }
   EXPECT_EQ(clip(second).timeline, clip(sound).timeline);
+}
+
+// A recorder that ran 2.517 s before the camera heard the scene: 75.51
+// frames, so placed on whole frames alone its sound stays half a frame (16 ms)
+// off the camera's, an echo where the two are mixed. What a whole frame cannot
+// hold its source start takes: in the export's mix the two sounds meet to the
+// sample, placed well inside the timeline and near its start, where the
+// recorder would begin before 0 and loses its head.
+TEST_F(SyncBySoundTest, ARecorderMeetsTheCamerasSoundToTheSampleInTheExport) {
+  const auto recording = dir_ / "recorder.wav";
+  ASSERT_TRUE(
+      run(fmt::format("ffmpeg -nostdin -y -v error -i {} -af adelay=2517:all=1 -ar 48000 {}",
+                      quoted(dir_ / "scene.wav"), quoted(recording))));
+  const auto lane = add_track();
+  const auto camera_clip = place(camera("camera.mp4", 0.0, 0.5), lane, 0);
+  const auto recorder = place(recording, add_track(models::TrackKind::Audio), 0);
+  ASSERT_EQ(rate(), (models::Rational{30, 1}));
+  for (const std::int64_t at : {300, 30}) {
+    SCOPED_TRACE(fmt::format("the camera at frame {}", at));
+    ASSERT_TRUE(engine->apply(act::MoveClip{camera_clip, lane, t(at)}));
+    const auto before = engine->project();
+    auto out = engine->apply(act::SyncBySound{{camera_clip, recorder}});
+    ASSERT_TRUE(out) << out.error().message();
+    EXPECT_NEAR(static_cast<double>(start_of(recorder)), std::max(0.0, at - 2.517 * 30), 1.0);
+    // The voice, from a second into the camera's sound.
+    const double voice = at / 30.0 + 1.0;
+    const std::vector<float> heard = export_mix_of(camera_clip, voice, 1.0);
+    const std::vector<float> recorded = export_mix_of(recorder, voice, 1.0);
+    // Half a frame is 800 samples.
+    EXPECT_LE(std::abs(lag_between(heard, recorded, 900)), 1);
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+  }
 }
 
 // A recorder ran through the scene while the camera was started twice: each

@@ -77,6 +77,14 @@ void refine_source_rate(Clip& clip) {
   count_at(clip, *media, *to);
 }
 
+void count_source_at(Clip& clip, Rational fine) {
+  ClipSource::Media* media = clip.content.media();
+  if (media == nullptr || media->source.start.rate == fine ||
+      !holds_every_tick(fine, media->source.start.rate))
+    return;
+  count_at(clip, *media, fine);
+}
+
 void refine_ramp_source_rate(Clip& clip) {
   ClipSource::Media* media = clip.content.media();
   if (media == nullptr || clip.has_no_ramp()) return;

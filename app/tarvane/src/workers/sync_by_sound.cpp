@@ -24,14 +24,32 @@ using models::ClipId;
 
 namespace {
 
-// The timeline tick where the clip's source would begin: what moves when a
-// clip is moved, and stays when its head is trimmed.
-std::int64_t source_anchor(const models::Clip& clip, models::Rational rate) {
+// The moment, in seconds of the timeline, where the clip's source would
+// begin: what moves when a clip is moved, and stays when its head is
+// trimmed. Exact to the sample: the source may start between two frames.
+double source_anchor(const models::Clip& clip, models::Rational rate) {
   const auto* media = clip.content.media();
-  const std::int64_t head = media != nullptr ? models::rescale_ticks(media->source.start.value,
-                                                                     media->source.start.rate, rate)
-                                             : 0;
-  return clip.timeline.start.value - head;
+  const double head = media != nullptr ? models::ticks_to_seconds(media->source.start.value,
+                                                                  media->source.start.rate)
+                                       : 0.0;
+  return models::ticks_to_seconds(clip.timeline.start.value, rate) - head;
+}
+
+// A stretch of time as the notice says it: seconds to the hundredth, or
+// milliseconds below that.
+std::string time_text(double seconds) {
+  return seconds >= 0.005 ? fmt::format("{:.2f} s", seconds)
+                          : fmt::format("{:.1f} ms", seconds * 1000.0);
+}
+
+// How far a clip moved, in frames to the tenth (a clip's sound lands between
+// two frames), or milliseconds below a twentieth of a frame.
+std::string move_text(double seconds, models::Rational rate) {
+  const double frames = seconds * rate.num / rate.den;
+  if (frames < 0.05) return fmt::format("{:.1f} ms", seconds * 1000.0);
+  std::string count = fmt::format("{:.1f}", frames);
+  if (count.ends_with(".0")) count.resize(count.size() - 2);
+  return fmt::format("{} frame{}", count, count == "1" ? "" : "s");
 }
 
 // The clip that stays first: one on the main lane, else the one that starts
@@ -70,7 +88,7 @@ void apply_sync(engine::Engine& engine, const std::vector<ClipId>& clips, std::v
                 WorkerContext& ctx) {
   const models::Project& p = engine.project();
   const models::Rational rate = p.timeline.frame_rate;
-  std::vector<std::int64_t> before;
+  std::vector<double> before;
   for (ClipId id : clips) before.push_back(source_anchor(*p.clip(id), rate));
 
   auto out = engine.apply(engine::act::SyncBySound{clips, std::move(offsets)});
@@ -92,17 +110,17 @@ void apply_sync(engine::Engine& engine, const std::vector<ClipId>& clips, std::v
     const models::Clip* clip = now.clip(clips[i]);
     if (clip == nullptr) continue;
     if (clip->link && !told.insert(*clip->link).second) continue;
-    const std::int64_t moved = source_anchor(*clip, rate) - before[i];
+    const double moved = source_anchor(*clip, rate) - before[i];
     const std::string name = clip_name(now, clips[i]);
-    if (moved == 0) {
+    // The seconds are differences of doubles: a microsecond is none.
+    if (std::abs(moved) < 1e-6) {
       lines.push_back(fmt::format("{} was already in step with {}.", name, reference));
       continue;
     }
-    const double seconds = std::abs(models::ticks_to_seconds(moved, rate));
-    const std::int64_t frames = std::abs(moved);
-    lines.push_back(fmt::format("{} was {:.2f} s {} {}; it moved {} frame{} {}.", name, seconds,
-                                moved < 0 ? "late against" : "early against", reference, frames,
-                                frames == 1 ? "" : "s", moved < 0 ? "earlier" : "later"));
+    lines.push_back(fmt::format("{} was {} {} {}; it moved {} {}.", name,
+                                time_text(std::abs(moved)),
+                                moved < 0 ? "late against" : "early against", reference,
+                                move_text(std::abs(moved), rate), moved < 0 ? "earlier" : "later"));
   }
   wlog()->info("synchronised by sound reference={} clips={}", clips.front().value, clips.size());
   publish_projection(engine, ctx.sink);

@@ -58,15 +58,16 @@ class SyncBySoundScenario : public ::testing::Test {
   Editor editor_;
 };
 
-// The main camera's sound is 0.3 s late (nine frames); the second one, a
-// quarter as loud and under hiss, moves nine frames later to meet it.
+// The main camera's sound is 0.32 s late (9.6 frames); the second one, a
+// quarter as loud and under hiss, moves 9.6 frames later to meet it: to
+// frame 10, playing its file from 0.4 frame in.
 TEST_F(SyncBySoundScenario, BothClipsSelectedTheClipMenuLinesThemUpAndSaysByHowMuch) {
   ASSERT_EQ(std::system(("espeak-ng -w '" + voice_.string() +
                           "' 'We shot this with two cameras. The wide one started first, "
                           "and the close one a moment later, by the window.'")
                              .c_str()),
             0);
-  const fs::path wide = camera("wide", 0.3, 1.0, 0.0);
+  const fs::path wide = camera("wide", 0.32, 1.0, 0.0);
   const fs::path close = camera("close", 0.0, 0.25, 0.03);
   ASSERT_TRUE(editor_.started());
   ASSERT_TRUE(editor_.new_project_with_clip(wide));
@@ -112,10 +113,10 @@ TEST_F(SyncBySoundScenario, BothClipsSelectedTheClipMenuLinesThemUpAndSaysByHowM
   ASSERT_NE(message, nullptr) << "no notice after synchronising";
   EXPECT_EQ(editor_.eval(QStringLiteral("EditorState.notice_title")).toString(), QStringLiteral("Synchronised by sound"));
   EXPECT_EQ(message->property("text").toString().toStdString(),
-            "\"close\" was 0.30 s early against \"wide\"; it moved 9 frames later.");
+            "\"close\" was 0.32 s early against \"wide\"; it moved 9.6 frames later.");
   editor_.click(editor_.await_item(QStringLiteral("ok_button")));
   ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.error_message === ''")));
-  EXPECT_EQ(start_of(close_clip), 9);
+  EXPECT_EQ(start_of(close_clip), 10);
   EXPECT_EQ(start_of(wide_clip), 0);
 
   // The saved project holds the new place.
@@ -125,13 +126,19 @@ TEST_F(SyncBySoundScenario, BothClipsSelectedTheClipMenuLinesThemUpAndSaysByHowM
   ASSERT_TRUE(editor_.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
   const auto doc = nlohmann::json::parse(std::ifstream(project));
   std::vector<std::int64_t> starts;
+  double heard_from = -1.0;
   for (const auto& track : doc["timeline"]["tracks"]) {
     for (const auto& clip : track[1]["clips"]) {
       starts.push_back(clip[1]["timeline"]["start"]["value"].get<std::int64_t>());
+      const auto& source = clip[1]["content"]["Media"]["source"]["start"];
+      if (starts.back() == 10)
+        heard_from = source["value"].get<double>() * source["rate"]["den"].get<double>() /
+                     source["rate"]["num"].get<double>();
     }
   }
   std::sort(starts.begin(), starts.end());
-  EXPECT_EQ(starts, (std::vector<std::int64_t>{0, 9}));
+  EXPECT_EQ(starts, (std::vector<std::int64_t>{0, 10}));
+  EXPECT_NEAR(heard_from, 0.4 / 30, 0.0002);
 
   // One undo takes it back.
   editor_.key(Qt::Key_Z, Qt::ControlModifier);

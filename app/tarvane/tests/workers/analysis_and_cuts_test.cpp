@@ -115,6 +115,63 @@ TEST_F(AnalysisAndCutsTest, SyncBySoundIsAJobWhoseResultMovesTheClipsAsOneStep) 
             "Couldn't synchronise the clips by their sound: a clip was removed while its sound was read.");
 }
 
+// The notice says how far each clip's sound moved, which need not be whole
+// frames: a recorder 2.517 s ahead of the camera, at 24 fps, meets it 179.592
+// frames later, so the clip starts at frame 180 and plays its recording from
+// 17 ms in. A move of less than a twentieth of a frame is said in
+// milliseconds: 1 ms earlier, the recorder starts 1 ms into its file; 1 ms
+// later, it has no sound before its start to take that from, so it starts a
+// frame later and a frame less a millisecond into its file.
+TEST_F(AnalysisAndCutsTest, SyncBySoundSaysHowFarTheSoundMovedToATenthOfAFrame) {
+  struct Case {
+    const char* name;
+    std::int64_t at;
+    double offset;
+    std::string words;
+    std::int64_t start;
+    double source_seconds;
+  };
+  const Case cases[] = {
+      {"2.517 s ahead", 0, 2.517, "was 7.48 s early against \"{}\"; it moved 179.6 frames later.",
+       180, 0.017},
+      {"whole frames", 0, 0.5, "was 9.50 s early against \"{}\"; it moved 228 frames later.", 228,
+       0.0},
+      {"a millisecond late", 240, 0.001, "was 1.0 ms late against \"{}\"; it moved 1.0 ms earlier.",
+       240, 0.001},
+      {"a millisecond early", 240, -0.001,
+       "was 1.0 ms early against \"{}\"; it moved 1.0 ms later.", 241, 1.0 / 24 - 0.001},
+      {"in step", 240, 0.0, "was already in step with \"{}\".", 240, 0.0},
+  };
+  const auto lane = add_track();
+  const auto sounds = add_track(models::TrackKind::Audio);
+  const auto camera = add_clip(lane, media_with_file(), 240, 100);
+  const auto recorder = add_clip(sounds, media_with_file(), 0, 100);
+  const auto name = [&](models::ClipId c) {
+    return clip_info(clip(c), engine->project(), {}).name;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(engine->apply(engine::act::MoveClip{recorder, sounds, t(c.at)}));
+    const auto before = engine->project().timeline;
+    queued.clear();
+    poster->clear();
+    run(cmd::SyncBySound{{id(camera), id(recorder)}, {}});
+    ASSERT_EQ(queued.size(), 1u);
+    const analysis_jobs::JobInput& in = queued[0].input;
+    run(cmd::StoreAnalysis{
+        in.media_id, in.path, in.fingerprint, {}, {}, true, in.clips, {c.offset}});
+    ASSERT_EQ(poster->count<post::SessionNotice>(), 1u);
+    EXPECT_EQ(
+        poster->all<post::SessionNotice>()[0].message,
+        fmt::format("\"{}\" ", name(recorder)) + fmt::format(fmt::runtime(c.words), name(camera)));
+    EXPECT_EQ(clip(recorder).timeline.start.value, c.start);
+    const models::RationalTime source = clip(recorder).content.media()->source.start;
+    EXPECT_NEAR(models::ticks_to_seconds(source.value, source.rate), c.source_seconds, 1e-9);
+    run(cmd::Undo{});
+    EXPECT_EQ(engine->project().timeline, before);
+  }
+}
+
 // Two cameras' pictures with their sounds linked, all four selected: the
 // notice has one line, for the camera that moved.
 TEST_F(AnalysisAndCutsTest, SyncBySoundOfLinkedPairsSaysOneLineForEachPairThatMoved) {

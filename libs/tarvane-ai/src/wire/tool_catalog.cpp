@@ -167,8 +167,8 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     "J-cut or L-cut. Only for a video clip that still plays its own sound.",
     // 40. sync_by_sound
     "Line up clips of one scene from several cameras or recorders by their sound: "
-    "the first clip stays, and each other one moves, with the clips linked to it, to "
-    "the nearest frame where its sound meets the first one's, or that of another clip "
+    "the first clip stays, and each other one moves, with the clips linked to it, "
+    "until its sound meets the first one's to the sample, or that of another clip "
     "placed so (two camera clips inside one long recorder take line up through it; a "
     "clip that would then start before 0 starts at 0 with its head trimmed). Pass media "
     "clips with sound (video clips with audio, or audio clips) at their own speed; "

@@ -2,7 +2,9 @@
 // The offset between two recordings of one scene (two cameras, a camera and
 // a recorder), found from their sound: the loudness envelopes of both are
 // cross-correlated, so a recording made at another level, with another
-// microphone or with more noise lines up as well as a copy would.
+// microphone or with more noise lines up as well as a copy would; then the
+// waves themselves, near that offset, where they match, so that the two
+// mixed together meet to the sample and do not echo.
 //
 // Pure computation on memory: no state, no logging; safe on any thread.
 
@@ -41,8 +43,10 @@ inline constexpr double kLeastMatch = 0.5;
 [[nodiscard]] std::vector<float> loudness_envelope(std::span<const float> samples, std::uint32_t rate);
 
 // The offset of `later` against `earlier` (mono samples, both at `rate` Hz),
-// to a fraction of a millisecond. The two must overlap by at least a second
-// (or by half of the shorter one when it is shorter than two seconds).
+// to a fraction of a millisecond by their loudness, and where their waves
+// themselves match (one sound, recorded at another level or under hiss), to
+// a fraction of a sample. The two must overlap by at least a second (or by
+// half of the shorter one when it is shorter than two seconds).
 // Nothing when either is shorter than a tenth of a second or silent
 // throughout, or when no offset matches by kLeastMatch.
 [[nodiscard]] std::optional<SoundOffset> find_sound_offset(std::span<const float> earlier,

@@ -166,11 +166,12 @@ struct Duck {
 };
 struct DetectBeats { ClipId clip; };
 // Lines the clips up by their sound: the first stays, and each other one
-// moves, with every clip linked to it, to the nearest frame where its sound
-// meets the first one's (found by Engine::apply from the files, unless
-// `offsets` holds what take_offsets found: sound_sync.hpp). A clip that
-// would then start before the timeline's start starts there with its head
-// trimmed by as much. Media clips with sound at their own speed only.
+// moves, with every clip linked to it, so that its sound meets the first
+// one's to the sample (found by Engine::apply from the files, unless
+// `offsets` holds what take_offsets found: sound_sync.hpp): to a whole frame
+// on the timeline, and the rest by where its source starts. A
+// clip that would then start before the timeline's start starts there with
+// its head trimmed by as much. Media clips with sound at their own speed only.
 struct SyncBySound { std::vector<ClipId> clips; std::vector<double> offsets = {}; };
 struct ClearBeats { ClipId clip; };
 // Multicam clips (models/multicam.hpp); angles count from 0. The clips become

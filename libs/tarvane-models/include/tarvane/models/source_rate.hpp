@@ -35,6 +35,11 @@ namespace tarvane::models {
 // fit are left as they are.
 void refine_source_rate(Clip& clip);
 
+// Counts a media clip's source range and beat marks at `fine`, every value
+// multiplied exactly; left as it is when `fine` does not hold every tick of
+// the rate they are counted at, or for generated content.
+void count_source_at(Clip& clip, Rational fine);
+
 // Counts a ramped media clip's source finer still: a ramp's cut falls at a
 // source time no rate holds exactly, so its source is counted at a power of
 // two times its rate, at least 2^24 ticks a second where that fits (a part
