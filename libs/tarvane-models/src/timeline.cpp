@@ -101,7 +101,16 @@ std::string Timeline::new_track_name(TrackKind kind) const {
     const Track* t = track(id);
     if (t != nullptr && t->kind == kind) ++same;
   }
-  return std::string(kind_prefix(kind)) + std::to_string(same + 1);
+  // A track removed from among them leaves its number free and one above the
+  // count taken ("A2" alone once A1 went): the next number no track has.
+  const auto taken = [&](const std::string& name) {
+    return std::any_of(tracks.begin(), tracks.end(),
+                       [&](const auto& entry) { return entry.second.name == name; });
+  };
+  for (std::size_t n = same + 1;; ++n) {
+    std::string name = std::string(kind_prefix(kind)) + std::to_string(n);
+    if (!taken(name)) return name;
+  }
 }
 
 std::optional<TrackId> Timeline::main_lane() const {

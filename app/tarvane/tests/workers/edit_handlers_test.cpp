@@ -79,6 +79,40 @@ TEST_F(EditHandlersTest, CreatedTracksAreNamedByKindAndPlacedByRow) {
   EXPECT_EQ(engine->project().timeline.track(*bottom)->name, "ST1");
 }
 
+// A new track takes a name no other track has: with the only clip of A1
+// deleted (its emptied track goes with it) A2 stays "A2", and a sound then
+// dropped below it made a second "A2", which the project saved. It is "A3",
+// and the next one "A4".
+TEST_F(EditHandlersTest, ANewTrackIsNeverNamedAsAnotherTrackIs) {
+  add_track(TrackKind::Video);
+  const auto sound = add_media(48, true, 0);
+  const auto drop_below_all = [&] {
+    const auto rows = static_cast<std::int64_t>(engine->project().timeline.order.size());
+    run(cmd::DropMedia{id(sound), "", 0, rows, cmd::EditMode::Overwrite});
+  };
+  const auto audio_names = [&] {
+    std::vector<std::string> names;
+    for (auto at = engine->project().timeline.order.rbegin();
+         at != engine->project().timeline.order.rend(); ++at) {
+      const models::Track* track = engine->project().timeline.track(*at);
+      if (track->kind == TrackKind::Audio) names.push_back(track->name);
+    }
+    return names;
+  };
+  drop_below_all();
+  drop_below_all();
+  ASSERT_EQ(audio_names(), (std::vector<std::string>{"A1", "A2"}));
+  const models::TrackId first = engine->project().timeline.order[1];
+  const models::Track& a1 = *engine->project().timeline.track(first);
+  ASSERT_EQ(a1.name, "A1");
+  run(cmd::DeleteClips{{id(a1.clips.begin()->first)}});
+  ASSERT_EQ(audio_names(), (std::vector<std::string>{"A2"}));
+  drop_below_all();
+  EXPECT_EQ(audio_names(), (std::vector<std::string>{"A2", "A3"}));
+  drop_below_all();
+  EXPECT_EQ(audio_names(), (std::vector<std::string>{"A2", "A3", "A4"}));
+}
+
 TEST_F(EditHandlersTest, FirstFitSkipsGapsThatAreTooShort) {
   const auto track = add_track();
   const auto media = add_media();

@@ -52,7 +52,9 @@ struct Timeline {
   // track; other kinds: no).
   [[nodiscard]] bool clip_audio_active(ClipId id) const;
   // The name a new track of `kind` gets: the kind's letters and one more
-  // than the number of tracks of that kind ("A3" beside two audio tracks).
+  // than the number of tracks of that kind ("A3" beside two audio tracks),
+  // or the next number after it that no track's name has ("A3" beside "A2"
+  // alone), so that no two tracks are named alike.
   [[nodiscard]] std::string new_track_name(TrackKind kind) const;
 
   // The main lane: `main_track` while it names a Video track of the
