@@ -228,6 +228,17 @@ Window {
         EditorState.seek(TimelineState.playhead)
     }
 
+    // Playback shows the pictures the preview gets to in time, which may lie
+    // before the playhead's own where it falls behind: once it stops, the
+    // playhead's picture is asked for as a seek asks for it, or the player
+    // kept showing an earlier one at rest. The source's pictures are each
+    // asked for as a seek already.
+    function on_playing_changed() {
+        root.timer()
+        if (!root.playing && !EditorCommands.source_shown())
+            EditorState.seek(TimelineState.playhead)
+    }
+
     // The nudges sent but not yet seen in a projection: {clip, frame, sent}
     // with `sent` the positions [x, y] the clip had at the first one and
     // asked for since, in order; null when the projection has caught up. A
@@ -555,7 +566,7 @@ Window {
     onRefusal_countChanged: root.pending_nudge = null
     onFrame_rateChanged: root.on_frame_rate_changed()
     onFull_screenChanged: if (root.tracking) root.on_full_screen_changed()
-    onPlayingChanged: if (root.tracking) root.timer()
+    onPlayingChanged: if (root.tracking) root.on_playing_changed()
     onVisibilityChanged: root.on_visibility_changed()
     // A popup that closes with the keys gives them to the window's own root
     // item; they go back to the content, to the dialog or key scope that had

@@ -84,6 +84,7 @@ TestCase {
         TestGlobals.set(EditorState, "missing_media_count", 0)
         PreviewState.override_active = false
         PreviewState.override_commit_pending = false
+        PreviewState.source_shown = false
         ExportState.exporting = false
         ExportState.status_text = ""
         TimelineState.selected_clip = ""
@@ -549,6 +550,25 @@ TestCase {
         compare(invokedSpy.count, 1)
         compare(invokedSpy.signalArguments[0][0], "seek")
         compare(invokedSpy.signalArguments[0][1], [TimelineState.playhead])
+    }
+
+    // Playback's last picture may be an earlier one the preview got to in
+    // time; the player's source asks for each of its own exactly.
+    function test_stopping_playback_asks_for_the_playheads_picture_data() {
+        return [
+            { tag: "the timeline", source_shown: false, calls: ["seek(30)"] },
+            { tag: "the source", source_shown: true, calls: [] },
+        ]
+    }
+
+    function test_stopping_playback_asks_for_the_playheads_picture(data) {
+        const window = open_window()
+        PreviewState.source_shown = data.source_shown
+        TimelineState.playhead = 30
+        TimelineState.playing = true
+        invokedSpy.clear()
+        TimelineState.playing = false
+        compare(calls(invokedSpy), data.calls)
     }
 
     function test_the_key_scope_has_the_focus_and_gets_it_back() {
