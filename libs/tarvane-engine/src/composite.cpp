@@ -400,12 +400,21 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
   } else if (const auto before = picture_target(clip, {time - 1, project.timeline.frame_rate}, *lease->index)) {
     step = ts - *before;
   }
+  // Where the clip's pictures go on from: the decoder's last, or a later one
+  // the frame cache gave since (an earlier run or another clip of the file
+  // decoded it). Counted from the decoder alone, a player behind it was
+  // given the cache's copy of the same picture tick after tick, for seconds,
+  // as taking it moved the decoder on no further. The warming ahead decodes
+  // from the decoder's own.
+  std::optional<std::int64_t> last = lease->decoder.position();
+  if (!warm_only && lease->shown && *lease->shown <= ts && (!last || *last < *lease->shown))
+    last = lease->shown;
   // A decoder already behind whose playhead has passed a keyframe it has not
   // reached shows that keyframe: decoding on from it to the tick's own
   // picture (every picture referred to on the way) held the player for up
   // to a group of pictures' time, a picture a second at each keyframe.
   std::optional<std::int64_t> jumped_to;
-  if (const auto last = lease->decoder.position(); step > 0 && last && *last < ts) {
+  if (step > 0 && last && *last < ts) {
     if (lease->decoder.decodes_on_to(*last, ts)) {
       lag = (ts - *last) / step;
     } else if (const auto keyframe = lease->index->keyframe_at_or_before(ts);
@@ -425,9 +434,8 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
     // tick on would pass over every other picture decoded (a 60 fps source
     // on a 24 fps timeline refers to every second one) and show half of
     // what the decoding gave.
-    const std::int64_t last = *lease->decoder.position();
-    ts = std::min(ts, pace == Pace::behind ? next_picture(*lease->index, last, step)
-                                           : lease->index->picture_due_at(last + 2 * step));
+    ts = std::min(ts, pace == Pace::behind ? next_picture(*lease->index, *last, step)
+                                           : lease->index->picture_due_at(*last + 2 * step));
   }
   lease->decoder.set_behind(behind);
 
@@ -452,6 +460,7 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
                    ts);
       auto frame = unpack_yuv420p(std::move(*packed), target.width, target.height);
       if (!frame) return std::unexpected(frame.error());
+      if (!warm_only) lease->shown = ts;
       frame->full_range = full_range;
       frame->matrix = matrix;
       return std::move(*frame);
@@ -478,6 +487,7 @@ EngineResult<std::optional<DecodedFrame>> resolve_media_layer(
   if (!decoded) return std::unexpected(EngineError::decoder(decoded.error().message()));
   if (*decoded == nullptr) return std::nullopt;  // the stream ends before `ts` after all
   const DecodedFrame& picture = **decoded;
+  if (!warm_only) lease->shown = picture.pts;
   log()->debug(
       "decoded media frame ms={} pts={}",
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(),

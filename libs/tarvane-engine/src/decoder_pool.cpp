@@ -84,7 +84,8 @@ EngineResult<DecoderLease> DecoderPool::get_or_open(models::ClipId clip, models:
   const auto existing = decoders_.find(clip);
   if (existing != decoders_.end() && existing->second.file == *file) {
     existing->second.used = use_now();
-    return DecoderLease{*existing->second.decoder, existing->second.index, existing->second.held, decoded_};
+    return DecoderLease{*existing->second.decoder, existing->second.index, existing->second.held,
+                        existing->second.shown, decoded_};
   }
 
   std::optional<std::int64_t> target;
@@ -114,7 +115,8 @@ EngineResult<DecoderLease> DecoderPool::get_or_open(models::ClipId clip, models:
   auto [it, inserted] = decoders_.insert_or_assign(clip, std::move(entry));
   (void)inserted;
   served(clip);
-  return DecoderLease{*it->second.decoder, it->second.index, it->second.held, decoded_};
+  return DecoderLease{*it->second.decoder, it->second.index, it->second.held, it->second.shown,
+                      decoded_};
 }
 
 std::optional<DecoderPool::DecoderEntry> DecoderPool::take_spare(const video::FileKey& file,
@@ -234,6 +236,7 @@ void DecoderPool::hand_over(models::ClipId from, models::ClipId to,
   ahead_.insert_or_assign(from, Ahead{entry.file, entry.index, std::move(ahead)});
   // What the first clip held answers none of the second clip's targets.
   entry.held = {};
+  entry.shown.reset();
   entry.used = use_now();
   decoders_.insert_or_assign(to, std::move(entry));
   served(to);

@@ -89,6 +89,11 @@ struct DecoderLease {
   VideoDecoder& decoder;
   std::shared_ptr<const KeyframeIndex> index;
   HeldPicture& held;
+  // The timestamp of the picture the preview last showed of the clip,
+  // decoded or taken from the frame cache; none before its first. A picture
+  // from the cache leaves the decoder where it was, so this may lie past
+  // the decoder's position.
+  std::optional<std::int64_t>& shown;
   std::uint64_t& decoded;
 
   // `VideoDecoder::decode_at` (the picture due at `target`) without a copy,
@@ -258,6 +263,7 @@ class DecoderPool {
     std::shared_ptr<const KeyframeIndex> index;
     HeldPicture held;
     LastUse used;
+    std::optional<std::int64_t> shown;  // DecoderLease::shown
   };
   struct IndexEntry {
     decoder::video::FileKey file;

@@ -5,17 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "composite.hpp"
 #include "decoder_pool.hpp"
 #include "engine_fixture.hpp"
 #include "media_fixture.hpp"
+#include "tarvane/cache/frame_cache.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace tarvane::engine {
@@ -259,6 +259,66 @@ TEST_F(PreviewTest, APlayerThatPassesOverTicksOntoAKeyframeDecodesOnToIt) {
     EXPECT_GE(landed, c.at_least);
     EXPECT_LE(landed, due(c.landing));
     EXPECT_FALSE(logs.contains("seeked to keyframe"));
+  }
+}
+
+// Playback over pictures the frame cache already holds (another clip of the
+// file showed them, or an earlier run) while the clip's own decoder stands
+// further back: the cache's copies leave the decoder where it was, and a
+// picture chosen from the decoder's place for a player behind it showed the
+// same cached picture tick after tick, for seconds.
+TEST_F(PreviewTest, PlaybackOverCachedPicturesMovesOnFromThePictureLastShown) {
+  // A keyframe at the start only: no keyframe on the way lets the player jump on.
+  const auto path = dir_ / "cached60.mp4";
+  ASSERT_TRUE(make_luma_ramp60(path, 60));
+  add_clip(add_track(TrackKind::Video), import(make_clip(dir_, "red.mp4", "red", 1)), 100, 24);
+  const auto media = import(path);
+  ASSERT_EQ(rate(), (models::Rational{24, 1}));
+  const models::Rational sixty{60, 1};
+  const models::TrackId track = add_track(TrackKind::Video);
+  // Two clips of the whole file: the one played, and one later, slowed to
+  // 0.4x (a picture a tick), whose pictures fill the cache.
+  const std::int64_t later = 40;
+  ASSERT_TRUE(
+      engine->apply(act::AddClip{track, media, {{0, sixty}, {60, sixty}}, t(0)}).has_value());
+  auto slowed = engine->apply(act::AddClip{track, media, {{0, sixty}, {60, sixty}}, t(later)});
+  ASSERT_TRUE(slowed.has_value());
+  ASSERT_TRUE(
+      engine->apply(act::SetClipSpeed{models::ClipId{slowed->change()->id}, {2, 5}}).has_value());
+  const auto due = [](std::int64_t tick) { return static_cast<int>(tick * 5 / 2); };
+  const auto shown = [&](std::int64_t tick) {
+    const PreviewFrame frame = render(tick);
+    const Pixel p = pixel(frame, frame.width / 2, frame.height / 2);
+    return static_cast<int>(std::lround(p.r * 219.0 / 255.0 / 3.0));
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::int64_t> played;  // from tick 0
+    bool in_time;                      // every tick's own picture
+  };
+  const Case cases[] = {
+      {"one tick a render", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, true},
+      {"ticks passed over", {1, 3, 5, 8, 11, 14, 17, 20, 23}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine->playback_step = false;
+    // The played clip shown at its start, its decoder there, then the other
+    // clip's pictures, which go into the cache.
+    ASSERT_EQ(shown(0), 0);
+    for (std::int64_t tick = later; tick < later + 60; ++tick) ASSERT_EQ(shown(tick), tick - later);
+    engine->frame_cache()->sync();
+    engine->playback_step = true;
+    int last = 0;
+    for (const std::int64_t tick : c.played) {
+      const int now = shown(tick);
+      EXPECT_GT(now, last) << "tick " << tick;
+      EXPECT_LE(now, due(tick)) << "tick " << tick;
+      if (c.in_time) {
+        EXPECT_EQ(now, due(tick)) << "tick " << tick;
+      }
+      last = now;
+    }
   }
 }
 
