@@ -48,6 +48,17 @@ std::vector<std::int64_t> marker_ticks(const fs::path& project) {
   return ticks;
 }
 
+// Opens the project the first editor has open from the recent list,
+// answering the question about it with Open Anyway.
+void open_anyway(Editor& editor, const fs::path& home) {
+  ASSERT_TRUE(editor.started());
+  editor.question_answers.push_back(QStringLiteral("Open Anyway"));
+  (void)editor.eval(QStringLiteral("EditorState.open_recent_project('%1')")
+                        .arg(QString::fromStdString(promo(home).string())));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.has_project_path"),
+                              kGenerous));
+}
+
 // The second editor: opens the project the first has open (answering the
 // question about it with Open Anyway), puts a marker three frames in, saves
 // and ends.
@@ -55,12 +66,7 @@ TEST(SecondEditorChild, OpensTheHeldProjectMarksAndSaves) {
   if (!is_child()) GTEST_SKIP() << "runs in the child process of TwoEditors";
   const fs::path home(std::getenv("HOME"));
   Editor editor;
-  ASSERT_TRUE(editor.started());
-  editor.question_answers.push_back(QStringLiteral("Open Anyway"));
-  (void)editor.eval(QStringLiteral("EditorState.open_recent_project('%1')")
-                        .arg(QString::fromStdString(promo(home).string())));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.has_project_path"),
-                              kGenerous));
+  ASSERT_NO_FATAL_FAILURE(open_anyway(editor, home));
   ASSERT_EQ(editor.asked, std::vector<QString>{QStringLiteral("Project in use")});
   std::ofstream(home / "asked") << editor.question_texts.front().toStdString();
   for (int frame = 0; frame < 3; ++frame) editor.key(Qt::Key_Right);
@@ -77,12 +83,7 @@ TEST(HoldingEditorChild, OpensTheHeldProjectAndKeepsItOpen) {
   if (!is_child()) GTEST_SKIP() << "runs in the child process of TwoEditors";
   const fs::path home(std::getenv("HOME"));
   Editor editor;
-  ASSERT_TRUE(editor.started());
-  editor.question_answers.push_back(QStringLiteral("Open Anyway"));
-  (void)editor.eval(QStringLiteral("EditorState.open_recent_project('%1')")
-                        .arg(QString::fromStdString(promo(home).string())));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.has_project_path"),
-                              kGenerous));
+  ASSERT_NO_FATAL_FAILURE(open_anyway(editor, home));
   std::ofstream(home / "opened") << "opened";
   ASSERT_TRUE(wait_until([&] { return fs::exists(home / "done"); }, std::chrono::minutes(3)));
 }
