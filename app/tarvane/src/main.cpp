@@ -45,6 +45,7 @@ struct ToolkitStart {
   std::vector<std::string> said;
   bool x_failed = false;
   bool wayland_failed = false;
+  bool platform_failed = false;  // a platform plugin that is not there
 };
 ToolkitStart toolkit_start;
 
@@ -56,13 +57,24 @@ void while_the_toolkit_starts(QtMsgType type, const QMessageLogContext& context,
   toolkit_start.x_failed = toolkit_start.x_failed || category == "qt.qpa.xcb";
   toolkit_start.wayland_failed =
       toolkit_start.wayland_failed || category.starts_with("qt.qpa.wayland");
+  // A platform asked for by name that this toolkit does not have (one that
+  // is there but does not load is a broken install: the toolkit's words hold).
+  const char* asked = std::getenv("QT_QPA_PLATFORM");
+  toolkit_start.platform_failed =
+      toolkit_start.platform_failed ||
+      (category == "qt.qpa.plugin" && asked != nullptr && *asked != '\0' &&
+       message.contains(QStringLiteral("Could not find the Qt platform plugin")));
   const std::string line = qFormatLogMessage(type, context, message).toStdString();
   if (type != QtFatalMsg) {
     toolkit_start.said.push_back(line);
     return;
   }
-  if (toolkit_start.x_failed || toolkit_start.wayland_failed) {
-    std::fputs(tarvane::cli::unstarted_display_text(toolkit_start.x_failed).c_str(), stderr);
+  using tarvane::cli::UnstartedDisplay;
+  if (toolkit_start.x_failed || toolkit_start.wayland_failed || toolkit_start.platform_failed) {
+    const UnstartedDisplay why = toolkit_start.x_failed         ? UnstartedDisplay::kXServer
+                                 : toolkit_start.wayland_failed ? UnstartedDisplay::kWayland
+                                                                : UnstartedDisplay::kPlatform;
+    std::fputs(tarvane::cli::unstarted_display_text(why).c_str(), stderr);
     std::_Exit(1);
   }
   // Another reason: the toolkit's own words, and its end.

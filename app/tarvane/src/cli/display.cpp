@@ -49,10 +49,25 @@ std::optional<std::string> missing_display_text() {
   return display_text(why);
 }
 
-std::string unstarted_display_text(bool x_display) {
-  const char* display = std::getenv(x_display ? "DISPLAY" : "WAYLAND_DISPLAY");
-  return display_text(fmt::format("no {} server answers on display {}", x_display ? "X" : "Wayland",
-                                  display != nullptr ? display : ""));
+std::string unstarted_display_text(UnstartedDisplay why) {
+  const auto named = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+  };
+  switch (why) {
+    case UnstartedDisplay::kXServer:
+      return display_text(named("DISPLAY").empty()
+                              ? std::string("DISPLAY is not set")
+                              : fmt::format("no X server answers on display {}", named("DISPLAY")));
+    case UnstartedDisplay::kWayland:
+      return display_text(
+          fmt::format("no Wayland compositor answers on {}", named("WAYLAND_DISPLAY")));
+    case UnstartedDisplay::kPlatform:
+      break;
+  }
+  return display_text(
+      fmt::format("the window system \"{}\" that QT_QPA_PLATFORM names cannot be started here",
+                  named("QT_QPA_PLATFORM")));
 }
 
 }  // namespace tarvane::cli

@@ -13,9 +13,12 @@ namespace tarvane::cli {
 // open on; nothing when it names one, or a platform of the toolkit's own
 // choosing (QT_QPA_PLATFORM=offscreen, say).
 [[nodiscard]] std::optional<std::string> missing_display_text();
-// The user's text when the display named could not be opened after all (an
-// X display whose server has gone, or that never had one): the toolkit
-// found out as it started. `x_display`: its X platform tried DISPLAY.
-[[nodiscard]] std::string unstarted_display_text(bool x_display);
+// Why the toolkit could not open the display it was given after all: its X
+// platform reached no server on DISPLAY (one that has gone, or that never
+// had one; DISPLAY empty too), its Wayland platform no compositor, or the
+// platform QT_QPA_PLATFORM names is not there at all.
+enum class UnstartedDisplay { kXServer, kWayland, kPlatform };
+// The user's text for that, found out as the toolkit started.
+[[nodiscard]] std::string unstarted_display_text(UnstartedDisplay why);
 
 }  // namespace tarvane::cli
