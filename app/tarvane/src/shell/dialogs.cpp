@@ -296,6 +296,11 @@ const FileFilter& project_filter() {
   return filter;
 }
 
+const FileFilter& all_files_filter() {
+  static const FileFilter filter{QStringLiteral("All files"), {}};
+  return filter;
+}
+
 const FileFilter& export_filter() {
   static const FileFilter filter{QStringLiteral("MP4 video"), {"mp4"}};
   return filter;
@@ -306,6 +311,7 @@ QStringList qt_name_filters(const std::vector<FileFilter>& filters) {
   for (const auto& f : filters) {
     QStringList patterns;
     for (const auto& ext : f.extensions) patterns << QStringLiteral("*.") + ext;
+    if (f.extensions.isEmpty()) patterns << QStringLiteral("*");
     out << f.name + QStringLiteral(" (") + patterns.join(u' ') + QStringLiteral(")");
   }
   return out;
@@ -336,8 +342,10 @@ SaveStart export_dialog_start(const std::string& destination) {
 }
 
 void pick_project(std::function<void(const std::filesystem::path&)> open) {
-  open_file_dialog({FileDialogKind::kOpenFile, {project_filter()}, std::nullopt, {}},
-                   [open = std::move(open)](const QString& chosen) { open(to_path(chosen)); });
+  // A project kept under another name is known by its first bytes.
+  open_file_dialog(
+      {FileDialogKind::kOpenFile, {project_filter(), all_files_filter()}, std::nullopt, {}},
+      [open = std::move(open)](const QString& chosen) { open(to_path(chosen)); });
 }
 
 namespace {

@@ -62,6 +62,8 @@ void set_error_dialog_editor(globals::EditorState* editor);
 
 [[nodiscard]] const std::vector<FileFilter>& media_filters();
 [[nodiscard]] const FileFilter& project_filter();
+// Every file: a filter without extensions.
+[[nodiscard]] const FileFilter& all_files_filter();
 [[nodiscard]] const FileFilter& export_filter();
 // Qt's name-filter text: "Media (*.mp4 *.mov ...)".
 [[nodiscard]] QStringList qt_name_filters(const std::vector<FileFilter>& filters);

@@ -68,6 +68,9 @@ TEST(Dialogs, MediaFiltersListEveryExtensionFirst) {
   EXPECT_EQ(filters[1], "Video (*.mp4 *.mov *.mkv *.webm *.m4v *.mts *.m2ts *.mxf *.avi *.dv)");
   EXPECT_EQ(filters[3], "Images (*.png *.jpg *.jpeg *.webp)");
   EXPECT_EQ(filters[4], "Captions (*.srt)");
+  // The Open dialog also lists every file: a project kept under another name opens too.
+  EXPECT_EQ(dialogs::qt_name_filters({dialogs::project_filter(), dialogs::all_files_filter()}),
+            (QStringList{"Tarvane project (*.tarvane)", "All files (*)"}));
 }
 
 }  // namespace
