@@ -220,7 +220,9 @@ std::expected<MediaInfo, ProbeError> probe(const std::filesystem::path& path) {
         return std::unexpected(*cut);
     }
     const std::int64_t millis = positive_or_zero(input->duration) / 1000;
-    if (millis == 0 && sound >= 0 && !holds_packet(*input, sound))
+    // A header can promise a length no sound follows (a download stopped
+    // right after it).
+    if (sound >= 0 && !holds_packet(*input, sound))
       return std::unexpected(ProbeError::refused("the file holds no sound"));
     return MediaInfo{
         .codec = "none",

@@ -42,6 +42,25 @@ class ImportFailureTest : public WorkerTest {
     make("anullsrc=r=48000:cl=mono -frames:a 0 -c:a pcm_s16le", "silence.wav");
     make("anullsrc=r=48000:cl=mono -frames:a 0 -c:a flac", "silence.flac");
     make("testsrc=s=64x48:r=25 -frames:v 0 -c:v mjpeg", "blank.avi");
+    // A sound whose header tells its length, cut right after the header.
+    make("sine=r=48000:d=0.5 -c:a flac", "header-only.flac");
+    {
+      const std::filesystem::path flac = dir_ / "header-only.flac";
+      std::string bytes(std::filesystem::file_size(flac), '\0');
+      std::ifstream(flac, std::ios::binary)
+          .read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      // "fLaC", then metadata blocks of a 4-byte head (last-block bit, type,
+      // 24-bit length) each: the sound's frames begin after the last.
+      std::size_t at = 4;
+      bool last = false;
+      while (!last && at + 4 <= bytes.size()) {
+        const auto head = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        last = (head[0] & 0x80) != 0;
+        at += 4 + ((std::size_t{head[1]} << 16) | (std::size_t{head[2]} << 8) | head[3]);
+      }
+      EXPECT_LT(at, bytes.size());
+      if (at < bytes.size()) std::filesystem::resize_file(flac, at);
+    }
     // Cut to their first half, as a copy that stopped: one made for the web
     // keeps its index, which lists the pictures that went.
     for (const auto& [args, name] :
@@ -67,6 +86,7 @@ class ImportFailureTest : public WorkerTest {
         {dir_ / "silence.wav", "the file holds no sound"},
         {dir_ / "silence.flac", "the file holds no sound"},
         {dir_ / "blank.avi", "the file holds no pictures"},
+        {dir_ / "header-only.flac", "the file holds no sound"},
         {dir_ / "web.mp4", "the file is cut short (its pictures end at 0.3 s of 4.0 s)"},
         {dir_ / "camera.mp4", "it is not a media file, or it is damaged"},
     };
