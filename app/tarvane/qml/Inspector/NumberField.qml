@@ -3,7 +3,7 @@ import Tarvane
 import Tarvane.Editor
 
 // A compact numeric entry: a one-letter caption and a right-aligned number
-// in a dark 92 × 28 box. It shows `value` as a whole number and reports a
+// in a dark box, 92 × 28 unless the host gives it another width. It shows `value` as a whole number and reports a
 // typed number through `edited` on Enter or when focus leaves, clamped to
 // [min, max] (one too long for a float too); "nan", "inf" and text that is
 // no number are refused. It never writes `value`. Only typing is an edit:
@@ -63,7 +63,6 @@ Item {
 
     implicitWidth: 92
     implicitHeight: 28
-    width: 92
     height: 28
 
     // A value from the host replaces whatever is being typed.
@@ -73,7 +72,7 @@ Item {
         id: frame
 
         objectName: "frame"
-        width: 92
+        width: root.width
         height: 28
         radius: 3
         color: entry.activeFocus ? "#202020" : "#1A1A1A"
@@ -91,7 +90,7 @@ Item {
 
         MouseArea {
             objectName: "touch_area"
-            width: 92
+            width: root.width
             height: 28
             cursorShape: Qt.IBeamCursor
             onClicked: entry.forceActiveFocus()
@@ -102,7 +101,7 @@ Item {
 
             objectName: "entry"
             x: 24
-            width: 64
+            width: Math.max(0, root.width - 28)
             height: 28
             clip: true
             color: "#EEF0F4"
@@ -135,7 +134,7 @@ Item {
     TextLabel {
         objectName: "range_note"
         y: 28
-        width: 92
+        width: root.width
         height: 14
         visible: root.range_note !== ""
         text: root.range_note

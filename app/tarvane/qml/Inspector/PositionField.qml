@@ -20,10 +20,17 @@ Item {
     property bool keyframe_enabled: false
     property keyframeStatus keyframe_info
 
-    // The fixed cells take 96 + 92 + 92 + 62 px and four 10 px gaps; the
-    // width beyond that is split 1 : 4 between the gap and the strip's cell.
+    // Cell widths. At 382 px the cells take 96 + 92 + 92 + 62 px and four
+    // 10 px gaps (the strip's two); the width beyond that is split 1 : 4
+    // between the gap and the strip's cell. A narrower row (the inspector's
+    // usual width leaves 308 px) keeps the strip whole at the right end, as
+    // the value rows do: the caption gives up width first, down to what its
+    // text needs and at least 64 px, then the two fields share what is left.
     readonly property real free_width: Math.max(0, root.width - 382)
     readonly property real menu_width: 62 + root.free_width * 4 / 5
+    readonly property real caption_floor: Math.min(96, Math.max(64, Math.ceil(caption.implicitWidth)))
+    readonly property real caption_width: Math.max(root.caption_floor, Math.min(96, root.width - 286))
+    readonly property real field_width: Math.max(0, Math.min(92, (root.width - 102 - root.caption_width) / 2))
 
     signal x_edited(real value)
     signal y_edited(real value)
@@ -35,13 +42,18 @@ Item {
     height: 28
 
     FieldLabel {
+        id: caption
+
         objectName: "caption"
+        width: root.caption_width
         text: root.label
+        elide: Text.ElideRight
     }
 
     NumberField {
         objectName: "x_field"
-        x: 106
+        x: root.caption_width + 10
+        width: root.field_width
         label: "X"
         value: root.x_value
         min: root.x_min
@@ -51,7 +63,8 @@ Item {
 
     NumberField {
         objectName: "y_field"
-        x: 208
+        x: root.caption_width + 20 + root.field_width
+        width: root.field_width
         label: "Y"
         value: root.y_value
         min: root.y_min
@@ -61,7 +74,7 @@ Item {
 
     ValueMenu {
         objectName: "keyframe_controls"
-        x: 320 + root.free_width / 5
+        x: root.width - root.menu_width
         width: root.menu_width
         height: 28
         keyframe_enabled: root.keyframe_enabled

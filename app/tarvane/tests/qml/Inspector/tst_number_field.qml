@@ -198,11 +198,18 @@ TestCase {
         compare(entry.text, "5")
     }
 
+    // Below 382 px the strip keeps its 62 px at the right end; the caption
+    // gives up width first, down to 64 px, then the fields share the rest.
     function test_the_position_field_lays_out_and_forwards_data() {
         return [
-            { tag: "narrow", width: 300, menu_x: 320, menu_width: 62 },
-            { tag: "fixed cells", width: 382, menu_x: 320, menu_width: 62 },
-            { tag: "wide", width: 482, menu_x: 340, menu_width: 142 },
+            { tag: "narrow", width: 300, caption_width: 64, fields: [74, 151, 67], menu_x: 238, menu_width: 62 },
+            { tag: "inspector's rows", width: 308, caption_width: 64, fields: [74, 155, 71], menu_x: 246,
+              menu_width: 62 },
+            { tag: "caption gives way", width: 370, caption_width: 84, fields: [94, 196, 92], menu_x: 308,
+              menu_width: 62 },
+            { tag: "fixed cells", width: 382, caption_width: 96, fields: [106, 208, 92], menu_x: 320,
+              menu_width: 62 },
+            { tag: "wide", width: 482, caption_width: 96, fields: [106, 208, 92], menu_x: 340, menu_width: 142 },
         ]
     }
 
@@ -210,9 +217,12 @@ TestCase {
         const row = createTemporaryObject(positionComponent, testCase,
                                           { width: data.width, x_value: 12.4, y_value: -3.6 })
         compare(findChild(row, "caption").text, "Position")
+        compare(findChild(row, "caption").width, data.caption_width)
         const x_field = findChild(row, "x_field")
         const y_field = findChild(row, "y_field")
-        compare([x_field.x, y_field.x], [106, 208])
+        compare([x_field.x, y_field.x, x_field.width], data.fields)
+        compare(y_field.width, x_field.width)
+        compare(findChild(x_field, "frame").width, x_field.width)
         compare(findChild(x_field, "entry").text, "12")
         compare(findChild(y_field, "entry").text, "-4")
         const menu = findChild(row, "keyframe_controls")

@@ -213,6 +213,52 @@ TestCase {
         compare(calls(inspectorCalls, "set_param_keyframe"), data.set)
     }
 
+    // The Position and Anchor rows in the inspector as a 1600 x 1000 screen
+    // shows it: at 100 % its default width, at 200 % 178 px, where the
+    // content keeps that width and scrolls sideways. The caption, the fields
+    // and the keyframe buttons lie side by side inside the content, clear of
+    // the vertical bar, and the buttons, scrolled to, take a click. The rows
+    // were laid out for 382 px in a 308 px column, and the buttons lay
+    // beyond the inspector's right edge.
+    function test_point_rows_keep_their_keyframe_buttons_in_reach_data() {
+        return [
+            { tag: "position at 100 %", width: PanelSizes.SideLeast, row: "position_field", param: "position" },
+            { tag: "anchor at 100 %", width: PanelSizes.SideLeast, row: "anchor_field", param: "anchor" },
+            { tag: "position at 200 %", width: 178, row: "position_field", param: "position" },
+            { tag: "anchor at 200 %", width: 178, row: "anchor_field", param: "anchor" },
+        ]
+    }
+
+    function test_point_rows_keep_their_keyframe_buttons_in_reach(data) {
+        const keys = [{ tick: 4, value: 0.5, value_y: 0.5 }, { tick: 40, value: 0.5, value_y: 0.5 }]
+        const inspector = make({ kf_position: keys, kf_anchor: keys })
+        inspector.width = data.width
+        const view = findChild(inspector, "body_scroll")
+        const content = view.flickable.contentItem
+        const row = reveal(inspector, child(inspector, data.row))
+        const parts = ["caption", "x_field", "y_field", "previous_keyframe", "keyframe_toggle", "next_keyframe"]
+            .map(name => child(row, name))
+        const inside = (part, frame, from, to) => {
+            const place = part.mapToItem(frame, 0, 0)
+            verify(place.x >= from && place.x + part.width <= to,
+                   `${part.objectName} spans ${place.x} to ${place.x + part.width}, not within ${from} to ${to}`)
+            return place.x + part.width
+        }
+        let end = 0
+        for (const part of parts)
+            end = inside(part, content, end, view.flickable.contentWidth - 10)
+        view.flickable.contentX = view.flickable.contentWidth - view.flickable.width
+        for (const part of parts.slice(3))
+            inside(part, view, 0, view.width - 10)
+        mouseClick(parts[4])
+        compare(calls(inspectorCalls, "set_param_keyframe").map(call => call[1]), [data.param])
+        mouseClick(parts[5])
+        compare(TimelineState.playhead, 40)
+        mouseClick(parts[3])
+        compare(TimelineState.playhead, 4)
+        Screenshots.save(inspector, "Inspector/text_point_rows_" + data.tag.replace(/[ %]+/g, "_"))
+    }
+
     // Drawn but inert: the headers' titles and links, the blend switch, the
     // uniform-scale switch and the five alignment buttons.
     function test_inert_controls_send_nothing() {
