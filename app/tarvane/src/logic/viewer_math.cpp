@@ -268,7 +268,9 @@ ui::SelectionOverlay selection_overlay(const ui::TimelineView& timeline, std::st
 ui::TransformEdit nudge_layer(const ui::TimelineView& timeline, std::string_view clip_id,
                               std::int32_t frame, float dx, float dy) {
   const ui::ClipInfo* clip = canvas_layer(timeline, clip_id);
-  if (!clip) return {};
+  // A clip the player does not show at the frame (one left selected by a
+  // trim elsewhere) is no layer to nudge: the arrow keys step the playhead.
+  if (!clip || !holds_frame(*clip, frame)) return {};
   const float w = canvas_side(timeline.canvas_width);
   const float h = canvas_side(timeline.canvas_height);
   ui::TransformEdit edit = edit_from(clip_transform_at(*clip, frame));

@@ -54,7 +54,8 @@ struct ViewGeometry {
                                                      const ViewGeometry& view, bool live,
                                                      const ui::TransformEdit& live_edit);
 
-// Moves the layer by (dx, dy) canvas pixels.
+// Moves the layer by (dx, dy) canvas pixels; invalid for a clip that is not
+// shown at `frame`.
 [[nodiscard]] ui::TransformEdit nudge_layer(const ui::TimelineView& timeline,
                                             std::string_view clip_id, std::int32_t frame, float dx,
                                             float dy);

@@ -284,6 +284,17 @@ TEST(NudgeLayerTest, MovesByCanvasPixels) {
   EXPECT_FALSE(nudge_layer(rotated(0), "s", 0, 0, 0).changed);
 }
 
+// A clip left selected after a trim elsewhere, stepped through with the
+// arrow keys at a frame it does not cover: not moved, so the keys step the
+// playhead instead of moving a picture the player does not show.
+TEST(NudgeLayerTest, AClipNotShownAtTheFrameIsNotNudged) {
+  const auto tl = timeline({track("v1", 0, {solid("a", 0, 180), solid("b", 180, 60)})});
+  EXPECT_TRUE(nudge_layer(tl, "a", 179, -1, 0).valid);
+  EXPECT_FALSE(nudge_layer(tl, "a", 180, -1, 0).valid);
+  EXPECT_FALSE(nudge_layer(tl, "b", 179, -1, 0).valid);
+  EXPECT_TRUE(nudge_layer(tl, "b", 180, -1, 0).valid);
+}
+
 // The anchor handle (at the view's centre, 480, 270) grabbed on it or
 // beside it moves by the pointer's travel, and the layer stays.
 TEST(PlaceAnchorTest, TheAnchorFollowsThePointerFromWhereItWasGrabbed) {
