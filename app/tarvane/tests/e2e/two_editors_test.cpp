@@ -48,6 +48,17 @@ std::vector<std::int64_t> marker_ticks(const fs::path& project) {
   return ticks;
 }
 
+// The first editor: a new project with a clip, saved as the project the
+// others open.
+void save_promo(Editor& first, const fs::path& home) {
+  ASSERT_TRUE(first.started());
+  ASSERT_TRUE(first.new_project_with_clip(workers::testing::media().video));
+  first.file_answers.push_back(QString::fromStdString(promo(home).string()));
+  first.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(
+      first.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+}
+
 // Opens the project the first editor has open from the recent list,
 // answering the question about it with Open Anyway.
 void open_anyway(Editor& editor, const fs::path& home) {
@@ -92,12 +103,7 @@ TEST(TwoEditors, TheSecondIsWarnedAndTheFirstsSaveAsksBeforeWritingOverIt) {
   if (is_child()) GTEST_SKIP();
   TempHome home("two-editors");
   Editor first;
-  ASSERT_TRUE(first.started());
-  ASSERT_TRUE(first.new_project_with_clip(workers::testing::media().video));
-  first.file_answers.push_back(QString::fromStdString(promo(home.path()).string()));
-  first.key(Qt::Key_S, Qt::ControlModifier);
-  ASSERT_TRUE(
-      first.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+  ASSERT_NO_FATAL_FAILURE(save_promo(first, home.path()));
   EXPECT_TRUE(fs::exists(workers::project_lock_path(promo(home.path()))));
   // Unsaved work of the first editor's: a marker at the start.
   first.key(Qt::Key_Home);
@@ -153,12 +159,7 @@ TEST(TwoEditors, TheLockStaysWhileTheEditorThatOpenedAnywayStillHasTheProject) {
   if (is_child()) GTEST_SKIP();
   TempHome home("lock-after-save-as");
   Editor first;
-  ASSERT_TRUE(first.started());
-  ASSERT_TRUE(first.new_project_with_clip(workers::testing::media().video));
-  first.file_answers.push_back(QString::fromStdString(promo(home.path()).string()));
-  first.key(Qt::Key_S, Qt::ControlModifier);
-  ASSERT_TRUE(
-      first.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
+  ASSERT_NO_FATAL_FAILURE(save_promo(first, home.path()));
 
   QProcess second;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
