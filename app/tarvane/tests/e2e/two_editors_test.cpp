@@ -48,6 +48,17 @@ std::vector<std::int64_t> marker_ticks(const fs::path& project) {
   return ticks;
 }
 
+// Starts the editor of the child test `suite` in a process of its own, on `home`.
+void start_child(QProcess& child, const fs::path& home, const QString& suite) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), QString::fromStdString(home.string()));
+  env.insert(QStringLiteral("TARVANE_E2E_CHILD"), QStringLiteral("1"));
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::ForwardedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=") + suite + QStringLiteral(".*")});
+}
+
 // The first editor: a new project with a clip, saved as the project the
 // others open.
 void save_promo(Editor& first, const fs::path& home) {
@@ -113,13 +124,7 @@ TEST(TwoEditors, TheSecondIsWarnedAndTheFirstsSaveAsksBeforeWritingOverIt) {
                                     "EditorState.project_dirty")));
 
   QProcess second;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
-  env.insert(QStringLiteral("TARVANE_E2E_CHILD"), QStringLiteral("1"));
-  second.setProcessEnvironment(env);
-  second.setProcessChannelMode(QProcess::ForwardedChannels);
-  second.start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("--gtest_filter=SecondEditorChild.*")});
+  start_child(second, home.path(), QStringLiteral("SecondEditorChild"));
   ASSERT_TRUE(second.waitForStarted());
   ASSERT_TRUE(
       wait_until([&] { return second.state() == QProcess::NotRunning; }, std::chrono::minutes(3)));
@@ -162,13 +167,7 @@ TEST(TwoEditors, TheLockStaysWhileTheEditorThatOpenedAnywayStillHasTheProject) {
   ASSERT_NO_FATAL_FAILURE(save_promo(first, home.path()));
 
   QProcess second;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
-  env.insert(QStringLiteral("TARVANE_E2E_CHILD"), QStringLiteral("1"));
-  second.setProcessEnvironment(env);
-  second.setProcessChannelMode(QProcess::ForwardedChannels);
-  second.start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("--gtest_filter=HoldingEditorChild.*")});
+  start_child(second, home.path(), QStringLiteral("HoldingEditorChild"));
   ASSERT_TRUE(second.waitForStarted());
   const auto end_second = [&] {
     std::ofstream(home.path() / "done") << "done";
