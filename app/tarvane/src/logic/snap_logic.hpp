@@ -117,6 +117,17 @@ struct ClipRoom {
 [[nodiscard]] ClipRoom clip_room(const TimelineIndex& index, std::size_t row,
                                  std::string_view clip_id);
 
+// The deltas, [least, most], by which one edge of a clip with `room` may be
+// dragged: the clip keeps a frame and reaches no further out than its file's
+// pictures or frame 0; unless `past_neighbours` (the magnet's main lane,
+// whose later clips follow, or a cut whose other side gives way) the edge
+// also stops at the clip beside it.
+struct EdgeRange {
+  std::int64_t least = 0;
+  std::int64_t most = 0;
+};
+[[nodiscard]] EdgeRange edge_range(const ClipRoom& room, bool left_edge, bool past_neighbours);
+
 // Trimming one edge of a clip by `delta` frames, with its linked clips when
 // `linkage` is on. The edge never shrinks a clip below one frame, never grows
 // it past its source material and, off the magnet track, never runs it into a

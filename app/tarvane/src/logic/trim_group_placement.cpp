@@ -15,29 +15,6 @@
 namespace tarvane::shell {
 namespace {
 
-// Allowed deltas of a dragged edge, [t, u].
-struct EdgeRange {
-  std::int64_t t = 0;
-  std::int64_t u = 0;
-};
-
-EdgeRange edge_range(const ClipRoom& room, bool left_edge, bool magnet_track) {
-  const std::int64_t s = room.start;
-  const std::int64_t d = room.duration;
-  const std::int64_t e = s + d;
-  if (left_edge) {
-    const std::int64_t earliest =
-        magnet_track
-            ? std::max<std::int64_t>(0, s - room.head_room)
-            : std::max({std::int64_t{room.left_limit}, s - room.head_room, std::int64_t{0}});
-    return EdgeRange{.t = earliest - s, .u = d - 1};
-  }
-  const std::int64_t u = magnet_track
-                             ? std::int64_t{room.tail_room}
-                             : std::min(e + room.tail_room, std::int64_t{room.right_limit}) - e;
-  return EdgeRange{.t = -(d - 1), .u = u};
-}
-
 struct LinkedEntry {
   std::int32_t row = 0;
   models::Rgba color;
@@ -98,6 +75,23 @@ ClipRoom clip_room(const TimelineIndex& index, std::size_t row, std::string_view
   return room;
 }
 
+EdgeRange edge_range(const ClipRoom& room, bool left_edge, bool past_neighbours) {
+  const std::int64_t s = room.start;
+  const std::int64_t d = room.duration;
+  const std::int64_t e = s + d;
+  if (left_edge) {
+    const std::int64_t earliest =
+        past_neighbours
+            ? std::max<std::int64_t>(0, s - room.head_room)
+            : std::max({std::int64_t{room.left_limit}, s - room.head_room, std::int64_t{0}});
+    return EdgeRange{.least = earliest - s, .most = d - 1};
+  }
+  const std::int64_t most = past_neighbours
+                                ? std::int64_t{room.tail_room}
+                                : std::min(e + room.tail_room, std::int64_t{room.right_limit}) - e;
+  return EdgeRange{.least = -(d - 1), .most = most};
+}
+
 ui::TrimPlacement snap_edit(const ui::TimelineView& timeline, std::string_view track_id,
                             std::string_view clip_id, bool left_edge, std::int32_t delta,
                             std::int32_t playhead, std::int32_t threshold, bool linkage,
@@ -142,10 +136,10 @@ ui::TrimPlacement snap_edit(const TimelineIndex& index, std::string_view track_i
   for (const auto& entry : linked) {
     const bool entry_main = magnet && main_row && entry.row == *main_row;
     const EdgeRange r = edge_range(entry.room, left_edge, entry_main);
-    range.t = std::max(range.t, r.t);
-    range.u = std::min(range.u, r.u);
+    range.least = std::max(range.least, r.least);
+    range.most = std::min(range.most, r.most);
   }
-  if (range.t > range.u) {
+  if (range.least > range.most) {
     // Only a clip shorter than one frame or starting before frame 0 gets here:
     // no trim is possible, so nothing is offered for committing.
     return ui::TrimPlacement{.ghosts = {},
@@ -160,7 +154,7 @@ ui::TrimPlacement snap_edit(const TimelineIndex& index, std::string_view track_i
   const std::int32_t proposed = sat_add(edge, delta);
   const ui::SnapResult snap =
       snap_frame(index, track_id, clip_id, proposed, 0, threshold, playhead);
-  const std::int64_t applied = std::clamp(std::int64_t{snap.start} - edge, range.t, range.u);
+  const std::int64_t applied = std::clamp(std::int64_t{snap.start} - edge, range.least, range.most);
   const std::int32_t new_edge = saturate_i32(edge + applied);
   const auto applied32 = saturate_i32(applied);
 

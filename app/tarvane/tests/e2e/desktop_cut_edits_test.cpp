@@ -226,6 +226,51 @@ TEST_F(DesktopCutEdits, RollSlipAndSlideAreEachOneDragOfTheirTool) {
   }
 }
 
+// a uses 30 of its file's 50 pictures, b all of its own: a roll of their
+// cut dragged 30 frames on, past a's last picture, stops there while the
+// pointer holds (the line, the chip and the player show the cut at 50) and
+// the release makes that roll, one undo step. With c after b, a slide of b
+// dragged 30 frames on stops where a's pictures end too.
+TEST_F(DesktopCutEdits, ARollOrASlideDraggedPastAFilesEndStopsThere) {
+  ASSERT_NO_FATAL_FAILURE(lay_out_a_then_b());
+  ASSERT_NO_FATAL_FAILURE(choose_tool('r', QStringLiteral("roll")));
+  auto* player =
+      qobject_cast<globals::FrameView*>(editor_.await_item(QStringLiteral("frame_image")));
+  ASSERT_NE(player, nullptr);
+  editor_.settle();
+  x11::move_to(lane_point(0, 30));
+  x11::press();
+  for (int i = 1; i <= 10; ++i) x11::move_to(lane_point(0, 30 + 3 * i));
+  EXPECT_TRUE(editor_.wait_for(QStringLiteral("TimelineTools.edit_frames === 20")))
+      << "the roll is held at " << editor_.eval(QStringLiteral("TimelineTools.edit_frames")).toInt()
+      << " frames";
+  QQuickItem* chip = editor_.await_item(QStringLiteral("cut_edit_chip"));
+  ASSERT_NE(chip, nullptr);
+  EXPECT_EQ(chip->property("text").toString().toStdString(), "Roll +0.80s");
+  QQuickItem* line = editor_.await_item(QStringLiteral("cut_edit_line"));
+  ASSERT_NE(line, nullptr);
+  const double zoom = editor_.eval(QStringLiteral("TimelineState.zoom")).toDouble();
+  EXPECT_NEAR(line->x() + 1, 50 * zoom, 0.5) << "the line is not at the cut's last place";
+  std::pair<int, int> seen;
+  EXPECT_TRUE(wait_until([&] {
+    return (seen = two_up_codes(player->frame())) == std::pair{49, 128 + 20};
+  })) << "the player shows "
+      << seen.first << " and " << seen.second;
+  x11::release();
+  editor_.settle();
+  ASSERT_TRUE(shows("0+50@0 50+30@20"));
+  EXPECT_EQ(editor_.eval(QStringLiteral("EditorState.error_message")).toString().toStdString(), "");
+  editor_.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(shows("0+30@0 30+50@0")) << "the roll was not one undo step";
+
+  ASSERT_NO_FATAL_FAILURE(import_and_drop(third_, 80));
+  ASSERT_TRUE(shows("0+30@0 30+50@0 80+50@0"));
+  ASSERT_NO_FATAL_FAILURE(choose_tool('u', QStringLiteral("slide")));
+  drag_frames(0, 55, 30);
+  ASSERT_TRUE(shows("0+50@0 50+50@0 100+30@20"));
+  EXPECT_EQ(editor_.eval(QStringLiteral("EditorState.error_message")).toString().toStdString(), "");
+}
+
 // a | b with a crossfade on the cut: the roll tool's drag begun on the cut
 // halfway down the lane, where the transition's box lies over it, rolls the
 // cut as it does above the box, and the crossfade goes with it; the select
