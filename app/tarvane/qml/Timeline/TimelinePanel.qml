@@ -140,7 +140,8 @@ Rectangle {
     property snapResult idle_cut_snap
     readonly property bool cut_edit_armed: TimelineTools.edit_kind !== ""
     // Where the dragged cut (roll) or clip (slide) lands, snapped as a trim
-    // is; a slip moves its pictures by the pointer's travel alone.
+    // is; a slip moves its pictures by the pointer's travel, never snapped.
+    // Each stops, as a trim does, where a file it reaches into ends.
     readonly property snapResult cut_edit_snap: {
         root.follow(EditorState.projection_revision)
         if (!root.cut_edit_armed)
@@ -156,7 +157,6 @@ Rectangle {
     }
     // The gesture's change in frames, as its release commits it.
     readonly property int cut_edit_frames: !root.cut_edit_armed ? 0
-        : TimelineTools.edit_kind === "slip" ? TimelineGeometry.frames_for(TimelineTools.edit_dx, TimelineState.zoom)
         : root.cut_edit_snap.start - (TimelineTools.edit_kind === "roll" ? TimelineTools.edit_cut
                                                                           : TimelineTools.edit_start)
     onCut_edit_framesChanged: TimelineTools.edit_frames = root.cut_edit_frames

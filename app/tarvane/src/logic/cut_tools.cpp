@@ -52,8 +52,8 @@ void narrow(EdgeRange& reach, const EdgeRange& by) {
   reach.most = std::min(reach.most, by.most);
 }
 
-// The spans a slide of span `i` moves: its own and, with `linkage`, those
-// of the clips linked to it, as the edit takes them along.
+// The spans a slip or a slide of span `i` moves: its own and, with
+// `linkage`, those of the clips linked to it, as the edit takes them along.
 std::vector<std::uint32_t> taken_along(const TimelineIndex& index, std::uint32_t i, bool linkage) {
   const ClipSpan& own = index.span(i);
   if (!linkage || own.link.empty()) return {i};
@@ -121,6 +121,17 @@ EdgeRange slide_reach(const TimelineIndex& index, std::uint32_t slid, bool linka
   return reach;
 }
 
+// A slip: pictures moved right show those before the clip's first (its
+// head room), moved left those after its last.
+EdgeRange slip_reach(const TimelineIndex& index, std::uint32_t slipped, bool linkage) {
+  EdgeRange reach{.least = -kUnbounded, .most = kUnbounded};
+  for (const std::uint32_t span : taken_along(index, slipped, linkage)) {
+    const ClipRoom room = room_of(index, span);
+    narrow(reach, {.least = -std::int64_t{room.tail_room}, .most = room.head_room});
+  }
+  return reach;
+}
+
 // How far the edit may move, in frames either way; unbounded for a clip
 // the timeline no longer has, which the edit itself then refuses.
 EdgeRange cut_edit_reach(const TimelineIndex& index, std::string_view kind,
@@ -134,6 +145,7 @@ EdgeRange cut_edit_reach(const TimelineIndex& index, std::string_view kind,
     return other ? roll_reach(index, *pressed, *other, linkage) : anywhere;
   }
   if (kind == "slide") return slide_reach(index, *pressed, linkage);
+  if (kind == "slip") return slip_reach(index, *pressed, linkage);
   return anywhere;
 }
 

@@ -18,9 +18,10 @@ namespace tarvane::shell {
 [[nodiscard]] std::string touching_clip(const TimelineIndex& index, std::string_view track_id,
                                         std::string_view clip_id, bool after);
 
-// Where a roll or a slide dragged by `delta` frames lands: the cut (roll,
-// from `at`, the cut's frame at the press) or the clip's start (slide, from
-// `at`, its start, `length` long). The edit goes no further than every clip
+// Where a roll, slip or slide dragged by `delta` frames lands: the cut
+// (roll, from `at`, the cut's frame at the press), the clip's start (slide,
+// from `at`, its start, `length` long) or, for a slip, `at` moved by as
+// many frames as the pictures move. The edit goes no further than every clip
 // it changes allows, as a trim of that clip's edge would: each keeps a
 // frame, shows no picture from before or after its file and, where a gap
 // lies beside it, does not run into the clip beyond. With `linkage` the

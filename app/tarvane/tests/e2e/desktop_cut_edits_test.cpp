@@ -155,8 +155,9 @@ class DesktopCutEdits : public ::testing::Test {
 };
 
 // a | b on the main lane with the magnet on; R, then one drag of the cut;
-// Y, one drag inside b; U, one drag of b between a and c. The saved project
-// and every frame of the export show each change.
+// Y, one drag inside b, and one past the start of b's file, which stops
+// there; U, one drag of b between a and c. The saved project and every
+// frame of the export show each change.
 TEST_F(DesktopCutEdits, RollSlipAndSlideAreEachOneDragOfTheirTool) {
   ASSERT_NO_FATAL_FAILURE(lay_out_a_then_b());
   ASSERT_TRUE(editor_.eval(QStringLiteral("TimelineState.magnet")).toBool());
@@ -188,12 +189,24 @@ TEST_F(DesktopCutEdits, RollSlipAndSlideAreEachOneDragOfTheirTool) {
   ASSERT_NO_FATAL_FAILURE(choose_tool('y', QStringLiteral("slip")));
   drag_frames(0, 55, 4);
   ASSERT_TRUE(shows("0+36@0 36+44@2"));
-  // b has no pictures 10 before its second one: refused in words.
-  drag_frames(0, 55, 10);
-  EXPECT_TRUE(editor_.wait_for(QStringLiteral("EditorState.error_message.indexOf('has no more pictures') >= 0")))
-      << editor_.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
-  EXPECT_TRUE(shows("0+36@0 36+44@2"));
-  (void)editor_.eval(QStringLiteral("EditorState.error_message = ''"));
+  // b's file has two pictures before the one b starts on: a slip 10 frames
+  // on stops there while the pointer holds, and the release makes that slip.
+  editor_.settle();
+  x11::move_to(lane_point(0, 55));
+  x11::press();
+  for (int i = 1; i <= 10; ++i) x11::move_to(lane_point(0, 55 + i));
+  EXPECT_TRUE(editor_.wait_for(QStringLiteral("TimelineTools.edit_frames === 2")))
+      << "the slip is held at " << editor_.eval(QStringLiteral("TimelineTools.edit_frames")).toInt()
+      << " frames";
+  QQuickItem* chip = editor_.await_item(QStringLiteral("cut_edit_chip"));
+  ASSERT_NE(chip, nullptr);
+  EXPECT_EQ(chip->property("text").toString().toStdString(), "Slip +0.08s");
+  x11::release();
+  editor_.settle();
+  ASSERT_TRUE(shows("0+36@0 36+44@0"));
+  EXPECT_EQ(editor_.eval(QStringLiteral("EditorState.error_message")).toString().toStdString(), "");
+  editor_.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(shows("0+36@0 36+44@2"));
 
   // The slide: c after b, then b 4 frames later between a and c.
   ASSERT_NO_FATAL_FAILURE(import_and_drop(third_, 80));

@@ -1,4 +1,4 @@
-// Where a roll or a slide dragged on the timeline lands: snapped, and
+// Where a roll, slip or slide dragged on the timeline lands: snapped, and
 // held to what the clips it changes have to show.
 
 #include "logic/cut_tools.hpp"
@@ -102,6 +102,9 @@ TEST(SnapCutEdit, AnEditDraggedPastWhatItsClipsAllowStopsThere) {
        20, true, 35},
       {"a clip slid into a gap stops at the clip beyond", "slide", "d", "", 120, 30, -50, false,
        90},
+      {"a slip right stops where the file begins", "slip", "b", "", 30, 50, 60, false, 70},
+      {"a slip left stops where the file ends", "slip", "b", "", 30, 50, -60, false, -20},
+      {"a slip stops where the linked sound's file begins", "slip", "b", "", 30, 50, 60, true, 32},
       {"within what the files have nothing holds it", "slide", "b", "", 30, 50, -3, true, 27},
   };
   const ui::TimelineView view = limits_fixture();
