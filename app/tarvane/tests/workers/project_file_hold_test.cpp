@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <vector>
 
 #include "worker_fixture.hpp"
 #include "workers/posts.hpp"
@@ -56,6 +59,116 @@ class OtherProcess {
   pid_t pid_ = -1;
   bool ended_ = false;
 };
+
+// Editors, each its own process, that take a project's lock at the same
+// moment and, once told, let it go at the same moment. They wait on pipes,
+// not on time: each is held at a pipe until the last has been started.
+class RacingEditors {
+ public:
+  RacingEditors(const std::filesystem::path& project, int count) {
+    if (::pipe(go_) != 0 || ::pipe(taken_) != 0 || ::pipe(done_) != 0) return;
+    for (int i = 0; i < count; ++i) {
+      const pid_t pid = ::fork();
+      if (pid == 0) editor(project);
+      if (pid > 0) pids_.push_back(pid);
+    }
+    ::close(go_[0]);
+    ::close(taken_[1]);
+    ::close(done_[0]);
+  }
+  ~RacingEditors() {
+    ::close(go_[1]);
+    ::close(taken_[0]);
+    ::close(done_[1]);
+    for (const pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
+  }
+  RacingEditors(const RacingEditors&) = delete;
+  RacingEditors& operator=(const RacingEditors&) = delete;
+
+  // All take the lock at once; true once each of them holds it.
+  bool take() {
+    ::close(go_[1]);
+    go_[1] = -1;
+    std::size_t holding = 0;
+    char said = 0;
+    while (holding < pids_.size() && ::read(taken_[0], &said, 1) == 1 && said == '1') ++holding;
+    return holding == pids_.size();
+  }
+  // All let the lock go at once; true once each has ended as it should.
+  bool release() {
+    ::close(done_[1]);
+    done_[1] = -1;
+    bool ended_well = true;
+    for (const pid_t pid : pids_) {
+      int status = 0;
+      ended_well &=
+          ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    pids_.clear();
+    return ended_well;
+  }
+  // The lock's lines that name them, sorted.
+  [[nodiscard]] std::vector<std::string> lines() const {
+    std::vector<std::string> out;
+    for (const pid_t pid : pids_) out.push_back(fmt::format("{} {}", pid, host()));
+    std::ranges::sort(out);
+    return out;
+  }
+
+ private:
+  // The child: waits for the start, takes the lock, says so, waits to be
+  // told to let it go.
+  [[noreturn]] void editor(const std::filesystem::path& project) {
+    ::close(go_[1]);
+    ::close(taken_[0]);
+    ::close(done_[1]);
+    char ignored = 0;
+    while (::read(go_[0], &ignored, 1) > 0) {
+    }
+    std::optional<ProjectLock> lock = ProjectLock::take(project);
+    const char said = lock ? '1' : '0';
+    if (::write(taken_[1], &said, 1) != 1) ::_exit(1);
+    while (::read(done_[0], &ignored, 1) > 0) {
+    }
+    lock.reset();
+    ::_exit(0);
+  }
+
+  int go_[2] = {-1, -1};
+  int taken_[2] = {-1, -1};
+  int done_[2] = {-1, -1};
+  std::vector<pid_t> pids_;
+};
+
+std::vector<std::string> sorted_lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  std::ranges::sort(out);
+  return out;
+}
+
+// Editors that open or close one project at the same moment each read the
+// lock, add or take out their line and write it back: without a hold on
+// the file between the read and the write, one's line was lost (a third
+// editor was then not told the project was open) or a closed editor's line
+// was left behind.
+TEST(ProjectFileHold, EditorsTakingAndLettingGoAtOnceKeepEachOthersLines) {
+  const auto dir = temp_dir("tarvane-lock-race");
+  const auto project = dir / "promo.tarvane";
+  const auto lock = project_lock_path(project);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    RacingEditors editors(project, 8);
+    ASSERT_TRUE(editors.take());
+    EXPECT_EQ(sorted_lines(contents(lock)), editors.lines());
+    EXPECT_TRUE(project_held_elsewhere(project).has_value());
+    ASSERT_TRUE(editors.release());
+    EXPECT_FALSE(std::filesystem::exists(lock)) << contents(lock);
+    std::filesystem::remove(lock);
+  }
+  std::filesystem::remove_all(dir);
+}
 
 using ProjectFileHoldTest = WorkerTest;
 
