@@ -305,15 +305,12 @@ std::expected<ChatTurn, AiError> OpenAiCompat::stream_chat(const ChatRequest& re
     log()->warn("chat request failed status={} body=\"{}\"", status,
                 redactor.shown(exchange.error_body, exchange.error_body_cut));
     // What the answer says: the service's own words where the body is an
-    // error object, an error page's (a proxy's, a server's) text rather than
-    // its markup, or else the body.
+    // error object, an error page's (a proxy's, a server's) title rather
+    // than all of it, or else the body.
     const std::string words =
-        reported_error_words(nlohmann::json::parse(exchange.error_body, nullptr, false));
-    const std::string said =
-        !words.empty()
-            ? std::string(trim_ascii(redactor.shown(words)))
-            : redactor.shown(html ? html_page_text(exchange.error_body) : exchange.error_body,
-                             exchange.error_body_cut);
+        error_answer_words(exchange.error_body, html, static_cast<unsigned>(status));
+    const std::string said = std::string(trim_ascii(
+        redactor.shown(words.empty() ? exchange.error_body : words, exchange.error_body_cut)));
     return std::unexpected(AiError::http(said, static_cast<std::uint16_t>(status)));
   }
   if (failed) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 
@@ -135,6 +136,66 @@ std::string reported_error_words(const nlohmann::json& answer) {
   }
   const auto detail = answer.find("detail");
   return detail != answer.end() && detail->is_string() ? detail->get<std::string>() : std::string();
+}
+
+namespace {
+
+// Where an element `tag` (lower case) first opens in the lower-cased page:
+// "<h1>" or "<h1 class=…>", not "<header>"; npos when it does not.
+std::size_t element_opening(std::string_view lowered, std::string_view tag) {
+  const std::string opening = "<" + std::string(tag);
+  for (std::size_t at = lowered.find(opening); at != std::string_view::npos;
+       at = lowered.find(opening, at + 1)) {
+    const std::size_t after = at + opening.size();
+    if (after < lowered.size() &&
+        (lowered[after] == '>' || std::isspace(static_cast<unsigned char>(lowered[after])) != 0))
+      return at;
+  }
+  return std::string_view::npos;
+}
+
+// The text of the first of the elements `tags` the page holds, on one line;
+// empty when it holds none of them.
+std::string element_text(std::string_view html, std::string_view lowered,
+                         std::initializer_list<std::string_view> tags) {
+  std::size_t open = std::string_view::npos;
+  std::string_view tag;
+  for (const std::string_view candidate : tags) {
+    if (const std::size_t at = element_opening(lowered, candidate); at < open) {
+      open = at;
+      tag = candidate;
+    }
+  }
+  const std::size_t start = open == std::string_view::npos ? open : lowered.find('>', open);
+  if (start == std::string_view::npos) return {};
+  const std::size_t end = lowered.find("</" + std::string(tag), start);
+  return html_page_text(
+      html.substr(start + 1, end == std::string_view::npos ? end : end - start - 1));
+}
+
+// `name` without a leading `status` and what separates it from the rest.
+std::string without_status(std::string name, unsigned status) {
+  const std::string number = std::to_string(status);
+  if (!name.starts_with(number) || (name.size() > number.size() &&
+                                    std::isalnum(static_cast<unsigned char>(name[number.size()]))))
+    return name;
+  const std::size_t rest = name.find_first_not_of(" -:", number.size());
+  return rest == std::string::npos ? std::string() : name.substr(rest);
+}
+
+}  // namespace
+
+std::string error_answer_words(std::string_view body, bool html, unsigned status) {
+  if (std::string words = reported_error_words(nlohmann::json::parse(body, nullptr, false));
+      !words.empty())
+    return words;
+  if (!html) return {};
+  const std::string lowered = to_lower(std::string(body));
+  std::string name = without_status(element_text(body, lowered, {"title"}), status);
+  if (name.empty())
+    name =
+        without_status(element_text(body, lowered, {"h1", "h2", "h3", "h4", "h5", "h6"}), status);
+  return name.empty() ? html_page_text(body) : name;
 }
 
 std::string_view trim_ascii(std::string_view text) noexcept {

@@ -34,6 +34,13 @@ inline constexpr std::size_t kShownTextBytes = 500;
 // servers) its `detail` text; empty when it holds none of these.
 [[nodiscard]] std::string reported_error_words(const nlohmann::json& answer);
 
+// What an answer with an error status says, in a line: the words of the
+// error it reports, or for a web page (a proxy's or a server's error page)
+// its title, or else its first heading, without the status it repeats ("502
+// Bad Gateway" for a 502 is "Bad Gateway"), and the page's text when it has
+// neither. Empty for any other body, which says itself.
+[[nodiscard]] std::string error_answer_words(std::string_view body, bool html, unsigned status);
+
 // `text` with ASCII white space removed at both ends.
 [[nodiscard]] std::string_view trim_ascii(std::string_view text) noexcept;
 

@@ -15,6 +15,7 @@
 #include "provider/curl_handles.hpp"
 #include "provider/loopback_host.hpp"
 #include "provider/provider_text.hpp"
+#include "tarvane/support/log.hpp"
 #include "tarvane/support/utf8.hpp"
 
 namespace tarvane::ai::providers {
@@ -22,6 +23,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using json = nlohmann::json;
+
+auto log() { return support::logger("tarvane_ai::provider"); }
 
 using detail::CurlList;
 using detail::CurlUrl;
@@ -390,9 +393,14 @@ std::expected<SpeechText, SpeechError> SpeechToText::transcribe(const SpeechAudi
                                                 status),
                                     static_cast<std::uint16_t>(status)));
   if (status >= 400) {
-    // An error page (a proxy's, a server's) is said in its words, not its markup.
-    const std::string said = trimmed(
-        redactor.shown(html ? html_page_text(exchange.body) : error_message_of(exchange.body)));
+    log()->warn("speech request failed status={} body=\"{}\"", status,
+                redactor.shown(exchange.body));
+    // What the answer says: the server's own words where the body is an
+    // error object, an error page's (a proxy's, a server's) title rather
+    // than all of it, or else the body.
+    const std::string words =
+        error_answer_words(exchange.body, html, static_cast<unsigned>(status));
+    const std::string said = trimmed(redactor.shown(words.empty() ? exchange.body : words));
     return std::unexpected(error_of(
         Kind::Http,
         said.empty() ? fmt::format("the speech server answered HTTP {}", status)

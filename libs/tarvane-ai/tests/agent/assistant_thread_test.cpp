@@ -686,6 +686,20 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "the AI provider answered HTTP 500: scripted failure \xe2\x80\x94 nothing was "
                     "applied."},
+        // A proxy's error page by its title, not all of its text.
+        FailureCase{"HttpErrorPage",
+                    [](ScriptedModel& m, AssistantOptions&, FakePreview&) {
+                      m.then([](const httplib::Request&, httplib::Response& r) {
+                        r.status = 502;
+                        r.set_content(
+                            "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n"
+                            "<center><h1>502 Bad Gateway</h1></center>\r\n<hr><center>"
+                            "nginx/1.22.1</center>\r\n</body>\r\n</html>\r\n",
+                            "text/html");
+                      });
+                    },
+                    "the AI provider answered HTTP 502: Bad Gateway \xe2\x80\x94 nothing was "
+                    "applied."},
         FailureCase{
             "BadChunk",
             [](ScriptedModel& m, AssistantOptions&, FakePreview&) {

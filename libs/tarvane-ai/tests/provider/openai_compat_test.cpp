@@ -224,7 +224,7 @@ TEST(OpenAiCompat, ErrorStatusesCarryTheBodyCappedAndRedacted) {
        "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n<center><h1>502 Bad "
        "Gateway</h1>"
        "</center>\r\n<hr><center>nginx/1.22.1</center>\r\n</body>\r\n</html>\r\n",
-       "text/html", "502 Bad Gateway nginx/1.22.1"},
+       "text/html", "Bad Gateway"},
       {"a page sent as plain text", 500,
        "<!DOCTYPE HTML><html><body><p>Message: scripted failure.</p></body></html>", "text/plain",
        "Message: scripted failure."},
@@ -281,6 +281,27 @@ TEST(OpenAiCompat, FailuresAreSaidInWordsWithTheDetailInTheLog) {
        R"(body="{"detail":"Field required"}")"},
       {"an empty body", 503, "", "text/plain", "the AI provider answered HTTP 503",
        R"(status=503 body="")"},
+      // A page is said by its title (without the status it repeats) or its
+      // first heading, the rest of it logged.
+      {"a proxy's error page", 502,
+       "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n<html><head>\n<title>502 Proxy "
+       "Error</title>\n</head><body>\n<h1>Proxy Error</h1>\n<p>The proxy server received an "
+       "invalid\nresponse from an upstream server.<br />\nThe proxy server could not handle the "
+       "request<p>Reason: <strong>Error reading from remote server</strong></p></p>\n<hr>\n"
+       "<address>Apache/2.4.57 (Debian) Server at localhost Port 8080</address>\n</body></html>\n",
+       "text/html", "the AI provider answered HTTP 502: Proxy Error",
+       "<strong>Error reading from remote server</strong>"},
+      {"a server's error page", 500,
+       "<!DOCTYPE HTML>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Error "
+       "response</title>\n</head>\n<body>\n<h1>Error response</h1>\n<p>Error code: 500</p>\n"
+       "<p>Message: scripted failure.</p>\n</body>\n</html>\n",
+       "text/html", "the AI provider answered HTTP 500: Error response",
+       "<p>Message: scripted failure.</p>"},
+      {"a page with a heading and no title", 503,
+       "<html><body><h1>Service <em>Unavailable</em></h1><p>The server is temporarily unable to "
+       "service your request due to maintenance downtime or capacity problems.</p></body></html>",
+       "text/html", "the AI provider answered HTTP 503: Service Unavailable",
+       "maintenance downtime"},
       {"a stream that is not JSON", 200, "data: {not json\n\n", "text/event-stream",
        R"(the AI provider's answer could not be read: part of it is not JSON ("{not json"))",
        "parse error at line 1, column 3: syntax error while parsing object key"},

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tarvane/support/log.hpp"
 #include "tarvane/testing/loopback_server.hpp"
 #include "tarvane/testing/speech_server.hpp"
 #include "tarvane/testing/spoken_words.hpp"
@@ -117,19 +118,21 @@ TEST_F(SpeechToTextTest, AServerThatGivesWordsInsideItsSegmentsHasThemAtTheirTim
 // An answer that is no transcription is said in its words: a web page, a
 // proxy's error page or a web site's own (its markup would fill the note
 // where the error is shown), and an error a server reports with a success
-// status (it was taken for an answer without words).
+// status (it was taken for an answer without words). An error page is said
+// by its title, the rest of it logged.
 TEST_F(SpeechToTextTest, AnAnswerThatIsNoTranscriptionIsSaidInItsWords) {
   const struct {
     int status;
     std::string page;
     std::string said;
     const char* type = "text/html";
+    const char* logged = nullptr;  // a part of the page the log has
   } cases[] = {
       {502,
        "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n<center><h1>502 Bad "
        "Gateway</h1>"
        "</center>\r\n<hr><center>nginx/1.22.1</center>\r\n</body>\r\n</html>\r\n",
-       "the speech server answered HTTP 502: 502 Bad Gateway nginx/1.22.1"},
+       "the speech server answered HTTP 502: Bad Gateway", "text/html", "nginx/1.22.1"},
       {200,
        "<!DOCTYPE html><html><head><title>Open Web Interface</title></head><body><div "
        "id=app>Loading...</div>"
@@ -154,9 +157,13 @@ TEST_F(SpeechToTextTest, AnAnswerThatIsNoTranscriptionIsSaidInItsWords) {
   tarvane::testing::SpokenWordsFile made;
   for (; next < std::size(cases); ++next) {
     SCOPED_TRACE(cases[next].status);
+    const tarvane::support::LogCapture log;
     auto text = client.transcribe(spoken(made), cancel);
     ASSERT_FALSE(text);
     EXPECT_EQ(text.error().message, cases[next].said);
+    if (cases[next].logged != nullptr) {
+      EXPECT_TRUE(log.contains(cases[next].logged, "tarvane_ai::provider"));
+    }
   }
 }
 

@@ -32,7 +32,7 @@ class AiError {
   [[nodiscard]] static AiError unreachable(std::string failure);
   // "the AI provider answered HTTP {status}: {said}", or without ": {said}" when
   // it is empty. `said` is what the answer says, kept as given: the message of its
-  // error object, the text of its page, or its body, which the caller shortens.
+  // error object, its page's title, or its body, which the caller shortens.
   [[nodiscard]] static AiError http(std::string said, std::uint16_t status);
   // "the AI provider's answer could not be read: {what}", `what` saying what is
   // wrong with it.

@@ -71,9 +71,9 @@ class OpenAiCompat final : public ChatProvider {
   //   failure, connect timeout, "no response within {n} seconds").
   // - Unreachable "stream read failed: {why}": the body broke off, or "no data
   //   received for {n} seconds".
-  // - Http: status 400 or above, with the message of the body's error object, or else
-  //   the body (a page's text), redacted and capped at 500 bytes; nothing when the
-  //   body broke off. The body itself is logged.
+  // - Http: status 400 or above, with the message of the body's error object, a
+  //   page's title or first heading, or else the body, redacted and capped at 500
+  //   bytes; nothing when the body broke off. The body itself is logged.
   // - Reported: an error object the service sent in place of an answer.
   // - BadResponse: an answer that does not read (a line that is not JSON, text that is
   //   not UTF-8, a web page, a stream cut off), or a size limit exceeded, said in
