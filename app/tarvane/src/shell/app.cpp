@@ -1,5 +1,6 @@
 // run_app: logging, the application object, one AppSession and the event
-// loop around it, which a stop signal ends as well as the window's close.
+// loop around it, which a stop signal ends as well as the window's close; the
+// display going away ends the process with the stop's autosave.
 
 #include "shell/app.hpp"
 
@@ -18,6 +19,7 @@
 #include "cli/command_line.hpp"
 #include "shell/app_session.hpp"
 #include "shell/dialogs.hpp"
+#include "shell/display_loss.hpp"
 #include "shell/font_configuration.hpp"
 #include "shell/qml_types_ahead.hpp"
 #include "shell/stop_signals.hpp"
@@ -123,6 +125,17 @@ WindowEnd run_window(int& argc, char** argv, const StartFiles& start) {
       });
   if (!stop_signals)
     log->warn("{}; a stop signal ends the editor without an autosave", stop_signals.error());
+  // The display going away: the toolkit ends the process itself, with no
+  // return to the loop, so the stop's close runs in its place and its
+  // autosave (the project's lock let go after it) is waited for, a while at
+  // most, before the toolkit ends the process; the slot's claim goes with it.
+  const DisplayLoss display_loss([export_state = (*session)->globals().export_state.get(),
+                                  sender = (*session)->sender(), log] {
+    log->info("the display went away: unsaved work goes to its autosave");
+    close_without_asking(*export_state, *sender);
+    if (!wait_until_handled(*sender, kCloseWriteWait))
+      log->warn("preview worker still writing after {} s; exiting anyway", kCloseWriteWait.count());
+  });
 
   // The window is drawn before the preview engine is waited for; the loop
   // counts as running once the engine is ready, and an engine that cannot be

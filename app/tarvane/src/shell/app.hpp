@@ -38,7 +38,9 @@ inline constexpr std::size_t kFirstFrameHeapBytes = 3 * 1024 * 1024;
 // right after start-up (for start-up checks).
 // A stop signal (stop_signals.hpp) closes the window without asking
 // (close_without_asking); once it has shut down, the process ends by that
-// signal and run_app does not return.
+// signal and run_app does not return. The display going away
+// (display_loss.hpp) closes it so too, and the toolkit then ends the process
+// with status 1 once the autosave is written, or after kCloseWriteWait.
 [[nodiscard]] std::expected<int, std::string> run_app(int& argc, char** argv, const StartFiles& start = {});
 
 // Sends the preview worker what opens `start` in the window: the project, or

@@ -70,9 +70,6 @@ class CloseFilter final : public QObject {
 
 namespace {
 
-// How long the close waits for a save or autosave that the preview worker
-// is still writing.
-constexpr std::chrono::seconds kCloseWriteWait{4};
 constexpr std::chrono::seconds kAutosaveInterval{30};
 constexpr std::chrono::milliseconds kRecoveryOfferDelay{300};
 // How often the worker looks again at the pool's files: a file put back or

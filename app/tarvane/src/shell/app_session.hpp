@@ -24,6 +24,10 @@
 
 namespace tarvane::shell {
 
+// How long the end of a window (its shut_down, the loss of its display)
+// waits for a save or autosave that the preview worker is still writing.
+inline constexpr std::chrono::seconds kCloseWriteWait{4};
+
 class AssistantWorker;
 class AnalysisLink;
 class BuildWhileReading;

@@ -79,9 +79,9 @@ void ask_window_manager(const QWindow& window, const char* request, std::uint32_
 
 constexpr std::uint32_t kFromPager = 2;
 
-// The first key whose mapping holds `keysym`; 0 for none.
-std::uint8_t keycode_of(std::uint32_t keysym) {
-  xcb_connection_t* c = connection();
+}  // namespace
+
+std::uint8_t keycode_of(xcb_connection_t* c, std::uint32_t keysym) {
   if (c == nullptr) return 0;
   const xcb_setup_t* setup = xcb_get_setup(c);
   const std::uint8_t first = setup->min_keycode;
@@ -103,8 +103,6 @@ std::uint8_t keycode_of(std::uint32_t keysym) {
   std::free(map);
   return found;
 }
-
-}  // namespace
 
 bool on_x() { return QGuiApplication::platformName() == QStringLiteral("xcb") && connection() != nullptr; }
 
@@ -135,11 +133,13 @@ void drag(QPointF from, const std::vector<QPointF>& path) {
 }
 
 void key_down(std::uint32_t keysym) {
-  if (const std::uint8_t code = keycode_of(keysym); code != 0) fake(XCB_KEY_PRESS, code);
+  if (const std::uint8_t code = keycode_of(connection(), keysym); code != 0)
+    fake(XCB_KEY_PRESS, code);
 }
 
 void key_up(std::uint32_t keysym) {
-  if (const std::uint8_t code = keycode_of(keysym); code != 0) fake(XCB_KEY_RELEASE, code);
+  if (const std::uint8_t code = keycode_of(connection(), keysym); code != 0)
+    fake(XCB_KEY_RELEASE, code);
 }
 
 void tap(std::uint32_t keysym) {

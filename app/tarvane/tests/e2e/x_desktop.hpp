@@ -11,6 +11,8 @@
 #include <QWindow>
 #include <vector>
 
+struct xcb_connection_t;
+
 namespace tarvane::e2e::x11 {
 
 // True on an X display (the xcb platform).
@@ -32,6 +34,9 @@ void drag(QPointF from, const std::vector<QPointF>& path);
 void key_down(std::uint32_t keysym);
 void key_up(std::uint32_t keysym);
 void tap(std::uint32_t keysym);
+// The first key of `connection`'s keyboard whose mapping holds `keysym`; 0
+// for none (and for no connection).
+[[nodiscard]] std::uint8_t keycode_of(xcb_connection_t* connection, std::uint32_t keysym);
 
 // Asks the window manager to bring the window back and activate it, as a
 // task bar does for a minimised window.
