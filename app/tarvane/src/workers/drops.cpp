@@ -1,4 +1,5 @@
-// Drops from the library onto the timeline.
+// Drops from the library onto the timeline; the clip a drop makes becomes
+// the selection.
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 namespace tarvane::workers {
 
+using models::ClipId;
 using models::RationalTime;
 using models::TrackId;
 using models::TrackKind;
@@ -63,6 +65,13 @@ const models::Track* usable_track(const models::Project& p, const std::string& t
   const models::Track* t = p.timeline.track(TrackId{*id});
   return t != nullptr && t->kind == kind ? t : nullptr;
 }
+
+// The clip a drop made becomes the selection, alone, as a duplicate's copies
+// do: the inspector shows it, and the Delete, nudge or drag that follows
+// acts on it rather than on what was selected before.
+void select_dropped(const UiSink& sink, ClipId clip, TrackId track) {
+  select_pieces(sink, post::SelectPieces{{clip}, {track}});
+}
 }  // namespace
 
 void handle_drop_media(engine::Engine& engine, const cmd::DropMedia& c, WorkerContext& ctx) {
@@ -95,7 +104,9 @@ void handle_drop_media(engine::Engine& engine, const cmd::DropMedia& c, WorkerCo
       refuse_edit(engine, ctx.sink, "add the clip", out.error().message());
       return;
     }
-    if (out->change() == nullptr || out->change()->kind != engine::Change::Kind::Created) {
+    const bool made =
+        out->change() != nullptr && out->change()->kind == engine::Change::Kind::Created;
+    if (!made) {
       wlog()->error("unexpected ripple-insert outcome: {} media_id={}", engine::debug_text(*out), media_id.value);
       engine.rollback_history_group();
     } else {
@@ -104,6 +115,7 @@ void handle_drop_media(engine::Engine& engine, const cmd::DropMedia& c, WorkerCo
                    lane.value, media_id.value, start);
     }
     publish_projection(engine, ctx.sink);
+    if (made) select_dropped(ctx.sink, ClipId{out->change()->id}, lane);
     return;
   }
 
@@ -131,7 +143,9 @@ void handle_drop_media(engine::Engine& engine, const cmd::DropMedia& c, WorkerCo
     refuse_edit(engine, ctx.sink, "add the clip", out.error().message());
     return;
   }
-  if (out->change() == nullptr || out->change()->kind != engine::Change::Kind::Created) {
+  const bool made =
+      out->change() != nullptr && out->change()->kind == engine::Change::Kind::Created;
+  if (!made) {
     wlog()->error("unexpected add-clip outcome: {} media_id={}", engine::debug_text(*out), media_id.value);
     engine.rollback_history_group();
   } else {
@@ -140,6 +154,7 @@ void handle_drop_media(engine::Engine& engine, const cmd::DropMedia& c, WorkerCo
                  out->change()->id, track.value, media_id.value, placed, start);
   }
   publish_projection(engine, ctx.sink);
+  if (made) select_dropped(ctx.sink, ClipId{out->change()->id}, track);
 }
 
 void handle_drop_generated(engine::Engine& engine, const cmd::DropGenerated& c, WorkerContext& ctx) {
@@ -173,6 +188,7 @@ void handle_drop_generated(engine::Engine& engine, const cmd::DropGenerated& c, 
   engine.end_history_group();
   wlog()->info("added generated clip from drop clip={} track_id={} start_tick={}", added->value, track.value, placed);
   publish_projection(engine, ctx.sink);
+  select_dropped(ctx.sink, *added, track);
 }
 
 }  // namespace tarvane::workers

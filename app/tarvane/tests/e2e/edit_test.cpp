@@ -417,11 +417,7 @@ TEST_F(EditScenario, ATrimKeepsTheTransitionAndLeavesNoControlOutsideTheClipAndA
             editor_.eval(red_clip + QStringLiteral(".position_x")).toDouble());
 }
 
-// Every clip id of the timeline, sorted, joined by commas.
-const QString kEveryClipId = QStringLiteral(
-    "(() => { const t = EditorState.project.timeline.tracks; let ids = [];"
-    " for (let i = 0; i < t.count; ++i) for (let j = 0; j < t.get(i).clips.count; ++j)"
-    " ids.push(t.get(i).clips.get(j).id); return ids.sort().join(','); })()");
+const QString kEveryClipId = every_clip_id_expr();
 const QString kSelectedIds =
     QStringLiteral("TimelineState.selected_clips.slice().sort().join(',')");
 

@@ -63,6 +63,13 @@ QString clip_expr(const QString& id) {
       .arg(id);
 }
 
+QString every_clip_id_expr() {
+  return QStringLiteral(
+      "(() => { const t = EditorState.project.timeline.tracks; let ids = [];"
+      " for (let i = 0; i < t.count; ++i) for (let j = 0; j < t.get(i).clips.count; ++j)"
+      " ids.push(t.get(i).clips.get(j).id); return ids.sort().join(','); })()");
+}
+
 QString chat_rows(const Editor& editor) {
   return editor
       .eval(QStringLiteral(

@@ -44,6 +44,10 @@ void save_project_of_clip(const std::filesystem::path& media, const std::filesys
 // when there is none).
 [[nodiscard]] QString clip_expr(const QString& id);
 
+// A JavaScript expression for every clip id of the timeline, sorted, joined
+// by commas.
+[[nodiscard]] QString every_clip_id_expr();
+
 // The assistant's conversation as "kind: text" lines, for failure messages.
 [[nodiscard]] QString chat_rows(const Editor& editor);
 

@@ -82,7 +82,10 @@ TEST(PausedPicture, PausedAfterPlayingThroughATransitionShowsThePlayheadsPicture
   ASSERT_NE(player, nullptr);
   // Played first from inside the slowed clip; then, as the user played it
   // again, from before the crossfade, across it, onto the pictures the first
-  // run left in the frame cache.
+  // run left in the frame cache. Each start is stepped to with the arrows,
+  // which nudge a selected clip: the one dropped last is let go first.
+  editor.key(Qt::Key_Escape);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clips.length === 0")));
   struct Run {
     int from;
     int until;

@@ -256,7 +256,10 @@ TEST_F(ReversedStrips, AClipsHeadShowsItsOwnFirstPictureAtEveryZoom) {
   ASSERT_TRUE(editor_.started());
   ASSERT_TRUE(editor_.new_project_with_clip(video));
   // The playhead stepped to 2.4 s from a click on the ruler's start, one
-  // picture a press.
+  // picture a press, with nothing selected: the arrows would nudge the
+  // dropped clip, which the drop selected.
+  editor_.key(Qt::Key_Escape);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.selected_clips.length === 0")));
   ASSERT_NO_FATAL_FAILURE(seek(editor_, 0));
   for (int frame = 1; frame <= 72; ++frame) {
     editor_.key(Qt::Key_Right);
