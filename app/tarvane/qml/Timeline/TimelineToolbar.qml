@@ -101,14 +101,6 @@ Item {
         EditorState.toggle_linkage(TimelineState.linkage)
     }
 
-    // Tested again at the click, so a click racing a selection change sends
-    // nothing. The selection stays as it is.
-    function unlink_selection() {
-        if (!EditorCommands.has_linked_selection())
-            return
-        EditorState.unlink_selection(TimelineState.selected_clips)
-    }
-
     // The timeline from frame 0 to its end plus 5 % fills the lanes.
     // The scale and the scroll change as one step for the lanes.
     function fit_timeline() {
@@ -296,7 +288,9 @@ Item {
             text: "Unlink"
             shortcut: "Ctrl+Shift+L"
             enabled: root.unlink_enabled
-            onClicked: root.unlink_selection()
+            // Tested again at the click, so a click racing a selection change
+            // sends nothing; the current clip alone stays selected.
+            onClicked: EditorCommands.unlink()
         }
         Item {
             objectName: "group_gap"

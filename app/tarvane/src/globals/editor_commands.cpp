@@ -568,9 +568,17 @@ void EditorCommands::split_at_shots() {
   if (can_split_at_shots()) g_.editor_state->split_at_shots(g_.timeline_state->selected_clips());
 }
 
+void EditorCommands::unlink() {
+  if (!has_linked_selection()) return;
+  auto& state = *g_.timeline_state;
+  g_.editor_state->unlink_selection(state.selected_clips());
+  if (state.selected_clips().contains(state.selected_clip()))
+    state.set_selected_clips({state.selected_clip()});
+}
+
 void EditorCommands::toggle_link() {
   if (has_linked_selection()) {
-    g_.editor_state->unlink_selection(g_.timeline_state->selected_clips());
+    unlink();
   } else if (can_link()) {
     g_.editor_state->link_selection(g_.timeline_state->selected_clips());
   }

@@ -189,6 +189,11 @@ class EditorCommands final : public QObject {
   // new or on another track than noted: {row, start, duration}, or nothing
   // (undefined in QML) for none.
   Q_INVOKABLE QVariant moved_linked_sound() const;
+  // Unlinks the linked clips of the selection. The clip acted on alone (the
+  // one pressed or right-clicked last, which the inspector shows) stays
+  // selected: its partners were selected through the link, and with them
+  // still selected a drag of one of them right after carried the others.
+  Q_INVOKABLE void unlink();
   // Unlinks a selection that holds linked clips, else links it.
   Q_INVOKABLE void toggle_link();
   Q_INVOKABLE void clear_selection();

@@ -283,6 +283,37 @@ TestCase {
         tryVerify(() => findChild(element, "ClipMenu") === null)
     }
 
+    // Unlink from the menu unlinks the selection and leaves the clip right-
+    // clicked selected alone: its partner, selected through the link, would
+    // otherwise move with it at the next drag.
+    function test_unlink_from_the_menu_keeps_the_right_clicked_clip_alone_selected_data() {
+        return [
+            { tag: "a linked clip selected with its partner by the right click", linkage: true,
+              before: null, sent: ["10", "20"] },
+            { tag: "a clip of a larger selection", linkage: false,
+              before: {clip: "20", track: "2", clips: ["20", "11", "10"]}, sent: ["20", "11", "10"] },
+        ]
+    }
+
+    function test_unlink_from_the_menu_keeps_the_right_clicked_clip_alone_selected(data) {
+        TimelineState.linkage = data.linkage
+        if (data.before)
+            UiState.set_selection(UiRecords.make_selection(data.before))
+        const element = makeClip(clip10)
+        mouseClick(element, 30, 20, Qt.RightButton)
+        const shown = findChild(element, "ClipMenu")
+        verify(shown !== null)
+        tryCompare(shown, "opened", true)
+        const unlink = findChild(shown.contentItem, "clip_menu_link")
+        compare(unlink.text, "Unlink")
+        copied.clear()
+        mouseClick(unlink)
+        tryVerify(() => findChild(element, "ClipMenu") === null)
+        compare(copied.signalArguments.filter(a => a[0] === "unlink_selection").map(a => a[1]), [[data.sent]])
+        compare([TimelineState.selected_track, TimelineState.selected_clip, TimelineState.selected_clips],
+                ["1", "10", ["10"]])
+    }
+
     // A right click on a clip of a locked track selects nothing; its menu
     // says so and dims every edit, but Copy, which takes the clip with its
     // partner (Link is on), by a click or Ctrl+C.

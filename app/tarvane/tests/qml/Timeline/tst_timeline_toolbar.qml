@@ -140,16 +140,19 @@ TestCase {
         compare(TimelineState.selected_clips, [])
     }
 
-    function test_unlink_needs_a_linked_clip_in_the_selection() {
+    // The current clip stays selected alone, so a drag of another right
+    // after takes that one alone.
+    function test_unlink_needs_a_linked_clip_in_the_selection_and_keeps_the_current_clip() {
         const toolbar = makeToolbar()
         const unlink = button(toolbar, "unlink_button")
         select("21", "2")
         verify(!unlink.enabled)
-        UiState.set_selection(UiRecords.make_selection({clip: "21", track: "2", clips: ["21", "20"]}))
+        UiState.set_selection(UiRecords.make_selection({clip: "20", track: "2", clips: ["10", "20", "21"]}))
         verify(unlink.enabled)
         mouseClick(unlink)
-        compare(calls(editorSpy)[0], ["unlink_selection", [["21", "20"]]])
-        compare(TimelineState.selected_clips, ["21", "20"])
+        compare(calls(editorSpy), [["unlink_selection", [["10", "20", "21"]]]])
+        compare([TimelineState.selected_track, TimelineState.selected_clip, TimelineState.selected_clips],
+                ["2", "20", ["20"]])
     }
 
     function test_undo_and_redo_follow_the_history() {
