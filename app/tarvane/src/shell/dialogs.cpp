@@ -60,6 +60,8 @@ struct FileDialogSpec {
   std::optional<std::filesystem::path> folder;
   QString suggested_name;
   ReplaceQuestion replace_question = ReplaceQuestion::kDialogAsks;
+  // The dialog's window title; empty for the toolkit's own ("Open", "Save As").
+  QString title;
 };
 
 std::filesystem::path to_path(const QString& text) {
@@ -113,6 +115,7 @@ void open_file_dialog(const FileDialogSpec& spec, std::function<void(const QStri
       dialog->setOption(QFileDialog::ShowDirsOnly);
       break;
   }
+  if (!spec.title.isEmpty()) dialog->setWindowTitle(spec.title);
   if (!spec.filters.empty()) dialog->setNameFilters(qt_name_filters(spec.filters));
   if (spec.folder) dialog->setDirectory(QString::fromStdString(spec.folder->string()));
   if (!spec.suggested_name.isEmpty()) dialog->selectFile(spec.suggested_name);
@@ -444,7 +447,11 @@ void pick_save_path(CommandSenderPtr sender, const QString& project_name,
 }
 
 void pick_media(CommandSenderPtr sender) {
-  open_file_dialog({FileDialogKind::kOpenFiles, media_filters(), std::nullopt, {}},
+  // Named for what it does, as the library's Import button is, rather than
+  // the toolkit's "Open", which is also the project dialog's title.
+  open_file_dialog({.kind = FileDialogKind::kOpenFiles,
+                    .filters = media_filters(),
+                    .title = QStringLiteral("Import Media")},
                    [sender](const QString& chosen) {
                      sender->send(workers::cmd::ImportMedia{chosen.toStdString()});
                    });

@@ -96,8 +96,9 @@ void pick_project(std::function<void(const std::filesystem::path&)> open);
 void pick_save_path(CommandSenderPtr sender, const QString& project_name,
                     const std::optional<std::filesystem::path>& project_file,
                     std::function<void()> on_cancel = {});
-// Every file chosen at once is imported in turn; those that cannot be are
-// named, each with its reason, in the error dialog.
+// The dialog titled "Import Media"; every file chosen at once is imported
+// in turn, and those that cannot be are named, each with its reason, in the
+// error dialog.
 void pick_media(CommandSenderPtr sender);
 void pick_relink_file(CommandSenderPtr sender, const QString& media_id);
 void pick_relink_folder(CommandSenderPtr sender);

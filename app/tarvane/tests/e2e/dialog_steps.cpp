@@ -65,6 +65,18 @@ void choose(Editor& editor, const QString& name, const QString& text) {
       << dropdown->property("current_value").toString().toStdString();
 }
 
+QFileDialog* await_file_dialog() {
+  QFileDialog* dialog = nullptr;
+  (void)wait_until([&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* found = qobject_cast<QFileDialog*>(widget); found != nullptr && found->isVisible())
+        dialog = found;
+    }
+    return dialog != nullptr;
+  });
+  return dialog;
+}
+
 std::vector<QMessageBox*> questions(const QString& title) {
   std::vector<QMessageBox*> found;
   for (QWidget* w : QApplication::topLevelWidgets()) {

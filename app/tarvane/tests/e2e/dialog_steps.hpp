@@ -1,16 +1,17 @@
 #pragma once
 // Steps about the editor's dialogs that several scenarios take: whether a
 // dialog layer is open, Save As through Ctrl+S, the export dialog's buttons
-// and drop-downs, the question boxes of the toolkit, and what an export wrote.
+// and drop-downs, the file dialog and question boxes of the toolkit, and
+// what an export wrote.
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QString>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <QMessageBox>
-#include <QString>
 
 #include "editor_driver.hpp"
 
@@ -42,6 +43,10 @@ void click_slot(Editor& editor, const QString& slot);
 
 // Opens the drop-down called `name` and picks the row showing `text`.
 void choose(Editor& editor, const QString& name, const QString& text);
+
+// The toolkit's file dialog on screen (the one a person sees, once the
+// test's answers are taken away), once it is there; null when it never comes.
+[[nodiscard]] QFileDialog* await_file_dialog();
 
 // The question boxes on screen titled `title`.
 [[nodiscard]] std::vector<QMessageBox*> questions(const QString& title);

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <fstream>
 
+#include "dialog_steps.hpp"
 #include "editor_driver.hpp"
 #include "media_workers/media_fixtures.hpp"
 #include "shell/dialogs.hpp"
@@ -100,14 +100,8 @@ TEST(FailedImport, SeveralNamesTypedInTheFileDialogAreEachImportedOrNamed) {
   ASSERT_TRUE(editor.new_project());
   shell::dialogs::answer_file_dialogs_with({});  // the dialog a person sees
   editor.click(editor.await_item(QStringLiteral("import_button")));
-  QFileDialog* dialog = nullptr;
-  ASSERT_TRUE(wait_until([&] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (auto* found = qobject_cast<QFileDialog*>(widget); found != nullptr && found->isVisible())
-        dialog = found;
-    }
-    return dialog != nullptr;
-  })) << "no file dialog";
+  QFileDialog* dialog = await_file_dialog();
+  ASSERT_NE(dialog, nullptr) << "no file dialog";
   dialog->setDirectory(QString::fromStdString(home.path().string()));
   auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   ASSERT_NE(name, nullptr);

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QColor>
 #include <QFileDialog>
 #include <QImage>
@@ -135,14 +134,8 @@ TEST(RelinkScenario, AFolderTypedIntoTheDialogIsSearchedAsAChosenOne) {
     ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.missing_media_count === 1")));
     shell::dialogs::answer_file_dialogs_with({});  // the dialog a person sees
     editor.click(editor.await_item(QStringLiteral("locate_folder_button")));
-    QFileDialog* dialog = nullptr;
-    ASSERT_TRUE(wait_until([&] {
-      for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* found = qobject_cast<QFileDialog*>(widget); found != nullptr && found->isVisible())
-          dialog = found;
-      }
-      return dialog != nullptr;
-    })) << "no folder dialog";
+    QFileDialog* dialog = await_file_dialog();
+    ASSERT_NE(dialog, nullptr) << "no folder dialog";
     dialog->setDirectory(QString::fromStdString(home.path().string()));
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(name, nullptr);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -27,19 +26,6 @@ namespace tarvane::e2e::save_as_names {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The save dialog on screen, once it is there; null when it never comes.
-QFileDialog* await_file_dialog() {
-  QFileDialog* dialog = nullptr;
-  (void)wait_until([&] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (auto* found = qobject_cast<QFileDialog*>(widget); found != nullptr && found->isVisible())
-        dialog = found;
-    }
-    return dialog != nullptr;
-  });
-  return dialog;
-}
 
 QLineEdit* name_field(QFileDialog* dialog) {
   return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
