@@ -117,8 +117,8 @@ class OfflineStretch final : public detail::QueuedStream {
                                                           std::int64_t out_frames,
                                                           std::uint32_t rate, float pitch,
                                                           const RampTable* ramp) {
-    auto stretch =
-        std::unique_ptr<OfflineStretch>(new OfflineStretch(in_frames, out_frames, rate, pitch));
+    auto stretch = std::unique_ptr<OfflineStretch>(
+        new OfflineStretch(in_frames, out_frames, rate, pitch, ramp == nullptr));
     auto study = source();
     if (!study) return std::unexpected(study.error());
     for (std::int64_t pos = 0; pos < in_frames; pos += static_cast<std::int64_t>(kPiece)) {
@@ -137,11 +137,10 @@ class OfflineStretch final : public detail::QueuedStream {
   }
 
  private:
-  OfflineStretch(std::int64_t in_frames, std::int64_t out_frames, std::uint32_t rate, float pitch)
-      : stretcher_(
-            rate, 2, std::make_shared<StretchLogger>(),
-            RubberBandStretcher::OptionProcessOffline | RubberBandStretcher::OptionThreadingNever,
-            static_cast<double>(out_frames) / static_cast<double>(in_frames), 1.0),
+  OfflineStretch(std::int64_t in_frames, std::int64_t out_frames, std::uint32_t rate, float pitch,
+                 bool finer)
+      : stretcher_(rate, 2, std::make_shared<StretchLogger>(), options(finer),
+                   static_cast<double>(out_frames) / static_cast<double>(in_frames), 1.0),
         in_frames_(in_frames),
         out_frames_(out_frames),
         left_(kPiece),
@@ -150,6 +149,30 @@ class OfflineStretch final : public detail::QueuedStream {
     apply_pitch(stretcher_, pitch);
     stretcher_.setExpectedInputDuration(static_cast<std::size_t>(in_frames));
     stretcher_.setMaxProcessSize(kPiece);
+    if (finer) feed_ = finer_feed(stretcher_.getTimeRatio(), stretcher_.getPitchScale());
+  }
+
+  // A constant speed runs on the finer engine: the faster one's phase
+  // vocoder lost level wherever it stretched, a clip at a quarter of its
+  // speed 9 dB quieter for a steady tone and 3 to 4 dB for speech, and twice
+  // as fast 3 dB. The finer engine misplaces a key frame map (the clicks of
+  // a ramp came up to 0.7 s early), so a ramp keeps the faster engine.
+  static RubberBandStretcher::Options options(bool finer) {
+    RubberBandStretcher::Options o =
+        RubberBandStretcher::OptionProcessOffline | RubberBandStretcher::OptionThreadingNever;
+    if (finer) o |= RubberBandStretcher::OptionEngineFiner;
+    return o;
+  }
+
+  // Input frames per call to the finer engine: it drops what one call makes
+  // beyond its buffers, so the output of a call (the input stretched, and
+  // resampled for the pitch) is held to about kPiece frames. Fed kPiece at a
+  // time, a second slowed to a quarter came out 107 ms short, and at a
+  // twentieth a fifth of it was missing.
+  static std::size_t finer_feed(double ratio, double pitch) {
+    const double grows = ratio * std::max(pitch, 1.0 / pitch);
+    return std::clamp(static_cast<std::size_t>(static_cast<double>(kPiece) / std::max(grows, 1.0)),
+                      std::size_t{16}, kPiece);
   }
 
   // Input frame → output frame along the ramp, every kRampStepFrames input
@@ -191,7 +214,8 @@ class OfflineStretch final : public detail::QueuedStream {
 
   std::expected<bool, DecoderError> refill() override {
     if (fed_ < in_frames_) {
-      const auto n = static_cast<std::size_t>(std::min<std::int64_t>(kPiece, in_frames_ - fed_));
+      const auto n = static_cast<std::size_t>(
+          std::min<std::int64_t>(static_cast<std::int64_t>(feed_), in_frames_ - fed_));
       if (auto ok = next_input(*source_, n); !ok) return std::unexpected(ok.error());
       fed_ += static_cast<std::int64_t>(n);
       const float* channels[2] = {left_.data(), right_.data()};
@@ -208,6 +232,7 @@ class OfflineStretch final : public detail::QueuedStream {
   std::vector<float> right_;
   std::vector<float> interleaved_;
   FrameStreamPtr source_;
+  std::size_t feed_ = kPiece;  // input frames per call to process
   std::int64_t fed_ = 0;
   std::int64_t kept_ = 0;
 };

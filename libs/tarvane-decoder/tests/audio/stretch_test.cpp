@@ -54,6 +54,49 @@ TEST_F(StretchTest, ExactLengthAndPitch) {
   }
 }
 
+// Root mean square level in dB of frames [from, to) of an interleaved buffer.
+double level_db(const std::vector<float>& b, std::size_t from, std::size_t to) {
+  double sum = 0.0;
+  for (std::size_t i = from * 2; i < to * 2; ++i) sum += static_cast<double>(b[i]) * b[i];
+  return 10.0 * std::log10(sum / static_cast<double>((to - from) * 2) + 1e-30);
+}
+
+TEST_F(StretchTest, KeptPitchKeepsTheLoudness) {
+  // A clip slowed to a quarter with its pitch kept came out 9 dB quieter for
+  // a steady tone and 3 to 4 dB for speech and noise, and sped up twice 3 dB
+  // quieter: the sound of every retimed clip dropped in level. A tone and
+  // noise of steady level keep it, to the clip's last frames.
+  testing::TempDir dir;
+  testing::make_with_ffmpeg(
+      {"-f", "lavfi", "-i", "anoisesrc=d=2:c=pink:r=48000:a=0.2:seed=7", "-ac", "2"},
+      dir.file("noise.wav"));
+  struct Case {
+    std::filesystem::path file;
+    std::int64_t source;
+    std::int64_t output;
+    double within_db;
+  };
+  const Case cases[] = {
+      {tone(), 48000, 192000, 1.0},  // a quarter of the speed
+      {tone(), 48000, 96000, 1.0},   // half
+      {tone(), 96000, 48000, 1.0},   // twice
+      {tone(), 4800, 96000, 1.0},    // a twentieth, the slowest there is
+      {dir.file("noise.wav"), 48000, 192000, 2.5},
+      {dir.file("noise.wav"), 96000, 48000, 2.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.file.filename() << " " << c.source << "->" << c.output);
+    auto plain = render_segment(c.file, 48000, 0, c.source, false);
+    auto out = stretch::render_varispeed(c.file, 48000, 0, c.source, c.output, false, 1.0f);
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(out);
+    const auto n = static_cast<std::size_t>(c.output);
+    const double before = level_db(*plain, 0, static_cast<std::size_t>(c.source));
+    EXPECT_NEAR(level_db(*out, n / 8, n * 7 / 8), before, c.within_db);
+    EXPECT_NEAR(level_db(*out, n - 960, n), before, 6.0) << "the last 20 ms";
+  }
+}
+
 TEST_F(StretchTest, UnitSpeedPassesSamplesThrough) {
   auto plain = render_segment(tone(), 48000, 1000, 5000, true);
   auto stretched = stretch::render_varispeed(tone(), 48000, 1000, 5000, 5000, true, 1.0f);
