@@ -20,6 +20,15 @@ void handle_add_marker(engine::Engine& engine, const cmd::AddMarker& c, WorkerCo
     if (c.color == models::to_string(k)) color = k;
   }
   const std::int64_t at = std::max<std::int64_t>(c.at_tick, 0);
+  // M pressed again where a marker is marks that frame already: a second
+  // flag would hide under the first, and a right press would seem to remove
+  // neither.
+  const auto& markers = engine.project().timeline.markers;
+  if (std::any_of(markers.begin(), markers.end(),
+                  [&](const models::Marker& m) { return m.tick.value == at; })) {
+    wlog()->info("add-marker ignored: a marker is already at at_tick={}", at);
+    return;
+  }
   auto out = engine.apply(engine::act::AddMarker{RationalTime{at, ctx.tl_rate}, c.name, color});
   if (!out) {
     wlog()->error("add marker failed: {} at_tick={}", out.error().message(), c.at_tick);

@@ -26,9 +26,12 @@ TEST(AutosaveNotice, TheTitleBarSaysWhenAutosaveFailsAndWhenItWorksAgain) {
   editor.key(Qt::Key_S, Qt::ControlModifier);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.has_project_path && !EditorState.project_dirty")));
   const fs::path folder = workers::autosave::dir();
-  // What the autosave timer does, after an edit that gives it work.
+  // What the autosave timer does, after an edit that gives it work: a
+  // marker at a frame of its own each time, as M makes one at the playhead
+  // (a second press at one frame adds none).
+  int marker_frame = 0;
   const auto edit_and_autosave = [&] {
-    editor.key(Qt::Key_M);
+    (void)editor.eval(QStringLiteral("TimelineState.add_marker('', %1, '')").arg(marker_frame++));
     editor.session().sender()->send(workers::cmd::Autosave{});
     ASSERT_TRUE(shell::wait_until_handled(*editor.session().sender(), kPatience));
     QCoreApplication::processEvents();

@@ -357,8 +357,10 @@ TEST_F(DesktopCutEdits, EachToolsReleaseBringsThePlayheadsPictureBack) {
     x11::release();
     editor_.settle();
     ASSERT_TRUE(shows(g.after));
+    // A marker of its own frame (the playhead's has one from the last
+    // gesture) is served after what the release sent.
     const int before = editor_.eval(markers).toInt();
-    (void)editor_.eval(QStringLiteral("EditorCommands.add_marker()"));
+    (void)editor_.eval(QStringLiteral("TimelineState.add_marker('', %1, '')").arg(1000 + before));
     ASSERT_TRUE(editor_.wait_for(markers + QStringLiteral(" === %1").arg(before + 1)));
     EXPECT_EQ(playhead_picture(), 10) << "after the release the player shows " << two_up_codes(player->frame()).first
                                       << " and " << two_up_codes(player->frame()).second;
@@ -406,9 +408,10 @@ TEST_F(DesktopCutEdits, AClickOnAnEdgeOrInsideAClipEditsNothing) {
     x11::move_to(at + QPointF(1, 0));
     x11::release();
     editor_.settle();
-    // What the release sent is served before the marker added after it.
+    // What the release sent is served before the marker added after it, at
+    // a frame of its own (a second marker at one frame is not made).
     const int before = editor_.eval(markers).toInt();
-    (void)editor_.eval(QStringLiteral("EditorCommands.add_marker()"));
+    (void)editor_.eval(QStringLiteral("TimelineState.add_marker('', %1, '')").arg(1000 + before));
     ASSERT_TRUE(editor_.wait_for(markers + QStringLiteral(" === %1").arg(before + 1)));
     EXPECT_EQ(timeline(), laid_out);
     if (timeline() !=

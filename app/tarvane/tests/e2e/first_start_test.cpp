@@ -64,9 +64,13 @@ TEST(FirstStart, NewProjectSavesAndReopensFromTheRecentList) {
     // The title bar calls the project by its file's name, as the recent
     // list and the questions do.
     EXPECT_EQ(title->property("text").toString().toStdString(), "first");
-    editor.key(Qt::Key_Right);
-    editor.key(Qt::Key_M);
-    ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 2")));
+    // A second edit: the marker named on the ruler.
+    editor.double_click(editor.await_item(QStringLiteral("marker_flag")));
+    ASSERT_NE(editor.await_item(QStringLiteral("marker_name_entry")), nullptr);
+    editor.type(QStringLiteral("Beach"));
+    editor.key(Qt::Key_Return);
+    ASSERT_TRUE(editor.wait_for(
+        QStringLiteral("EditorState.project.timeline.markers[0].name === 'Beach'")));
     EXPECT_EQ(title->property("text").toString().toStdString(), "\u25CF first");
     editor.question_answers.push_back(QStringLiteral("Save"));
     editor.click(editor.await_item(QStringLiteral("TopBarCloseButton")));
@@ -87,7 +91,9 @@ TEST(FirstStart, NewProjectSavesAndReopensFromTheRecentList) {
     ASSERT_NE(recent, nullptr);
     editor.click(recent);
     ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.show_home && EditorState.project_title === 'first'")));
-    EXPECT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 2")));
+    EXPECT_TRUE(editor.wait_for(
+        QStringLiteral("EditorState.project.timeline.markers.length === 1"
+                       " && EditorState.project.timeline.markers[0].name === 'Beach'")));
 
     // Saving the reopened project in place asks nothing and writes the same file.
     const auto written = fs::last_write_time(project);

@@ -19,11 +19,17 @@ namespace fs = std::filesystem;
 
 const QString kQuestion = QStringLiteral("Unsaved changes");
 
-// A project with one marker and unsaved changes; the autosave has written
-// its slot, as the timer would.
+// A project with one marker more and unsaved changes; the autosave has
+// written its slot, as the timer would. The marker goes on a frame of its
+// own, as M puts one at the playhead (a second press at one frame adds none).
 ::testing::AssertionResult change_project(Editor& editor) {
-  editor.key(Qt::Key_M);
-  if (!editor.wait_for(QStringLiteral("EditorState.project_dirty && EditorState.project.timeline.markers.length > 0"))) {
+  const int before =
+      editor.eval(QStringLiteral("EditorState.project.timeline.markers.length")).toInt();
+  (void)editor.eval(QStringLiteral("TimelineState.add_marker('', %1, '')").arg(before));
+  if (!editor.wait_for(
+          QStringLiteral(
+              "EditorState.project_dirty && EditorState.project.timeline.markers.length > %1")
+              .arg(before))) {
     return ::testing::AssertionFailure() << "the marker was not added";
   }
   editor.session().sender()->send(workers::cmd::Autosave{});
