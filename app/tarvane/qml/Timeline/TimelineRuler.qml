@@ -7,9 +7,9 @@ import Tarvane.Editor
 // The time ruler over the lanes: the marked range, the time ticks, the
 // playhead pin and the markers over it, all in the lanes' horizontal coordinates
 // (frame 0 at the lanes' scroll offset). Pressing anywhere seeks; dragging
-// with the left button held keeps seeking; the frame snaps while snapping is
-// on. A right press on a marker is the marker's, which removes it; a double
-// click on a marker opens the field that names it.
+// with the left button held keeps seeking; the frame snaps, to the markers
+// too, while snapping is on. A right press on a marker is the marker's, which
+// removes it; a double click on a marker opens the field that names it.
 Item {
     id: root
 
@@ -34,15 +34,36 @@ Item {
     readonly property bool has_out: TimelineState.out_point >= 0
 
     // Moves the playhead to the frame under x: the nearest frame, snapped to
-    // frame 0 and the clips' edges (not to the playhead itself), within the
-    // timeline. A press inside the selected clip is not snapped onto its
-    // edges, so that Split still cuts it where the playhead lands.
+    // frame 0, the clips' edges (not to the playhead itself) and the markers,
+    // within the timeline. A press inside the selected clip is not snapped
+    // onto its edges, so that Split still cuts it where the playhead lands.
     function frame_at(x) {
         const raw = TimelineGeometry.frame_at(x - scroll_x, pixels_per_frame)
-        const snapped = SnapLogic.snap_frame(EditorState.project.timeline, "", "", raw, 0,
-                                             snap_distance, 0).start
-        const frame = EditorCommands.ruler_frame(raw, snapped)
+        const snap = SnapLogic.snap_frame(EditorState.project.timeline, "", "", raw, 0,
+                                          snap_distance, 0)
+        let frame = EditorCommands.ruler_frame(raw, snap.start)
+        // A press on a marker's flag lands on its frame, as a split or a mark
+        // there is meant for it; an edge as near or nearer keeps the press.
+        const edge_distance = snap.snapped && frame === snap.start ? Math.abs(frame - raw) : Infinity
+        const marker = root.marker_near(raw)
+        if (marker >= 0 && Math.abs(marker - raw) < edge_distance)
+            frame = marker
         TimelineState.playhead = Math.max(Math.min(frame, EditorCommands.timeline_end()), 0)
+    }
+
+    // The frame of the marker nearest `frame` within the snap distance, or
+    // -1 when there is none (or snapping is off).
+    function marker_near(frame) {
+        let best = -1
+        if (root.snap_distance < 1)
+            return best
+        const markers = EditorState.project.timeline.markers
+        for (let i = 0; i < markers.length; ++i) {
+            const distance = Math.abs(markers[i].tick - frame)
+            if (distance <= root.snap_distance && (best < 0 || distance < Math.abs(best - frame)))
+                best = markers[i].tick
+        }
+        return best
     }
 
     Loader {

@@ -72,8 +72,34 @@ TestCase {
             {tag: "beyond the end", x: 790, snapping: false, frame: 300},
             // Frame 296 is 4 from the clip's end at 2 px per frame (distance 5).
             {tag: "snaps to a clip edge", x: 492, snapping: true, frame: 300},
-            {tag: "snapping off", x: 492, snapping: false, frame: 296}
+            {tag: "snapping off", x: 492, snapping: false, frame: 296},
+            // A press on the flag of the markers at 100, 2 frames right of it.
+            {tag: "snaps to a marker", x: 104, snapping: true, frame: 100},
+            {tag: "snapping off by a marker", x: 104, snapping: false, frame: 102}
         ]
+    }
+
+    // A marker at 44 beside the clip's start at 40: a press takes the
+    // playhead to the nearer of the two.
+    function test_the_nearer_of_a_marker_and_an_edge_takes_the_playhead_data() {
+        return [
+            {tag: "the marker", x: 86, frame: 44},
+            {tag: "the edge", x: 82, frame: 40},
+            {tag: "on the edge", x: 80, frame: 40}
+        ]
+    }
+
+    function test_the_nearer_of_a_marker_and_an_edge_takes_the_playhead(data) {
+        TestGlobals.set(EditorState, "project", UiRecords.make_projection({timeline: {
+            fps_num: 30, fps_den: 1,
+            tracks: [{id: "1", kind: 0, clips: [clip({id: "10", start: 40, duration: 260})]}],
+            markers: [{id: "5", name: "", color: "#00E5C7", tick: 44}]}}))
+        TimelineState.snapping = true
+        TimelineInteraction.scroll_x = 0
+        const ruler = makeRuler()
+        mousePress(ruler, data.x, 25)
+        compare(TimelineState.playhead, data.frame)
+        mouseRelease(ruler, data.x, 25)
     }
 
     function test_seek(data) {
