@@ -1,11 +1,13 @@
 import QtQuick
+import QtQuick.Controls
 import Tarvane
 import Tarvane.Globals
 
 // One marker of the ruler, anchored at its frame: a flag in the marker's
-// colour with its name beside it. A right press on it removes the marker;
-// other presses go on to the ruler below, which seeks and, on a double click
-// over the flag or its name, opens the field that names the marker.
+// colour with its name beside it, whole in a tooltip over the flag. A right
+// press on it removes the marker; other presses go on to the ruler below,
+// which seeks and, on a double click over the flag or its name, opens the
+// field that names the marker.
 Item {
     id: root
 
@@ -85,13 +87,21 @@ Item {
         }
     }
 
+    // The name reads whole in a tooltip while the pointer rests on the flag:
+    // beside it the name is cut short before the next marker.
     MouseArea {
+        id: hit_area
         objectName: "marker_hit_area"
         x: -8
         width: 16
         height: root.height
         acceptedButtons: Qt.RightButton
         cursorShape: Qt.PointingHandCursor
+        hoverEnabled: true
         onPressed: root.remove_marker()
+
+        ToolTip.visible: hit_area.containsMouse && !!root.marker && root.marker.name !== "" && !root.naming
+        ToolTip.delay: 500
+        ToolTip.text: root.marker ? root.marker.name : ""
     }
 }

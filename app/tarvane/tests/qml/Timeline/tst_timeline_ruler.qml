@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Tarvane
 import Tarvane.Globals
@@ -216,6 +217,36 @@ TestCase {
         const entry = findChild(rows[0], "marker_name_entry")
         compare(entry.text, long_name)
         compare(entry.maximumLength, 32767)
+    }
+
+    // The name cut short before the next marker reads whole in a tooltip
+    // while the pointer rests on its flag; an unnamed marker shows none.
+    function test_the_pointer_on_a_flag_shows_its_whole_name() {
+        const long_name = "Question 1: where did you grow up"
+        TestGlobals.set(EditorState, "project", UiRecords.make_projection({timeline: {
+            fps_num: 30, fps_den: 1,
+            tracks: [{id: "1", kind: 0, clips: [clip({id: "10", start: 40, duration: 260})]}],
+            markers: [{id: "5", name: long_name, color: "#00E5C7", tick: 20},
+                      {id: "6", name: "", color: "#00E5C7", tick: 60}]}}))
+        TimelineInteraction.scroll_x = 0
+        const ruler = makeRuler()
+        const rows = []
+        for (let i = 0; i < ruler.children.length; ++i)
+            if (ruler.children[i] instanceof RulerMarkerFlag)
+                rows.push(ruler.children[i])
+        verify(findChild(rows[0], "marker_name").item.truncated)
+        const named = findChild(rows[0], "marker_hit_area")
+        mouseMove(ruler, 40, 8)
+        tryVerify(() => named.ToolTip.visible)
+        compare(named.ToolTip.text, long_name)
+        const unnamed = findChild(rows[1], "marker_hit_area")
+        mouseMove(ruler, 120, 8)
+        tryVerify(() => unnamed.containsMouse && !named.ToolTip.visible)
+        verify(!unnamed.ToolTip.visible)
+        // A left press still seeks.
+        mousePress(ruler, 40, 8)
+        compare(TimelineState.playhead, 20)
+        mouseRelease(ruler, 40, 8)
     }
 
     function test_a_right_press_on_a_marker_removes_it_without_seeking() {
