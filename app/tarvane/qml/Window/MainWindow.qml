@@ -419,7 +419,10 @@ Window {
             EditorCommands.mark_out()
             return true
         case "add_marker":
-            EditorCommands.add_marker()
+            // A source has no markers: over it M would mark the timeline
+            // where its playhead, out of sight, was left.
+            if (!EditorCommands.source_shown())
+                EditorCommands.add_marker()
             return true
         case "tool_select":
         case "tool_roll":

@@ -1060,6 +1060,22 @@ TestCase {
             compare(TimelineState[name], data.after[name], name)
     }
 
+    // While the player shows a source, M marks nothing on the timeline, whose
+    // playhead is out of sight; the key is still the window's. The toolbar's
+    // Marker button is the timeline's own and still adds one there.
+    function test_m_over_a_source_adds_no_timeline_marker() {
+        const window = open_window()
+        AppState.show_home = false
+        one_clip_project()
+        TimelineState.playhead = 12
+        PreviewState.source_shown = true
+        timelineSpy.clear()
+        verify(press(window, Qt.Key_M, Qt.NoModifier, "m"))
+        compare(calls(timelineSpy), [])
+        EditorCommands.add_marker()
+        compare(calls(timelineSpy), ["add_marker(,12,)"])
+    }
+
     function test_alt_x_clears_the_marks() {
         const window = open_window()
         AppState.show_home = false
