@@ -40,6 +40,7 @@ constexpr std::chrono::seconds kGenerous{90};
 // X keysyms.
 constexpr std::uint32_t kHomeKey = 0xff50;
 constexpr std::uint32_t kRightKey = 0xff53;
+constexpr std::uint32_t kEscapeKey = 0xff1b;
 
 bool is_child() {
   const char* flag = std::getenv("TARVANE_E2E_CHILD");
@@ -97,7 +98,8 @@ bool wait_to_log(QProcess& editor, const fs::path& log, const std::string& line,
 }
 
 // Splits the clip ten frames in with the keyboard, as a person does once the
-// window shows the project: Home, Right ten times, Ctrl+B. Keys the window
+// window shows the project: Escape (a selected clip would take the arrows as
+// nudges of its picture), Home, Right ten times, Ctrl+B. Keys the window
 // gets before it shows the project do nothing, and a split where the clip is
 // split already is none: the keys are typed again until the split is made.
 bool split_through_the_keyboard(XServer& server, QProcess& editor, const fs::path& log) {
@@ -105,6 +107,7 @@ bool split_through_the_keyboard(XServer& server, QProcess& editor, const fs::pat
   server.point_at(600, 400);
   const auto until = std::chrono::steady_clock::now() + kGenerous;
   while (std::chrono::steady_clock::now() < until && editor.state() == QProcess::Running) {
+    server.tap(kEscapeKey);
     server.tap(kHomeKey);
     for (int frame = 0; frame < 10; ++frame) server.tap(kRightKey);
     server.tap('b', /*control=*/true);
