@@ -108,9 +108,10 @@ void show_import_failure(globals::EditorState& editor, std::vector<workers::Fail
 
 int next(int value) { return value < 2147483647 ? value + 1 : value; }
 
-// The pieces a cut left of the selected clips (or the copies a duplicate
-// placed, or the clip a drop made) become the selection; the clip pressed last stays the one the
-// inspector shows when it is one of them, else the first does.
+// The pieces a cut left of the selected clips (or the copies a duplicate or
+// a paste placed, or the clip a drop made) become the selection; the clip
+// pressed last stays the one the inspector shows when it is one of them,
+// else the first does.
 void select_pieces(globals::TimelineState& timeline, const workers::post::SelectPieces& pieces) {
   QStringList clips;
   for (const models::ClipId id : pieces.clips) clips.push_back(QString::number(id.value));

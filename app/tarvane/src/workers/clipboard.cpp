@@ -11,7 +11,7 @@
 #include "tarvane/engine/canvas.hpp"
 #include "tarvane/models/frame_rate_change.hpp"
 #include "tarvane/models/persist.hpp"
-
+#include "workers/added_clips.hpp"
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
 #include "workers/refusals.hpp"
@@ -461,7 +461,12 @@ void handle_paste_command(engine::Engine& engine, const cmd::Paste& c, WorkerSta
     refuse_edit(engine, ctx.sink, "paste", board.error());
     return;
   }
+  const std::set<ClipId> before = timeline_clip_ids(engine.project());
   handle_paste(engine, std::move(*board), c.tick, state.magnet, format, ctx);
+  // The copies become the selection, alone, as a duplicate's do, so that the
+  // Delete or nudge that follows acts on them; a refused paste adds none and
+  // leaves the selection as it was.
+  select_pieces(ctx.sink, clips_added_since(engine.project(), before));
 }
 
 }  // namespace tarvane::workers

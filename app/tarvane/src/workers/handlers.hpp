@@ -167,7 +167,8 @@ void handle_split_at_shots(engine::Engine& engine, const cmd::SplitAtShots& c, b
 // the system clipboard; with `linkage` their partners on locked tracks too.
 void handle_copy(engine::Engine& engine, const cmd::Copy& c, bool linkage,
                  std::optional<std::string>& clipboard, WorkerContext& ctx);
-// Pastes the command's document, else the worker's last copy.
+// Pastes the command's document, else the worker's last copy; the copies
+// become the selection.
 void handle_paste_command(engine::Engine& engine, const cmd::Paste& c, WorkerState& state, WorkerContext& ctx);
 [[nodiscard]] std::optional<Clipboard> collect_clipboard(const engine::Engine& engine,
                                                          const std::vector<std::string>& clips);

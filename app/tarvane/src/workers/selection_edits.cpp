@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "workers/added_clips.hpp"
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
 #include "workers/refusals.hpp"
@@ -252,32 +253,6 @@ void handle_delete_clips(engine::Engine& engine, const cmd::DeleteClips& c, bool
 
 namespace {
 
-// Every clip on the timeline, by id.
-std::set<ClipId> clips_of(const models::Project& p) {
-  std::set<ClipId> out;
-  for (const TrackId track_id : p.timeline.order) {
-    if (const models::Track* track = p.timeline.track(track_id)) {
-      for (const models::Clip* clip : track->clips_sorted()) out.insert(clip->id);
-    }
-  }
-  return out;
-}
-
-// The clips not among `before`, in track and timeline order.
-post::SelectPieces clips_added_since(const models::Project& p, const std::set<ClipId>& before) {
-  post::SelectPieces out;
-  for (const TrackId track_id : p.timeline.order) {
-    const models::Track* track = p.timeline.track(track_id);
-    if (track == nullptr) continue;
-    for (const models::Clip* clip : track->clips_sorted()) {
-      if (before.contains(clip->id)) continue;
-      out.clips.push_back(clip->id);
-      out.tracks.push_back(track_id);
-    }
-  }
-  return out;
-}
-
 void place_duplicates(engine::Engine& engine, const cmd::Duplicate& c, bool magnet,
                       WorkerContext& ctx) {
   if (c.clips.size() == 1) {
@@ -410,7 +385,7 @@ void handle_duplicate(engine::Engine& engine, const cmd::Duplicate& c, bool link
                 kept.error());
     return;
   }
-  const std::set<ClipId> before = clips_of(engine.project());
+  const std::set<ClipId> before = timeline_clip_ids(engine.project());
   place_duplicates(engine, unlocked, magnet, ctx);
   select_pieces(ctx.sink, clips_added_since(engine.project(), before));
 }

@@ -142,9 +142,9 @@ struct ClipsCopied {
 };
 // TimelineState's selection: the pieces a cut left of the clips that were
 // selected (Remove pauses, a cut of words), so that what was selected stays
-// selected whole, the copies a duplicate placed of them, or the clip a drop
-// from the library made; `clips` in timeline order, each on its track of
-// `tracks`.
+// selected whole, the copies a duplicate or a paste placed, or the clip a
+// drop from the library made; `clips` in timeline order, each on its track
+// of `tracks`.
 struct SelectPieces {
   std::vector<models::ClipId> clips;
   std::vector<models::TrackId> tracks;
