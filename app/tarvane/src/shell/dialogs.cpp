@@ -460,7 +460,11 @@ void pick_media(CommandSenderPtr sender) {
 // The relink answers belong to the project shown when the dialog was asked
 // for, whatever the window shows by the time the user has chosen.
 void pick_relink_file(CommandSenderPtr sender, const QString& media_id) {
-  open_file_dialog({FileDialogKind::kOpenFile, media_filters(), std::nullopt, {}},
+  // Named for what it does, as the relink dialog is, rather than the
+  // toolkit's "Open", which is also the project dialog's title.
+  open_file_dialog({.kind = FileDialogKind::kOpenFile,
+                    .filters = media_filters(),
+                    .title = QStringLiteral("Relink Media")},
                    [sender, id = media_id.toStdString(),
                     asked = sender->shown_session()](const QString& chosen) {
                      sender->send(workers::cmd::RelinkMedia{id, to_path(chosen), asked});

@@ -100,6 +100,7 @@ void pick_save_path(CommandSenderPtr sender, const QString& project_name,
 // in turn, and those that cannot be are named, each with its reason, in the
 // error dialog.
 void pick_media(CommandSenderPtr sender);
+// The dialog titled "Relink Media", for the one missing item `media_id`.
 void pick_relink_file(CommandSenderPtr sender, const QString& media_id);
 void pick_relink_folder(CommandSenderPtr sender);
 // Writes the chosen path into the destination; `on_chosen` (when given) then
