@@ -10,7 +10,7 @@ layout(set = 0, binding = 3) uniform EffectParams {
   vec4 resolution;  // (W, H, 1/W, 1/H)
   vec4 p0;          // parameter slots 0..3
   vec4 p1;          // parameter slots 4..7
-  vec4 pass_info;   // (pass index, pass count, 0, 0)
+  vec4 pass_info;   // (pass index, pass count, side of a canvas pixel in pixels, 0)
   // Where the layer lies: affine maps between a canvas uv and the layer's own
   // coordinates (0..1 across its quad, y down, before its turn), each row
   // (x factor, y factor, offset, 0). The whole canvas for a transition.

@@ -44,7 +44,7 @@ struct EffectParams {
   std::array<float, 4> resolution{};  // W, H, 1/W, 1/H
   std::array<float, 4> p0{};
   std::array<float, 4> p1{};
-  std::array<float, 4> pass_info{};  // pass index, pass count
+  std::array<float, 4> pass_info{};  // pass index, pass count, canvas pixel
   EffectFrame frame;                 // where the layer lies (the whole canvas for a transition)
 };
 static_assert(sizeof(EffectParams) == 128);
@@ -782,7 +782,8 @@ std::expected<vk::Image*, Error> Compositor::Impl::run_effects(
                            1.0F / static_cast<float>(w), 1.0F / static_cast<float>(h)};
       std::copy_n(effect.params.begin(), 4, params.p0.begin());
       std::copy_n(effect.params.begin() + 4, 4, params.p1.begin());
-      params.pass_info = {static_cast<float>(k), static_cast<float>(count), 0.0F, 0.0F};
+      params.pass_info = {static_cast<float>(k), static_cast<float>(count), effect.canvas_pixel,
+                          0.0F};
       params.frame = frame;
       auto buf = push_uniform(params);
       if (!buf) return std::unexpected(buf.error());

@@ -536,6 +536,7 @@ EngineResult<std::optional<Layer>> resolve_clip_layer(LayerContext& ctx, const m
   for (const auto& instance : clip.effects) {
     if (auto effect = effect_layer_params(local, instance)) {
       compositor::effects::scale_lengths(effect->effect_id, effect->params, ctx.canvas_pixel);
+      effect->canvas_pixel = ctx.canvas_pixel;
       effects.push_back(std::move(*effect));
     }
   }

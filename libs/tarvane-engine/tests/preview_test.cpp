@@ -54,6 +54,26 @@ class PreviewTest : public EngineTest {
     EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message());
     return frame ? std::move(*frame) : PreviewFrame{};
   }
+  // The export's picture of tick 0: its layers at the canvas's size, from
+  // the files' own pictures.
+  compositor::RgbaFrame exported_picture(std::uint32_t width, std::uint32_t height) {
+    auto gpu = compositor::gpu::init();
+    EXPECT_TRUE(gpu.has_value()) << (gpu ? "" : gpu.error().message());
+    if (!gpu) return {};
+    auto compositor = compositor::Compositor::create(*gpu);
+    EXPECT_TRUE(compositor.has_value());
+    if (!compositor) return {};
+    DecoderPool pool;
+    GeneratorRasterizer raster;
+    const compositor::CanvasSpec canvas{width, height, {}};
+    LayerContext ctx{engine->project(), nullptr, pool, raster, canvas};
+    auto layers = resolve_layers(ctx, t(0));
+    EXPECT_TRUE(layers.has_value()) << (layers ? "" : layers.error().message());
+    if (!layers) return {};
+    auto frame = compositor->composite_rgba(*gpu, canvas, *layers);
+    EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message());
+    return frame ? std::move(*frame) : compositor::RgbaFrame{};
+  }
 };
 
 TEST_F(PreviewTest, VideoTextAndCrossfadeComposite) {
@@ -397,6 +417,39 @@ TEST_P(PreviewCellTest, PixelatesCellsAreCanvasPixels) {
 INSTANTIATE_TEST_SUITE_P(Canvases, PreviewCellTest,
                          ::testing::Values(CellCase{"1920x1080", 20}, CellCase{"1280x720", 30}),
                          [](const auto& info) { return std::to_string(info.index); });
+
+// The glow of a white square in a 4K clip reaches as far from it, in canvas
+// pixels, in the preview (drawn at a third of the size) as in the export.
+TEST_F(PreviewTest, GlowSpreadsAsFarInThePreviewAsInTheExport) {
+  const auto square = dir_ / "square.mp4";
+  ASSERT_TRUE(
+      run("ffmpeg -nostdin -y -v error -f lavfi -i color=c=black:s=3840x2160:r=24:d=1,"
+          "format=yuv420p,drawbox=x=1920:y=1080:w=6:h=6:color=white:t=fill -frames:v 2 "
+          "-c:v libx264 -qp 0 " +
+          quoted(square)));
+  const auto clip = add_clip(add_track(TrackKind::Video), import(square), 0, 2);
+  ASSERT_TRUE(engine->apply(act::AddEffect{clip, "glow"}).has_value());
+  ASSERT_TRUE(engine->apply(act::SetEffectParam{clip, 0, 0, 0.5F}).has_value());
+  ASSERT_TRUE(engine->apply(act::SetEffectParam{clip, 0, 1, 4.0F}).has_value());
+  const PreviewFrame preview = render(0);
+  ASSERT_EQ(preview.height, 720U);
+  const compositor::RgbaFrame exported = exported_picture(3840, 2160);
+  ASSERT_EQ(exported.height, 2160U);
+
+  // How far right of the square (x 1920 to 1925) its glow lights the row
+  // through its middle, in canvas pixels.
+  const auto reach = [](const std::uint8_t* row, int width, int canvas_pixels_a_pixel) {
+    int last = 1925 / canvas_pixels_a_pixel;
+    for (int x = last; x < width; ++x)
+      if (row[x * 4] > 10) last = x;
+    return (last + 1) * canvas_pixels_a_pixel - 1926;
+  };
+  const int in_export = reach(exported.bytes.data() + std::size_t{1083} * 3840 * 4, 3840, 1);
+  const int in_preview = reach(preview.rgba.data() + std::size_t{361} * 1280 * 4, 1280, 3);
+  EXPECT_GE(in_export, 3);
+  EXPECT_LE(std::abs(in_export - in_preview), 3)
+      << "the export's glow reaches " << in_export << " px, the preview's " << in_preview;
+}
 
 TEST_F(PreviewTest, EmptyInstantIsTheBackgroundAndOtherRatesAreRefused) {
   ASSERT_TRUE(

@@ -45,6 +45,9 @@ struct LayerPlacement {
 struct LayerEffect {
   std::string effect_id;
   std::array<float, 8> params{};
+  // The side of a canvas pixel in the picture drawn (below 1 in a preview
+  // drawn smaller than the canvas), for the spreads an effect sets itself.
+  float canvas_pixel = 1.0F;
   friend bool operator==(const LayerEffect&, const LayerEffect&) = default;
 };
 
