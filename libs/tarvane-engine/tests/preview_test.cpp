@@ -451,6 +451,37 @@ TEST_F(PreviewTest, GlowSpreadsAsFarInThePreviewAsInTheExport) {
       << "the export's glow reaches " << in_export << " px, the preview's " << in_preview;
 }
 
+// A 4K clip of soft detail sharpened at the largest amount: each pixel of the
+// preview, drawn at a third of the size, is the mean of the export's 3 × 3
+// pixels it covers, as the exported movie looks at that size.
+TEST_F(PreviewTest, SharpenIsAsStrongInThePreviewAsInTheExport) {
+  const auto waves = dir_ / "waves.mp4";
+  ASSERT_TRUE(
+      run("ffmpeg -nostdin -y -v error -f lavfi -i color=c=black:s=3840x2160:r=24:d=1,"
+          "format=yuv420p,geq=lum='128+70*sin(2*PI*X/60)*sin(2*PI*Y/60)':cb=128:cr=128 "
+          "-frames:v 2 -c:v libx264 -qp 0 " +
+          quoted(waves)));
+  const auto clip = add_clip(add_track(TrackKind::Video), import(waves), 0, 2);
+  ASSERT_TRUE(engine->apply(act::AddEffect{clip, "sharpen"}).has_value());
+  ASSERT_TRUE(engine->apply(act::SetEffectParam{clip, 0, 0, 3.0F}).has_value());
+  const PreviewFrame preview = render(0);
+  ASSERT_EQ(preview.height, 720U);
+  const compositor::RgbaFrame exported = exported_picture(3840, 2160);
+  ASSERT_EQ(exported.height, 2160U);
+
+  int worst = 0;
+  for (std::uint32_t y = 100; y < 620; y += 7) {
+    for (std::uint32_t x = 100; x < 1180; x += 13) {
+      int sum = 0;
+      for (std::uint32_t dy = 0; dy < 3; ++dy)
+        for (std::uint32_t dx = 0; dx < 3; ++dx)
+          sum += exported.bytes[((std::size_t{y} * 3 + dy) * 3840 + x * 3 + dx) * 4];
+      worst = std::max(worst, std::abs(pixel(preview, x, y).r - (sum + 4) / 9));
+    }
+  }
+  EXPECT_LE(worst, 8);
+}
+
 TEST_F(PreviewTest, EmptyInstantIsTheBackgroundAndOtherRatesAreRefused) {
   ASSERT_TRUE(
       engine->apply(act::SetCanvas{{models::CanvasAspect::Auto, {10, 20, 30}}}).has_value());
