@@ -7,16 +7,10 @@
 
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
-#include "short_media.hpp"
-#include "tarvane/models/persist.hpp"
-#include "tarvane/models/project.hpp"
+#include "linked_pair_project.hpp"
 
 namespace tarvane::e2e {
 namespace unlink_selection {
-
-namespace fs = std::filesystem;
-
-constexpr models::Rational kRate{24, 1};
 
 enum class Via { clip_menu, toolbar, keys };
 
@@ -31,34 +25,12 @@ void PrintTo(const Unlink& unlink, std::ostream* out) { *out << unlink.name; }
 
 class UnlinkSelection : public ::testing::TestWithParam<Unlink> {
  protected:
-  // V1, the main lane, holds the picture at 0, linked to its sound on A1 at
-  // 0, as a video with sound put on the timeline and its sound detached.
   void SetUp() override {
     ASSERT_TRUE(editor_.started());
-    models::Project p = models::Project::new_("partners", kRate);
-    const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
-    const auto v1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
-    const auto media = add_one_second_file(
-        p, home_.path() / "talk.mp4",
-        "-f lavfi -i color=c=0x3060a0:size=160x90:rate=25:duration=1 -f lavfi -i "
-        "sine=frequency=440:duration=1 -c:a aac -shortest",
-        true);
-    const models::TimeRange source{{0, {25, 1}}, {25, {25, 1}}};
-    const auto picture = p.add_clip(v1, media, source, {0, kRate});
-    const auto sound = p.add_clip(a1, media, source, {0, kRate});
-    ASSERT_TRUE(picture && sound);
-    p.clip_mut(*picture)->link = 1;
-    p.clip_mut(*picture)->audio_detached = true;
-    p.clip_mut(*sound)->link = 1;
-    picture_ = QString::number(picture->value);
-    sound_ = QString::number(sound->value);
-    const fs::path file = home_.path() / "partners.tarvane";
-    ASSERT_TRUE(models::persist::write_project(p, file));
-    editor_.file_answers.push_back(QString::fromStdString(file.string()));
-    (void)editor_.eval(QStringLiteral("EditorState.open_project()"));
-    ASSERT_TRUE(editor_.wait_for(
-        QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === 2"
-                       " && TimelineState.magnet && TimelineState.linkage")));
+    LinkedPair pair;
+    ASSERT_NO_FATAL_FAILURE(open_linked_pair(editor_, home_.path() / "partners.tarvane", pair));
+    picture_ = pair.picture;
+    sound_ = pair.sound;
   }
 
   TempHome home_{"unlink-selection"};
