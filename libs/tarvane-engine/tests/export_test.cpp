@@ -127,6 +127,45 @@ TEST_F(ExportTest, ReversedDoubleSpeedAudio) {
   EXPECT_NEAR(rms(audio, 0.58, 0.95), kToneRms, 0.025);
 }
 
+// A clip of tone given a speed ramp, with Keep pitch on and off: every part
+// of the exported movie's sound is as loud as the tone. Along Ramp up (0.4x
+// to 2.5x) it came out 2.6 dB quieter with Keep pitch on and 3.6 dB with it
+// off, from its second tenth to its ninth, where the same clip at a constant
+// speed kept its level.
+TEST_F(ExportTest, ARampedClipKeepsItsLoudness) {
+  const auto media = import(make_clip(dir_, "tone.mp4", "gray", 4));
+  const auto video = add_track(TrackKind::Video);
+  struct Case {
+    const char* name;
+    models::Param curve;
+    bool keep_pitch;
+  };
+  const Case cases[] = {
+      {"Ramp up", *models::speed_curve_preset("ramp_up"), true},
+      {"Ramp up, Keep pitch off", *models::speed_curve_preset("ramp_up"), false},
+      {"1x to 0.5x, Keep pitch off", models::Param::keyframed({{0, 1.0F, {}}, {1000, 0.5F, {}}}),
+       false},
+  };
+  const double level = 20.0 * std::log10(kToneRms);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto clip = add_clip(video, media, 0, 96);
+    ASSERT_TRUE(engine->apply(act::SetSpeedCurve{clip, c.curve}));
+    if (!c.keep_pitch) {
+      ASSERT_TRUE(engine->apply(act::SetClipPitch{clip, false}));
+    }
+    const double seconds =
+        static_cast<double>(engine->project().clip(clip)->timeline.duration.value) / 24.0;
+    const auto out = dir_ / "ramped.mp4";
+    ASSERT_TRUE(export_to(out).has_value());
+    for (int tenth = 1; tenth < 9; ++tenth) {
+      EXPECT_NEAR(astats_rms_db(out, seconds * tenth / 10, seconds * (tenth + 1) / 10), level, 1.0)
+          << "tenth " << tenth << " of " << seconds << " s";
+    }
+    ASSERT_TRUE(engine->apply(act::RemoveClip{clip}));
+  }
+}
+
 // A reversed clip of a file's first 15 pictures, red, where the 16th on is
 // blue: played backwards at 1x and at 0.5x it starts on its own last picture
 // and shows none past its source's end, in the preview and the export (the

@@ -110,6 +110,12 @@ void drain_into(RubberBandStretcher& stretcher, std::vector<float>& left, std::v
 // stretcher, its ratio changed block by block, answered each change of speed
 // late: along a ramp from 2x to 0.5x and back, the sound of the slow part came
 // 55 ms after its pictures.
+//
+// Constant speeds and ramps alike run on the stretcher's finer engine: the
+// faster one's phase vocoder lost level wherever it stretched, a clip at a
+// quarter of its speed 9 dB quieter for a steady tone and 3 to 4 dB for
+// speech, twice as fast 3 dB, and along a ramp from 0.4x to 2.5x a tone 2 dB
+// and, its pitch following the ramp's mean speed, 7 dB.
 class OfflineStretch final : public detail::QueuedStream {
  public:
   static std::expected<FrameStreamPtr, DecoderError> open(const FrameStreamFactory& source,
@@ -117,8 +123,8 @@ class OfflineStretch final : public detail::QueuedStream {
                                                           std::int64_t out_frames,
                                                           std::uint32_t rate, float pitch,
                                                           const RampTable* ramp) {
-    auto stretch = std::unique_ptr<OfflineStretch>(
-        new OfflineStretch(in_frames, out_frames, rate, pitch, ramp == nullptr));
+    auto stretch =
+        std::unique_ptr<OfflineStretch>(new OfflineStretch(in_frames, out_frames, rate, pitch));
     auto study = source();
     if (!study) return std::unexpected(study.error());
     for (std::int64_t pos = 0; pos < in_frames; pos += static_cast<std::int64_t>(kPiece)) {
@@ -127,9 +133,11 @@ class OfflineStretch final : public detail::QueuedStream {
       const float* channels[2] = {stretch->left_.data(), stretch->right_.data()};
       stretch->stretcher_.study(channels, n, pos + static_cast<std::int64_t>(n) >= in_frames);
     }
-    if (ramp != nullptr)
-      stretch->stretcher_.setKeyFrameMap(
-          key_frames(*ramp, in_frames, out_frames, stretch->stretcher_.getPitchScale()));
+    if (ramp != nullptr) {
+      const auto keys = key_frames(*ramp, in_frames, out_frames);
+      stretch->stretcher_.setKeyFrameMap(keys);
+      stretch->feed_ = ramp_feed(keys, in_frames, out_frames, stretch->stretcher_.getPitchScale());
+    }
     auto play = source();
     if (!play) return std::unexpected(play.error());
     stretch->source_ = std::move(*play);
@@ -137,9 +145,8 @@ class OfflineStretch final : public detail::QueuedStream {
   }
 
  private:
-  OfflineStretch(std::int64_t in_frames, std::int64_t out_frames, std::uint32_t rate, float pitch,
-                 bool finer)
-      : stretcher_(rate, 2, std::make_shared<StretchLogger>(), options(finer),
+  OfflineStretch(std::int64_t in_frames, std::int64_t out_frames, std::uint32_t rate, float pitch)
+      : stretcher_(rate, 2, std::make_shared<StretchLogger>(), kOptions,
                    static_cast<double>(out_frames) / static_cast<double>(in_frames), 1.0),
         in_frames_(in_frames),
         out_frames_(out_frames),
@@ -149,20 +156,12 @@ class OfflineStretch final : public detail::QueuedStream {
     apply_pitch(stretcher_, pitch);
     stretcher_.setExpectedInputDuration(static_cast<std::size_t>(in_frames));
     stretcher_.setMaxProcessSize(kPiece);
-    if (finer) feed_ = finer_feed(stretcher_.getTimeRatio(), stretcher_.getPitchScale());
+    feed_ = finer_feed(stretcher_.getTimeRatio(), stretcher_.getPitchScale());
   }
 
-  // A constant speed runs on the finer engine: the faster one's phase
-  // vocoder lost level wherever it stretched, a clip at a quarter of its
-  // speed 9 dB quieter for a steady tone and 3 to 4 dB for speech, and twice
-  // as fast 3 dB. The finer engine misplaces a key frame map (the clicks of
-  // a ramp came up to 0.7 s early), so a ramp keeps the faster engine.
-  static RubberBandStretcher::Options options(bool finer) {
-    RubberBandStretcher::Options o =
-        RubberBandStretcher::OptionProcessOffline | RubberBandStretcher::OptionThreadingNever;
-    if (finer) o |= RubberBandStretcher::OptionEngineFiner;
-    return o;
-  }
+  static constexpr RubberBandStretcher::Options kOptions =
+      RubberBandStretcher::OptionProcessOffline | RubberBandStretcher::OptionThreadingNever |
+      RubberBandStretcher::OptionEngineFiner;
 
   // Input frames per call to the finer engine: it drops what one call makes
   // beyond its buffers, so the output of a call (the input stretched, and
@@ -175,23 +174,54 @@ class OfflineStretch final : public detail::QueuedStream {
                       std::size_t{16}, kPiece);
   }
 
+  // Input frames per call along a ramp: the finer engine takes up the ratio
+  // to the next key frame only as a call begins, so it is fed a key frame's
+  // step at a time (fed as at a constant speed, the clicks of a ramp came up
+  // to 0.7 s early), and less where a step, stretched and resampled for the
+  // pitch, would make more than its buffers hold.
+  static std::size_t ramp_feed(const std::map<std::size_t, std::size_t>& keys,
+                               std::int64_t in_frames, std::int64_t out_frames, double pitch) {
+    double most = 1.0;
+    double last_in = 0.0;
+    double last_out = 0.0;
+    auto reach = [&](double in, double out) {
+      if (in > last_in) most = std::max(most, (out - last_out) / (in - last_in));
+      last_in = in;
+      last_out = out;
+    };
+    for (const auto& [in, out] : keys) reach(static_cast<double>(in), static_cast<double>(out));
+    reach(static_cast<double>(in_frames), static_cast<double>(out_frames));
+    return std::min<std::size_t>(finer_feed(most, pitch),
+                                 static_cast<std::size_t>(kRampStepFrames));
+  }
+
   // Input frame → output frame along the ramp, every kRampStepFrames input
-  // frames (about the stretcher's own step), each later than the one before.
-  // `scale` is the pitch factor: the stretcher reads the map's output frames
-  // before it resamples for the pitch. A point the stretcher would have to
-  // reach by stretching more than kMostKeyFrameStretch-fold (a ramp from a
-  // standstill) is left out, the next one reachable standing for it: past
-  // that the stretcher fell short and the clip's last tenth was silence.
+  // frames (about the stretcher's own step), each later than the one before,
+  // in frames of the output as heard (the finer engine reads the map after
+  // it resamples for the pitch). The engine takes up a key frame's ratio as
+  // the first call past it begins, on average half a call's input late, so
+  // the map runs that far ahead of the ramp: placed where the ramp lands them,
+  // the clicks in the slowest part of a ramp from 3x to 0.25x and back came
+  // 8 ms early at their middles and 35 ms at their onsets, and now within
+  // 7 ms and 20 ms (the stretcher's window smears a slowed click both ways:
+  // at a constant quarter speed its onset comes up to 29 ms early). A point
+  // the stretcher would have to reach by stretching more than
+  // kMostKeyFrameStretch-fold (a ramp from a standstill) is left out, the
+  // next one reachable standing for it: past that the stretcher fell short
+  // and the clip's last tenth was silence.
   static std::map<std::size_t, std::size_t> key_frames(const RampTable& ramp,
                                                        std::int64_t in_frames,
-                                                       std::int64_t out_frames, double scale) {
+                                                       std::int64_t out_frames) {
     std::map<std::size_t, std::size_t> keys;
-    const double end = static_cast<double>(out_frames) * scale;
+    const double end = static_cast<double>(out_frames);
+    auto landing = [&](std::int64_t in) {
+      const double fraction = static_cast<double>(in) / static_cast<double>(in_frames);
+      return ramp.output_fraction_at(std::min(fraction, 1.0)) * end;
+    };
     std::int64_t last_in = 0;
     double last_out = 0.0;
     for (std::int64_t in = kRampStepFrames; in < in_frames; in += kRampStepFrames) {
-      const double out =
-          ramp.output_fraction_at(static_cast<double>(in) / static_cast<double>(in_frames)) * end;
+      const double out = landing(in + kRampStepFrames / 2);
       if (out <= last_out + 1.0 || out >= end - 1.0) continue;
       const double stretch = (out - last_out) / static_cast<double>(in - last_in);
       if (stretch > kMostKeyFrameStretch || stretch < 1.0 / kMostKeyFrameStretch) continue;

@@ -1,8 +1,9 @@
 #include "tarvane/decoder/audio/stretch.hpp"
 
-#include <cmath>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <iomanip>
 
 #include "audio/audio_fixtures.hpp"
 #include "tarvane/decoder/audio/segment.hpp"
@@ -207,6 +208,78 @@ TEST_F(StretchTest, EverySoundOfARampIsHeardWhereTheRampPlaysIt) {
         EXPECT_NEAR(heard[k], lo * static_cast<double>(frames) / 48000.0, ramp.within)
             << "click " << k;
       }
+    }
+  }
+}
+
+// A speed changing evenly from `from` to `to` over the clip, as a ramp's
+// progress (the speed's integral over the output fraction, scaled to end at 1).
+struct EvenRamp {
+  double from;
+  double to;
+  double played(double x) const { return from * x + (to - from) * x * x / 2.0; }
+  double progress(double x) const { return played(x) / played(1.0); }
+};
+
+TEST_F(StretchTest, ARampKeepsTheLoudness) {
+  // Along a ramp from 0.4x to 2.5x a steady tone came out 2 dB quieter with
+  // its pitch kept and 7 dB with the pitch following the ramp's mean speed,
+  // and speech up to 3 dB, while the same clip at a constant speed kept its
+  // level. Each tenth of the output is as loud as the part of the source it
+  // plays: within 1 dB for the tone, and 1.5 dB for speech, whose level in a
+  // tenth also moves with how much of a word its edges cut.
+  testing::TempDir dir;
+  testing::make_with_ffmpeg(
+      {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=4", "-ac", "2"},
+      dir.file("tone.wav"));
+  ASSERT_EQ(testing::run_tool({"espeak-ng", "-w", dir.file("said.wav").string(),
+                               "The quick brown fox jumps over the lazy dog while the tired "
+                               "farmer sleeps under a tree near the river."}),
+            0);
+  testing::make_with_ffmpeg({"-i", dir.file("said.wav").string(), "-ar", "48000", "-ac", "2"},
+                            dir.file("speech.wav"));
+  const std::vector<float> tone = testing::decode_all(dir.file("tone.wav"), 48000);
+  const std::vector<float> speech = testing::decode_all(dir.file("speech.wav"), 48000);
+  struct Case {
+    EvenRamp ramp;
+    bool keep_pitch;
+  };
+  const Case cases[] = {
+      {{0.4, 2.5}, true}, {{0.4, 2.5}, false}, {{2.5, 0.4}, true},
+      {{1.0, 0.5}, true}, {{1.0, 0.5}, false},
+  };
+  for (const Case& c : cases) {
+    for (const auto* source : {&tone, &speech}) {
+      const double within_db = source == &tone ? 1.0 : 1.5;
+      SCOPED_TRACE(::testing::Message()
+                   << std::setprecision(2) << c.ramp.from << "x to " << c.ramp.to << "x, "
+                   << (source == &tone ? "tone" : "speech")
+                   << (c.keep_pitch ? ", pitch kept" : ""));
+      const auto source_frames = static_cast<double>(source->size() / 2);
+      const double output_frames = source_frames / c.ramp.played(1.0);
+      // Keep pitch off: the pitch of the ramp's mean speed.
+      const float pitch = c.keep_pitch ? 1.0f : static_cast<float>(c.ramp.played(1.0));
+      const EvenRamp ramp = c.ramp;
+      auto out =
+          stretch::stretch_interleaved(*source, static_cast<std::int64_t>(output_frames), 48000,
+                                       pitch, [ramp](double x) { return ramp.progress(x); });
+      ASSERT_TRUE(out);
+      double furthest = 0.0;
+      int furthest_tenth = 0;
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        const double x0 = tenth / 10.0;
+        const double x1 = (tenth + 1) / 10.0;
+        const double heard = level_db(*out, static_cast<std::size_t>(x0 * output_frames),
+                                      static_cast<std::size_t>(x1 * output_frames));
+        const double played =
+            level_db(*source, static_cast<std::size_t>(ramp.progress(x0) * source_frames),
+                     static_cast<std::size_t>(ramp.progress(x1) * source_frames));
+        if (std::fabs(heard - played) > std::fabs(furthest)) {
+          furthest = heard - played;
+          furthest_tenth = tenth;
+        }
+      }
+      EXPECT_LT(std::fabs(furthest), within_db) << furthest << " dB in tenth " << furthest_tenth;
     }
   }
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Time-stretch and pitch-shift of clip audio with Rubber Band, in offline mode
 // (study, process, retrieve), which compensates the stretcher's latency, so
-// the rendered audio starts on time and keeps its tail. Constant speeds run on
-// its finer engine, which keeps the sound's level; speed ramps on its faster
-// one, given where the ramp lands as a key frame map. The output
+// the rendered audio starts on time and keeps its tail. The stretcher runs on
+// its finer engine, which keeps the sound's level; a speed ramp is given
+// where the ramp lands as a key frame map. The output
 // length is always exactly what the caller asks for (cut, or padded with
 // silence by the few frames the stretcher's rounding may miss).
 //
