@@ -126,6 +126,18 @@ void RecordListModel::assign(const QStringList& ids, const std::function<QVarian
   const int old_count = count();
   // Ids that repeat cannot be matched: the rows go by position.
   const bool distinct = id_field_ >= 0 && (known_distinct || QSet<QString>(ids.begin(), ids.end()).size() == ids.size());
+  if (rows_.isEmpty()) {
+    // Every row is new (a project opened): one insert, as either way below
+    // would make it, without matching ids against none.
+    if (!ids.isEmpty()) {
+      beginInsertRows(QModelIndex(), 0, static_cast<int>(ids.size() - 1));
+      rows_.reserve(ids.size());
+      for (qsizetype i = 0; i < ids.size(); ++i) rows_.append(make(i));
+      endInsertRows();
+    }
+    assigned_rows(old_count, distinct ? std::optional<QStringList>(ids) : std::nullopt);
+    return;
+  }
   if (ids_ && distinct) {
     assign_by_id(ids, make, [this, &make, &changed](qsizetype i, qsizetype was) {
       // A row held in another shape than the records made here is compared whole.

@@ -202,9 +202,14 @@ ProjectProjection ProjectModels::apply(
   }
   std::shared_ptr<ui::TimelineView> timeline;
   if (row_buffers != nullptr) {
+    // The deleter lets go of the buffers once it has given them the rows: a
+    // weak reference to the timeline (TimelineRows keeps one) keeps the
+    // deleter itself until it is let go of, and with it the buffers of a
+    // project closed since, whose rows would then be freed in the middle of
+    // the next project's opening.
     timeline = std::shared_ptr<ui::TimelineView>(
         new ui::TimelineView(p.timeline),
-        [buffers = std::move(row_buffers), stamps = stamps_](ui::TimelineView* view) {
+        [buffers = std::move(row_buffers), stamps = stamps_](ui::TimelineView* view) mutable {
           for (std::size_t i = 0; i < view->tracks.size(); ++i) {
             ui::TrackRow& track = view->tracks[i];
             buffers->give(track.id,
@@ -212,6 +217,8 @@ ProjectProjection ProjectModels::apply(
                           i < stamps->size() ? (*stamps)[i] : ui::ClipRowStamps());
           }
           delete view;
+          buffers.reset();
+          stamps.reset();
         });
   } else {
     timeline = std::make_shared<ui::TimelineView>(p.timeline);
