@@ -91,6 +91,16 @@ class ClipRowBuffers {
     }
   }
 
+  // Frees the lists kept, and their rows: a timeline of no clips (the
+  // project closed for the start screen) builds on none of them, and the
+  // next project opened builds on lists of its own, so they would only be
+  // freed in the middle of its opening.
+  void let_go() {
+    std::vector<Kept> gone;
+    const std::lock_guard lock(mutex_);
+    gone.swap(spare_);
+  }
+
  private:
   struct Kept {
     std::string track;

@@ -3,6 +3,7 @@
 #include "globals/records/project_models.hpp"
 
 #include <QQmlEngine>
+#include <algorithm>
 #include <optional>
 #include <set>
 
@@ -200,6 +201,9 @@ ProjectProjection ProjectModels::apply(
     clips.push_back(std::move(static_cast<ui::BoxedRows<ui::ClipInfo>&>(track.clips)));
     track.clips.clear();
   }
+  const bool no_clips =
+      std::all_of(clips.begin(), clips.end(), [](const auto& rows) { return rows.empty(); });
+  const std::shared_ptr<ui::ClipRowBuffers> emptied = no_clips ? row_buffers : nullptr;
   std::shared_ptr<ui::TimelineView> timeline;
   if (row_buffers != nullptr) {
     // The deleter lets go of the buffers once it has given them the rows: a
@@ -229,6 +233,8 @@ ProjectProjection ProjectModels::apply(
     static_cast<ui::BoxedRows<ui::ClipInfo>&>(timeline->tracks[i].clips) = std::move(clips[i]);
   timeline_ = std::move(timeline);
   timeline_record_ = p.timeline;
+  // The rows the last timeline gave back are of no use to one of no clips.
+  if (emptied != nullptr) emptied->let_go();
   return ProjectProjection(std::move(p));
 }
 
