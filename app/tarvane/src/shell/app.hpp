@@ -63,7 +63,8 @@ void request_close(globals::AppState& app_state, globals::EditorState& editor,
 // The close routine of a stop signal (stop_signals.hpp), for which nobody
 // may be there to answer: it asks nothing. A running export stops and the
 // unsaved work goes to its autosave slot, as the close does once the user
-// has let the project go, and the event loop ends; AppSession::shut_down
+// has let the project go, marked as kept at a stop (the next start offers it
+// as such, not as a crash's), and the event loop ends; AppSession::shut_down
 // then waits for the autosave and lets go of the locks.
 void close_without_asking(const globals::ExportState& export_state, CommandSender& sender);
 

@@ -600,7 +600,7 @@ void ask_about_slot(RestoreCopy restore,
                     std::size_t index) {
   if (index >= offers->size()) return;
   const workers::autosave::Candidate& slot = (*offers)[index];
-  QString text = QString::fromStdString(workers::autosave::recovery_text(slot.source));
+  QString text = QString::fromStdString(workers::autosave::recovery_text(slot.source, slot.kept));
   const auto copies = std::count_if(offers->begin(), offers->end(),
                                     [&](const auto& other) { return other.source == slot.source; });
   if (copies > 1) {
@@ -630,7 +630,9 @@ void ask_about_slot(RestoreCopy restore,
         };
         const QAbstractButton* clicked = box->clickedButton();
         if (clicked == restoring) {
-          restore({offered.slot, offered.source, offered.time, std::move(offered.claim)}, next);
+          restore(
+              {offered.slot, offered.source, offered.time, offered.kept, std::move(offered.claim)},
+              next);
           return;
         }
         if (clicked == discard) workers::autosave::discard(offered.slot);

@@ -54,7 +54,9 @@ class WindowWatch final : public QObject {
   QPointF press_;
 };
 
-enum class LeftChanges { kKept, kDropped };
+// Kept at a stop: the editor is stopped from outside, and the next start
+// offers the work back as kept, not as a crash's.
+enum class LeftChanges { kKept, kKeptAtStop, kDropped };
 
 // What leaving the project ends with: its export stops, its changes are
 // kept in the autosave slot (the one the autosave timer writes) and it is
@@ -65,6 +67,8 @@ void end_left_project(const globals::ExportState* export_state, CommandSender& s
                       LeftChanges changes) {
   end_export_of_left_project(export_state, sender);
   if (changes == LeftChanges::kKept) sender.send(workers::cmd::Autosave{});
+  if (changes == LeftChanges::kKeptAtStop)
+    sender.send(workers::cmd::Autosave{workers::autosave::CopyKept::kAtStop});
   sender.send(workers::cmd::CloseSession{});
   if (changes == LeftChanges::kDropped) sender.send(workers::cmd::Autosave{});
 }
@@ -89,7 +93,7 @@ void request_close(globals::AppState& app_state, globals::EditorState& editor,
 }
 
 void close_without_asking(const globals::ExportState& export_state, CommandSender& sender) {
-  end_left_project(&export_state, sender, LeftChanges::kKept);
+  end_left_project(&export_state, sender, LeftChanges::kKeptAtStop);
   QCoreApplication::quit();
 }
 

@@ -41,7 +41,8 @@ std::shared_ptr<autosave::SlotClaim> claim_own_slot(const std::filesystem::path&
 
 }  // namespace
 
-std::expected<bool, std::string> handle_autosave(engine::Engine& engine, AutosaveState& state) {
+std::expected<bool, std::string> handle_autosave(engine::Engine& engine, AutosaveState& state,
+                                                 autosave::CopyKept kept) {
   const std::filesystem::path folder = autosave::dir();
   const std::optional<std::filesystem::path>& project = engine.current_path();
   const std::filesystem::path slot = autosave::slot_path(folder, project);
@@ -59,7 +60,15 @@ std::expected<bool, std::string> handle_autosave(engine::Engine& engine, Autosav
     leave();
     return false;
   }
-  if (state.slot && state.revision == engine.revision()) return false;
+  if (state.slot && state.revision == engine.revision()) {
+    if (kept == autosave::CopyKept::kWhileRunning) return false;
+    // The copy is whole: its sidecar alone is to say it was kept at a stop.
+    if (auto r = autosave::write_meta(*state.slot, project, state.source_file, kept); !r) {
+      wlog()->warn("autosave meta write failed: {} slot={}", r.error(), state.slot->string());
+      return std::unexpected(r.error());
+    }
+    return false;
+  }
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
@@ -88,7 +97,8 @@ std::expected<bool, std::string> handle_autosave(engine::Engine& engine, Autosav
   }
   const std::filesystem::path& mine = state.claim->slot();
   // A crash mid-write keeps the previous slot; see write_slot for the order.
-  if (auto r = autosave::write_slot(engine.project(), mine, project, state.source_file); !r) {
+  if (auto r = autosave::write_slot(engine.project(), mine, project, state.source_file, {}, kept);
+      !r) {
     if (r.error().sidecar) {
       wlog()->warn("autosave meta write failed: {} slot={}", r.error().message, mine.string());
     } else {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tarvane/models/project.hpp"
+#include "workers/copy_kept.hpp"
 
 namespace tarvane::workers::autosave {
 
@@ -39,6 +40,7 @@ struct SlotMeta {
   // None for a project never saved, a file that could not be looked at, and
   // in the sidecars of earlier versions.
   std::optional<SourceFile> source_file;
+  CopyKept kept = CopyKept::kWhileRunning;
   friend bool operator==(const SlotMeta&, const SlotMeta&) = default;
 };
 
@@ -60,7 +62,8 @@ inline constexpr std::filesystem::perms kFolderMode = std::filesystem::perms::ow
 
 // The sidecar's compact JSON: {"source":"..."} or {"source":null}, with
 // "source_file":{"modified_ns":...,"size":...} after it when that is known
-// (the time in nanoseconds since 1970 UTC). A source that is not UTF-8 is
+// (the time in nanoseconds since 1970 UTC), and "kept_at_stop":true for a
+// copy kept as the editor was stopped. A source that is not UTF-8 is
 // written repaired (write_meta refuses it first).
 [[nodiscard]] std::string serialise_meta(const SlotMeta& meta);
 // Writes the sidecar atomically. A source path that is not valid UTF-8 cannot
@@ -68,9 +71,11 @@ inline constexpr std::filesystem::perms kFolderMode = std::filesystem::perms::ow
 // sidecar and is never offered under a wrong name.
 [[nodiscard]] std::expected<void, std::string> write_meta(
     const std::filesystem::path& slot, const std::optional<std::filesystem::path>& source,
-    const std::optional<SourceFile>& source_file = std::nullopt);
-// Parses a sidecar's bytes; the error is a short reason. A "source_file" that
-// is not as written reads as none: the slot stays offered.
+    const std::optional<SourceFile>& source_file = std::nullopt,
+    CopyKept kept = CopyKept::kWhileRunning);
+// Parses a sidecar's bytes; the error is a short reason. A "source_file" or
+// a "kept_at_stop" that is not as written reads as none: the slot stays
+// offered.
 [[nodiscard]] std::expected<SlotMeta, std::string> read_meta(std::string_view bytes);
 // Reads and parses the sidecar of `slot`.
 [[nodiscard]] std::expected<SlotMeta, std::string> read_slot_meta(
@@ -88,7 +93,7 @@ struct SlotWriteError {
     const models::Project& project, const std::filesystem::path& slot,
     const std::optional<std::filesystem::path>& source,
     const std::optional<SourceFile>& source_file = std::nullopt,
-    const std::function<bool()>& between = {});
+    const std::function<bool()>& between = {}, CopyKept kept = CopyKept::kWhileRunning);
 
 // A running editor's hold on one slot: an exclusive flock(2) on
 // "<slot>.lock" beside it. The preview worker holds the claim of the slot it
@@ -146,6 +151,7 @@ struct Candidate {
   std::filesystem::path slot;
   std::optional<std::filesystem::path> source;
   std::filesystem::file_time_type time;
+  CopyKept kept = CopyKept::kWhileRunning;
   // Held while the slot is offered; handed on to the preview worker with a
   // restore.
   std::shared_ptr<SlotClaim> claim;
@@ -168,7 +174,9 @@ enum class HeldSlots { kPassedOver, kAsAfterTheirEditorsEnd };
 [[nodiscard]] std::optional<Candidate> choose_slot(const std::filesystem::path& folder,
                                                    HeldSlots held = HeldSlots::kPassedOver);
 
-// The recovery question's text for a slot of `source`.
-[[nodiscard]] std::string recovery_text(const std::optional<std::filesystem::path>& source);
+// The recovery question's text for a slot of `source`: a crash's, or that
+// of work kept as the editor was stopped, which ended cleanly.
+[[nodiscard]] std::string recovery_text(const std::optional<std::filesystem::path>& source,
+                                        CopyKept kept = CopyKept::kWhileRunning);
 
 }  // namespace tarvane::workers::autosave

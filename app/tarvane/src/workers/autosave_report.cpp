@@ -10,8 +10,9 @@
 
 namespace tarvane::workers {
 
-void autosave_and_report(engine::Engine& engine, AutosaveState& state, const UiSink& sink) {
-  const std::expected<bool, std::string> done = handle_autosave(engine, state);
+void autosave_and_report(engine::Engine& engine, AutosaveState& state, const UiSink& sink,
+                         autosave::CopyKept kept) {
+  const std::expected<bool, std::string> done = handle_autosave(engine, state, kept);
   if (!done) {
     if (state.health == AutosaveHealth::kFailing) return;
     state.health = AutosaveHealth::kFailing;

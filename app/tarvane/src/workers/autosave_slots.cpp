@@ -101,18 +101,20 @@ std::string serialise_meta(const SlotMeta& meta) {
     doc["source_file"] = {{"size", meta.source_file->size},
                           {"modified_ns", nanoseconds_since_1970(meta.source_file->changed)}};
   }
+  if (meta.kept == CopyKept::kAtStop) doc["kept_at_stop"] = true;
   return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::expected<void, std::string> write_meta(const std::filesystem::path& slot,
                                             const std::optional<std::filesystem::path>& source,
-                                            const std::optional<SourceFile>& source_file) {
+                                            const std::optional<SourceFile>& source_file,
+                                            CopyKept kept) {
   if (source && !support::is_valid_utf8(source->native())) {
     return std::unexpected("sidecar path is not valid text");
   }
-  if (auto written = support::write_file_atomically(meta_path(slot),
-                                                    serialise_meta(SlotMeta{source, source_file}),
-                                                    support::kPrivateFileMode);
+  if (auto written = support::write_file_atomically(
+          meta_path(slot), serialise_meta(SlotMeta{source, source_file, kept}),
+          support::kPrivateFileMode);
       !written) {
     return std::unexpected(copy_not_written(slot, written.error().code.message()));
   }
@@ -145,6 +147,9 @@ std::expected<SlotMeta, std::string> read_meta(std::string_view bytes) {
     if (const auto file = doc.find("source_file"); meta && file != doc.end()) {
       meta->source_file = source_file_of(*file);
     }
+    if (const auto stop = doc.find("kept_at_stop"); meta && stop != doc.end() && *stop == true) {
+      meta->kept = CopyKept::kAtStop;
+    }
     return meta;
   }
   if (doc.is_array() && doc.size() == 1) return source_of(doc.front());
@@ -163,8 +168,9 @@ std::expected<void, SlotWriteError> write_slot(const models::Project& project,
                                                const std::filesystem::path& slot,
                                                const std::optional<std::filesystem::path>& source,
                                                const std::optional<SourceFile>& source_file,
-                                               const std::function<bool()>& between) {
-  if (auto r = write_meta(slot, source, source_file); !r)
+                                               const std::function<bool()>& between,
+                                               CopyKept kept) {
+  if (auto r = write_meta(slot, source, source_file, kept); !r)
     return std::unexpected(SlotWriteError{true, r.error()});
   if (between && !between()) return {};
   // Written here rather than by the project writer, whose texts speak of the
@@ -231,13 +237,14 @@ std::vector<Candidate> choose_slots(const std::filesystem::path& folder, HeldSlo
     }
     if (project && meta->source != project) continue;
     if (held == HeldSlots::kAsAfterTheirEditorsEnd) {
-      chosen.push_back(Candidate{slot, meta->source, time, nullptr});
+      chosen.push_back(Candidate{slot, meta->source, time, meta->kept, nullptr});
       continue;
     }
     // A slot a running editor holds is that editor's live work, not a crash's.
     auto claim = SlotClaim::take(slot);
     if (!claim) continue;
-    chosen.push_back(Candidate{slot, meta->source, time, std::make_shared<SlotClaim>(std::move(*claim))});
+    chosen.push_back(Candidate{slot, meta->source, time, meta->kept,
+                               std::make_shared<SlotClaim>(std::move(*claim))});
   }
   // Newest first; of equal times, the first listed first.
   std::stable_sort(chosen.begin(), chosen.end(),
@@ -251,10 +258,18 @@ std::optional<Candidate> choose_slot(const std::filesystem::path& folder, HeldSl
   return std::move(chosen.front());
 }
 
-std::string recovery_text(const std::optional<std::filesystem::path>& source) {
+std::string recovery_text(const std::optional<std::filesystem::path>& source, CopyKept kept) {
   std::string name =
       source && source->has_filename() ? support::path_text(source->stem()) : std::string();
   if (name.empty()) name = "an unsaved project";
+  // Stopped from outside, the editor kept the work and ended as a close
+  // does: nothing went wrong that the user should look into.
+  if (kept == CopyKept::kAtStop) {
+    return fmt::format(
+        "Tarvane was stopped before unsaved work for \u201c{}\u201d was saved, and kept that work. "
+        "Restore it?",
+        name);
+  }
   return fmt::format(
       "Tarvane didn't shut down cleanly, and unsaved work for \u201c{}\u201d was recovered. "
       "Restore it?",

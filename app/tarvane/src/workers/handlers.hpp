@@ -317,11 +317,15 @@ void check_opened_media(const WorkerContext& ctx, const models::Project& project
 // Brings the slot up to date: true when it wrote a copy, false when there
 // was nothing to write (the slot already held this revision, or nothing
 // unsaved remains and this editor's own slot was deleted); the error is why
-// it could not be written.
-std::expected<bool, std::string> handle_autosave(engine::Engine& engine, AutosaveState& state);
+// it could not be written. A copy kept at a stop says so in its sidecar,
+// also when the slot already held this revision.
+std::expected<bool, std::string> handle_autosave(
+    engine::Engine& engine, AutosaveState& state,
+    autosave::CopyKept kept = autosave::CopyKept::kWhileRunning);
 // The same, telling the user once when autosaving starts failing and once
 // when it works again.
-void autosave_and_report(engine::Engine& engine, AutosaveState& state, const UiSink& sink);
+void autosave_and_report(engine::Engine& engine, AutosaveState& state, const UiSink& sink,
+                         autosave::CopyKept kept = autosave::CopyKept::kWhileRunning);
 bool handle_restore_autosave(engine::Engine& engine, const cmd::RestoreAutosave& c, AutosaveState& state,
                              WorkerContext& ctx);
 

@@ -34,6 +34,7 @@
 #include "tarvane/models/param.hpp"
 #include "tarvane/models/project.hpp"
 #include "tarvane/support/channel.hpp"
+#include "workers/copy_kept.hpp"
 
 namespace tarvane::workers {
 
@@ -233,7 +234,11 @@ struct RelinkMedia { std::string media; std::filesystem::path path; AskedIn aske
 struct RelinkFromFolder { std::filesystem::path folder; AskedIn asked_in; };
 struct DeleteMedia { std::string media; MediaClips clips = MediaClips::Keep; AskedIn asked_in; };
 struct NewSession {};
-struct Autosave {};
+// `kept`: kAtStop as the editor is stopped from outside; the next start then
+// offers the work as kept, not as a crash's.
+struct Autosave {
+  autosave::CopyKept kept = autosave::CopyKept::kWhileRunning;
+};
 // `claim`: the slot's claim that the recovery scan took, for the worker to
 // keep (it takes one itself when none comes). Over a project with unsaved
 // changes the restore is held (post::RestoreFinished says so) unless the

@@ -190,7 +190,7 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const cmd::RelinkFromFolder& c) { handle_relink_from_folder(e, c, ctx); },
           [&](const cmd::DeleteMedia& c) { handle_delete_media(e, c, ctx); },
           [&](const cmd::NewSession&) { handle_new_session(e, ctx); },
-          [&](const cmd::Autosave&) { autosave_and_report(e, state.autosave, ctx.sink); },
+          [&](const cmd::Autosave& c) { autosave_and_report(e, state.autosave, ctx.sink, c.kept); },
           [&](const cmd::CloseSession&) { handle_close_session(e, ctx); },
           [&](const cmd::RestoreAutosave& c) { (void)handle_restore_autosave(e, c, state.autosave, ctx); },
           [&](const cmd::CheckMediaFiles&) {

@@ -209,7 +209,9 @@ TEST(DisplayLoss, TheNextStartOffersTheWorkOfTheWindowWhoseDisplayWentAway) {
   ASSERT_TRUE(
       wait_until([&] { return restart.state() == QProcess::NotRunning; }, std::chrono::minutes(3)));
   EXPECT_EQ(restart.exitCode(), 0) << "the next start failed";
-  EXPECT_EQ(text_of(home.path() / "offered"), workers::autosave::recovery_text(film(home.path())));
+  EXPECT_EQ(
+      text_of(home.path() / "offered"),
+      workers::autosave::recovery_text(film(home.path()), workers::autosave::CopyKept::kAtStop));
   EXPECT_EQ(text_of(home.path() / "restored"), "1 asked, 2 clips in " + film(home.path()).string());
 
   // The second editor's work is its own, kept in a slot of its own when it

@@ -168,6 +168,12 @@ TEST_P(StopSignal, KeepsTheUnsavedWorkForTheNextStartAndEndsByTheSignal) {
       workers::autosave::choose_slots(autosaves);
   ASSERT_EQ(offered.size(), 1u) << testing::read_text(log);
   EXPECT_EQ(offered[0].source, std::nullopt);
+  // Offered as work kept at a stop: the editor ended cleanly.
+  EXPECT_EQ(offered[0].kept, workers::autosave::CopyKept::kAtStop);
+  EXPECT_EQ(
+      workers::autosave::recovery_text(offered[0].source, offered[0].kept),
+      "Tarvane was stopped before unsaved work for \u201can unsaved project\u201d was saved, and "
+      "kept that work. Restore it?");
   const auto kept = models::persist::read_project(offered[0].slot);
   ASSERT_TRUE(kept) << kept.error().message();
   ASSERT_EQ(kept->media_pool.size(), 1u);

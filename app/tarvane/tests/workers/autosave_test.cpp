@@ -83,6 +83,19 @@ TEST(AutosaveMeta, TheProjectFileAsTheCopiesFoundItIsKept) {
   }
 }
 
+// A copy kept as the editor was stopped says so; one of anything else, or
+// of an earlier version, is a copy kept while the editor ran.
+TEST(AutosaveMeta, ACopyKeptAtAStopSaysSo) {
+  const SlotMeta stopped{"/f/four.tarvane", std::nullopt, CopyKept::kAtStop};
+  EXPECT_EQ(serialise_meta(stopped), R"({"kept_at_stop":true,"source":"/f/four.tarvane"})");
+  EXPECT_EQ(read_meta(serialise_meta(stopped)), stopped);
+  for (const std::string_view other : {R"({"source":"/f/four.tarvane","kept_at_stop":"yes"})",
+                                       R"({"source":"/f/four.tarvane","kept_at_stop":false})",
+                                       R"({"source":"/f/four.tarvane"})"}) {
+    EXPECT_EQ(read_meta(other), SlotMeta{"/f/four.tarvane"}) << other;
+  }
+}
+
 TEST(AutosaveMeta, Reading) {
   struct Case {
     std::string_view bytes;
@@ -308,6 +321,18 @@ TEST(RecoveryText, NamesTheProjectOrAnUnsavedOne) {
   EXPECT_EQ(recovery_text(std::nullopt),
             "Tarvane didn't shut down cleanly, and unsaved work for \u201can unsaved project\u201d "
             "was recovered. Restore it?");
+}
+
+// Stopped from outside, the editor ended cleanly, having kept the work.
+TEST(RecoveryText, WorkKeptAtAStopIsNoCrash) {
+  EXPECT_EQ(
+      recovery_text(std::filesystem::path("/films/Summer trip.tarvane"), CopyKept::kAtStop),
+      "Tarvane was stopped before unsaved work for \u201cSummer trip\u201d was saved, and kept "
+      "that work. Restore it?");
+  EXPECT_EQ(
+      recovery_text(std::nullopt, CopyKept::kAtStop),
+      "Tarvane was stopped before unsaved work for \u201can unsaved project\u201d was saved, and "
+      "kept that work. Restore it?");
 }
 
 }  // namespace

@@ -324,6 +324,28 @@ TEST_F(ProjectCommandsTest, SinglePasteInTheGapThatOpensTheMagneticMainLaneLands
   EXPECT_EQ(span(after).first, 84 + 48);
 }
 
+// A stop from outside after the timer's autosave (a logout, say) finds the
+// copy whole: its sidecar alone comes to say the copy was kept at a stop.
+// A copy written after that, by the editor of the work restored, says it
+// no longer.
+TEST_F(ProjectCommandsTest, AnAutosaveAtAStopMarksTheCopyAlsoWhenItIsUpToDate) {
+  const auto slot = autosave::slot_path(autosave::dir(), std::nullopt);
+  add_track();
+  run(cmd::Autosave{});
+  const auto written = std::filesystem::last_write_time(slot);
+  run(cmd::Autosave{autosave::CopyKept::kAtStop});
+  EXPECT_EQ(std::filesystem::last_write_time(slot), written);
+  const auto stopped = autosave::read_slot_meta(slot);
+  ASSERT_TRUE(stopped) << stopped.error();
+  EXPECT_EQ(stopped->kept, autosave::CopyKept::kAtStop);
+
+  add_track();
+  run(cmd::Autosave{});
+  const auto running = autosave::read_slot_meta(slot);
+  ASSERT_TRUE(running) << running.error();
+  EXPECT_EQ(running->kept, autosave::CopyKept::kWhileRunning);
+}
+
 TEST_F(ProjectCommandsTest, AutosaveWritesOncePerRevisionAndDropsTheSlotOfASavedProject) {
   const auto folder = autosave::dir();
   EXPECT_EQ(folder, dir_ / ".tarvane" / "autosave");
