@@ -472,10 +472,13 @@ void pick_relink_file(CommandSenderPtr sender, const QString& media_id) {
 }
 
 void pick_relink_folder(CommandSenderPtr sender) {
-  open_file_dialog({FileDialogKind::kChooseFolder, {}, std::nullopt, {}},
-                   [sender, asked = sender->shown_session()](const QString& chosen) {
-                     sender->send(workers::cmd::RelinkFromFolder{to_path(chosen), asked});
-                   });
+  // Named for what it does, as the file one is, rather than the toolkit's
+  // "Find Directory", which says nothing of the missing files.
+  open_file_dialog(
+      {.kind = FileDialogKind::kChooseFolder, .title = QStringLiteral("Relink Media from Folder")},
+      [sender, asked = sender->shown_session()](const QString& chosen) {
+        sender->send(workers::cmd::RelinkFromFolder{to_path(chosen), asked});
+      });
 }
 
 void pick_export_path(globals::WeakGlobal<globals::ExportState> export_state,

@@ -102,6 +102,7 @@ void pick_save_path(CommandSenderPtr sender, const QString& project_name,
 void pick_media(CommandSenderPtr sender);
 // The dialog titled "Relink Media", for the one missing item `media_id`.
 void pick_relink_file(CommandSenderPtr sender, const QString& media_id);
+// The folder dialog titled "Relink Media from Folder", for every missing item.
 void pick_relink_folder(CommandSenderPtr sender);
 // Writes the chosen path into the destination; `on_chosen` (when given) then
 // runs with it. The save dialog itself asks before a file there is replaced.

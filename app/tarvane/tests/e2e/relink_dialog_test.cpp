@@ -1,7 +1,8 @@
-// The file dialog that relinks a missing file, the one a person sees: from
-// the relink dialog's "Locate…" and from the tile's "Missing" pill it says
-// what it is for in its title, not the toolkit's "Open", which the project
-// dialog shows too.
+// The dialogs that relink missing files, the ones a person sees: the file
+// dialog from the relink dialog's "Locate…" and from the tile's "Missing"
+// pill, and the folder dialog from its "Locate folder", each say what they
+// are for in their titles, not the toolkit's "Open" (which the project dialog
+// shows too) or "Find Directory".
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace relink_dialog {
 
 namespace fs = std::filesystem;
 
-TEST(RelinkDialog, TheDialogThatLocatesAMissingFileIsTitledRelinkMedia) {
+TEST(RelinkDialog, TheDialogsThatLocateMissingFilesSayWhatTheyAreFor) {
   TempHome home("relink-dialog");
   const fs::path clip = home.path() / "clip.mp4";
   fs::copy_file(workers::testing::media().video, clip);
@@ -30,17 +31,24 @@ TEST(RelinkDialog, TheDialogThatLocatesAMissingFileIsTitledRelinkMedia) {
   editor.key(Qt::Key_O, Qt::ControlModifier);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.missing_media_count === 1")));
   shell::dialogs::answer_file_dialogs_with({});  // the dialog a person sees
-  // The relink dialog's row, then, that dialog put off, the library tile's pill.
-  for (const char* opener : {"locate_button", "missing_badge"}) {
-    SCOPED_TRACE(opener);
-    if (std::string_view(opener) == "missing_badge") {
+  // The relink dialog's buttons, then, that dialog put off, the library
+  // tile's pill.
+  struct Opener {
+    const char* button;
+    const char* title;
+  };
+  for (const Opener opener :
+       {Opener{"locate_folder_button", "Relink Media from Folder"},
+        Opener{"locate_button", "Relink Media"}, Opener{"missing_badge", "Relink Media"}}) {
+    SCOPED_TRACE(opener.button);
+    if (std::string_view(opener.button) == "missing_badge") {
       editor.click(editor.await_item(QStringLiteral("later_button")));
       ASSERT_TRUE(editor.wait_for(QStringLiteral("!AppState.relink_dialog_open")));
     }
-    editor.click(editor.await_item(QString::fromLatin1(opener)));
+    editor.click(editor.await_item(QString::fromLatin1(opener.button)));
     QFileDialog* dialog = await_file_dialog();
     ASSERT_NE(dialog, nullptr) << "no file dialog";
-    EXPECT_EQ(dialog->windowTitle().toStdString(), "Relink Media");
+    EXPECT_EQ(dialog->windowTitle().toStdString(), opener.title);
     dialog->reject();
     ASSERT_FALSE(dialog->isVisible());
   }
