@@ -356,7 +356,10 @@ Window {
             EditorState.save(true)
             return true
         case "split":
-            EditorCommands.split()
+            // Over a source it would cut the timeline where its playhead,
+            // which the player does not show, was left.
+            if (!EditorCommands.source_shown())
+                EditorCommands.split()
             return true
         case "undo":
             // The step undone may be a nudge still on its way.

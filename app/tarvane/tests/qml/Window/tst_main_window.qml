@@ -1060,20 +1060,33 @@ TestCase {
             compare(TimelineState[name], data.after[name], name)
     }
 
-    // While the player shows a source, M marks nothing on the timeline, whose
-    // playhead is out of sight; the key is still the window's. The toolbar's
-    // Marker button is the timeline's own and still adds one there.
-    function test_m_over_a_source_adds_no_timeline_marker() {
+    // While the player shows a source, M marks nothing on the timeline and
+    // Ctrl+B cuts nothing there, at a playhead the player does not show; the
+    // keys are still the window's. The toolbar's Marker and Split buttons are
+    // the timeline's own and still act at its playhead.
+    function test_timeline_keys_over_a_source_leave_the_timeline_data() {
+        return [
+            { tag: "M adds no marker", key: Qt.Key_M, mods: Qt.NoModifier, text: "m", spy: timelineSpy,
+              button: () => EditorCommands.add_marker(), call: "add_marker(,12,)" },
+            { tag: "Ctrl+B splits nothing", key: Qt.Key_B, mods: Qt.ControlModifier, spy: invokedSpy,
+              button: () => EditorCommands.split(), call: "split_at_playhead(10,12)" },
+        ]
+    }
+
+    function test_timeline_keys_over_a_source_leave_the_timeline(data) {
         const window = open_window()
         AppState.show_home = false
         one_clip_project()
+        TimelineState.selected_clip = "10"
+        TimelineState.selected_clips = ["10"]
+        TimelineState.selected_track = "1"
         TimelineState.playhead = 12
         PreviewState.source_shown = true
-        timelineSpy.clear()
-        verify(press(window, Qt.Key_M, Qt.NoModifier, "m"))
-        compare(calls(timelineSpy), [])
-        EditorCommands.add_marker()
-        compare(calls(timelineSpy), ["add_marker(,12,)"])
+        data.spy.clear()
+        verify(press(window, data.key, data.mods, data.text))
+        compare(calls(data.spy).filter(c => !c.startsWith("seek(")), [])
+        data.button()
+        compare(calls(data.spy).filter(c => !c.startsWith("seek(")), [data.call])
     }
 
     function test_alt_x_clears_the_marks() {
