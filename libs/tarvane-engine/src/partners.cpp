@@ -126,7 +126,10 @@ EngineResult<StepPtr> move_partners(EditContext& ctx, const Partners& partners, 
     if (__builtin_add_overflow(clip->timeline.start.value, delta, &start)) {
       return std::unexpected(EngineError::model(ModelError::time_overflow()));
     }
-    if (start < 0) return std::unexpected(EngineError::model(ModelError::invalid_time_range()));
+    if (start < 0) {
+      return std::unexpected(EngineError::model(
+          ModelError::invalid_parameter(models::partner_before_start_words(timeline, id, -start))));
+    }
     starts.emplace_back(id, RationalTime{start, clip->timeline.start.rate});
     moving.insert(id);
     tracks.insert(*track);

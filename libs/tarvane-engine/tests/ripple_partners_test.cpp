@@ -147,6 +147,25 @@ TEST_F(RipplePartnersTest, ARippleDeleteAndARetimeOnTheLaneMoveTheLaterSounds) {
   EXPECT_EQ(engine->project().timeline, before.timeline);
 }
 
+// The second sound moved to lead its picture by 12 ticks, and the first
+// picture ripple-deleted alone: the sound would go before the timeline's
+// start, so the delete is refused in words that name it and say what to do,
+// and nothing moves.
+TEST_F(RipplePartnersTest, ARippleThatWouldTakeALeadingSoundBeforeTheStartIsRefusedInWords) {
+  ASSERT_TRUE(engine->apply(act::RemoveClip{sounds[0]}));
+  ASSERT_TRUE(engine->apply(act::MoveClip{sounds[1], place(sounds[1]).track, t(36)}));
+  const models::Project before = engine->project();
+  const auto refused = engine->apply(act::RippleDelete{pictures[0]});
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(
+      refused.error().message(),
+      fmt::format("invalid parameter: the linked sound ClipId#{} on TrackId#{} would start 0.5 s "
+                  "before the timeline does; move it that much later, trim that much off its "
+                  "start or unlink it first",
+                  sounds[1].value, place(sounds[1]).track.value));
+  EXPECT_EQ(engine->project().timeline, before.timeline);
+}
+
 // Deleted with its links, an answer goes picture and sound, whichever of the
 // two is named: the later answers come back along V1 and A1 and stay there,
 // each picture with its sound. Alone, a picture's sound stays and the next

@@ -5,7 +5,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
+
+#include "tarvane/support/float_text.hpp"
 
 namespace tarvane::models {
 
@@ -88,6 +91,22 @@ std::string locked_partner_words(const Timeline& timeline, const LockedPartner& 
   const Track* track = timeline.track(locked.track);
   const bool sound = track != nullptr && track->kind == TrackKind::Audio;
   return fmt::format("a linked {} is on track {}, which is locked; unlock it", sound ? "sound" : "clip", track_name);
+}
+
+std::string partner_before_start_words(const Timeline& timeline, ClipId partner,
+                                       std::int64_t before) {
+  const std::optional<TrackId> track_id = timeline.track_of_clip(partner);
+  const Track* track = track_id ? timeline.track(*track_id) : nullptr;
+  const bool sound = track != nullptr && track->kind == TrackKind::Audio;
+  const Clip* clip = timeline.clip(partner);
+  const Rational rate = clip != nullptr ? clip->timeline.start.rate : timeline.frame_rate;
+  const std::string seconds =
+      support::shortest_decimal(std::round(ticks_to_seconds(before, rate) * 100.0) / 100.0);
+  return fmt::format(
+      "the linked {} ClipId#{} on TrackId#{} would start {} s before the timeline does; move it "
+      "that "
+      "much later, trim that much off its start or unlink it first",
+      sound ? "sound" : "clip", partner.value, track_id ? track_id->value : 0, seconds);
 }
 
 }  // namespace tarvane::models

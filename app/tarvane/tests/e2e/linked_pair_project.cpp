@@ -10,7 +10,8 @@
 
 namespace tarvane::e2e {
 
-void open_linked_pair(Editor& editor, const std::filesystem::path& file, LinkedPair& pair) {
+void open_linked_pair(Editor& editor, const std::filesystem::path& file, LinkedPair& pair,
+                      std::int64_t picture_at) {
   constexpr models::Rational kRate{24, 1};
   models::Project p = models::Project::new_("partners", kRate);
   const auto a1 = p.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
@@ -21,7 +22,7 @@ void open_linked_pair(Editor& editor, const std::filesystem::path& file, LinkedP
                           "sine=frequency=440:duration=1 -c:a aac -shortest",
                           true);
   const models::TimeRange source{{0, {25, 1}}, {25, {25, 1}}};
-  const auto picture = p.add_clip(v1, media, source, {0, kRate});
+  const auto picture = p.add_clip(v1, media, source, {picture_at, kRate});
   const auto sound = p.add_clip(a1, media, source, {0, kRate});
   ASSERT_TRUE(picture && sound);
   p.clip_mut(*picture)->link = 1;

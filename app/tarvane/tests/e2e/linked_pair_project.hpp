@@ -4,6 +4,7 @@
 // other.
 
 #include <QString>
+#include <cstdint>
 #include <filesystem>
 
 #include "editor_driver.hpp"
@@ -17,10 +18,12 @@ struct LinkedPair {
 };
 
 // Writes `file` (and a one-second talk.mp4 beside it): V1, the main lane,
-// holds the picture at 0, linked to its sound on A1 at 0, as a video with
-// sound put on the timeline and its sound detached, on a 24 fps timeline.
-// Opens it in `editor` and waits until the window shows it with the magnet
-// and Link on; the test fails when any step does.
-void open_linked_pair(Editor& editor, const std::filesystem::path& file, LinkedPair& pair);
+// holds the picture at `picture_at` ticks, linked to its sound on A1 at 0, as
+// a video with sound put on the timeline and its sound detached, on a 24 fps
+// timeline (a picture later than 0 is led by its sound, and has a gap before
+// it). Opens it in `editor` and waits until the window shows it with the
+// magnet and Link on; the test fails when any step does.
+void open_linked_pair(Editor& editor, const std::filesystem::path& file, LinkedPair& pair,
+                      std::int64_t picture_at = 0);
 
 }  // namespace tarvane::e2e

@@ -12,6 +12,7 @@
 
 #include "editor_driver.hpp"
 #include "editor_steps.hpp"
+#include "linked_pair_project.hpp"
 #include "saved_links.hpp"
 #include "short_media.hpp"
 #include "tarvane/models/persist.hpp"
@@ -124,6 +125,34 @@ TEST(MagnetLinks, MagnetOnAfterGapsKeepsEverySoundWithItsPictureAndCtrlZTakesItB
         << "picture of pair " << group;
     EXPECT_EQ(starts.second, starts.first) << "sound of pair " << group;
   }
+}
+
+// The magnet switched off and on over a picture half a second into the
+// main lane whose sound starts at 0, leading it: closing the gap would put
+// the sound before the timeline's start, so the error card says what stands
+// in the way and what to do about it, and both clips stay where they were.
+TEST(MagnetLinks, MagnetOnWhereALeadingSoundWouldGoBeforeTheStartSaysWhatToDo) {
+  TempHome home{"magnet-links-lead"};
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  LinkedPair pair;
+  ASSERT_NO_FATAL_FAILURE(open_linked_pair(editor, home.path() / "lead.tarvane", pair, 12));
+  QQuickItem* magnet = editor.await_item(QStringLiteral("magnet_button"));
+  ASSERT_NE(magnet, nullptr);
+  editor.click(magnet);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!TimelineState.magnet")));
+  editor.click(magnet);
+  QQuickItem* message = editor.await_item(QStringLiteral("message_label"));
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(wait_until([&] {
+    return message->property("text").toString() ==
+           QStringLiteral(
+               "Couldn't close the gaps of the main track: the linked sound \"talk\" on A1 would "
+               "start 0.5 s before the timeline does; move it that much later, trim that much off "
+               "its start or unlink it first.");
+  })) << message->property("text").toString().toStdString();
+  EXPECT_EQ(clip_span(editor, pair.picture), "12+24");
+  EXPECT_EQ(clip_span(editor, pair.sound), "0+24");
 }
 
 // The last picture, Link on, dragged straight up into the band above V1

@@ -47,6 +47,14 @@ struct LockedPartner {
 [[nodiscard]] std::string locked_partner_words(const Timeline& timeline, const LockedPartner& locked,
                                                std::string_view track_name);
 
+// Why a ripple is refused that would move the linked `partner` to `before`
+// ticks ahead of the timeline's start (a sound leading its picture by more
+// than the gap closed): "the linked sound ClipId#4 on TrackId#2 would start
+// 0.5 s before the timeline does; move it that much later, trim that much
+// off its start or unlink it first", the clip and its track named by id.
+[[nodiscard]] std::string partner_before_start_words(const Timeline& timeline, ClipId partner,
+                                                     std::int64_t before);
+
 // Calls f(track id, clip) for the text a ripple of the main lane takes along,
 // the captions and titles over it: the clips of the text tracks that are not
 // locked, in no link group (a linked clip moves with its partners instead).
