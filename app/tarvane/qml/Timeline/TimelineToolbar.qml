@@ -40,7 +40,8 @@ Item {
     }
     readonly property var overflow: root.units.slice(root.shown_count)
 
-    // The slider's position stands for the scale 0.05 × 800^(position / 100).
+    // The slider's position stands for the scale 0.05 × 800^(position / 100),
+    // from the widest zoom (below 0, where Fit shows hours) to 100.
     readonly property real zoom_position: TimelineGeometry.zoom_position(TimelineState.zoom)
     readonly property bool split_enabled: {
         root.follow(EditorState.projection_revision, TimelineState.playhead, TimelineState.selected_clip,
@@ -147,6 +148,7 @@ Item {
         TimelineToolbarMenu {
             margins: 8
             zoom_position: root.zoom_position // qmllint disable unqualified
+            zoom_minimum: TimelineGeometry.min_zoom_position
             onZoom_requested: value => EditorCommands.zoom_to(TimelineGeometry.zoom_scale(value))
         }
     }
@@ -320,7 +322,7 @@ Item {
             name: "Zoom"
             width: 110
             height: 24
-            minimum: 0
+            minimum: TimelineGeometry.min_zoom_position
             maximum: 100
             onChanged: value => EditorCommands.zoom_to(TimelineGeometry.zoom_scale(value))
         }

@@ -19,6 +19,8 @@ Popup {
     property var buttons: []
     property bool with_slider: false
     property real zoom_position: 0
+    // The slider's lowest position, the widest zoom (its highest is 100).
+    property real zoom_minimum: 0
 
     signal zoom_requested(real value)
 
@@ -142,7 +144,7 @@ Popup {
                 y: (parent.height - height) / 2
                 width: 110
                 height: 24
-                minimum: 0
+                minimum: root.zoom_minimum
                 maximum: 100
                 onChanged: value => root.zoom_requested(value)
 

@@ -223,7 +223,7 @@ class EditorCommands final : public QObject {
   // Zoom to `scale` around the playhead while it is in view, else around the
   // middle of the view.
   Q_INVOKABLE void zoom_to(float scale);
-  // Zoom to `scale` (kept within 0.05 … 40) keeping the frame `anchor` in
+  // Zoom to `scale` (kept within the zoom's range) keeping the frame `anchor` in
   // place, unless that would scroll before frame 0.
   Q_INVOKABLE void zoom_anchor(float scale, float anchor);
   // The timeline at its default zoom, scrolled to its start and its first

@@ -8,6 +8,8 @@ namespace tarvane::globals {
 
 namespace geo = tarvane::shell;
 
+float TimelineGeometry::min_zoom_position() const { return geo::kMinZoomPosition; }
+
 float TimelineGeometry::zoom_position(double scale) const { return geo::zoom_position(scale); }
 
 float TimelineGeometry::zoom_scale(double position) const { return geo::zoom_scale(position); }

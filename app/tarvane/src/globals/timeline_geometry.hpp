@@ -23,9 +23,13 @@ struct WheelStep : ui::WheelStep {
 
 class TimelineGeometry final : public QObject {
   Q_OBJECT
+  // The zoom slider's lowest position, the widest zoom (its highest is 100).
+  Q_PROPERTY(float min_zoom_position READ min_zoom_position CONSTANT)
 
  public:
   using QObject::QObject;
+
+  [[nodiscard]] float min_zoom_position() const;
 
   Q_INVOKABLE float zoom_position(double scale) const;
   Q_INVOKABLE float zoom_scale(double position) const;

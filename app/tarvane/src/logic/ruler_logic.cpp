@@ -22,11 +22,12 @@ std::uint64_t major_step(std::uint32_t fps, float ppf) {
       if (k < fps && fps % k == 0 && ppf * static_cast<float>(k) >= kMajorSpacing) return k;
     }
   }
+  // Up to a day apart: at the widest zoom a day of 24 fps is 130 px long.
   for (const std::uint64_t s : {1u, 2u, 3u, 5u, 10u, 15u, 30u, 60u, 120u, 180u, 300u, 600u, 900u,
-                                1800u, 3600u, 7200u, 18000u}) {
+                                1800u, 3600u, 7200u, 18000u, 36000u, 86400u}) {
     if (ppf * static_cast<float>(fps) * static_cast<float>(s) >= kMajorSpacing) return fps * s;
   }
-  return std::uint64_t{fps} * 36000u;
+  return std::uint64_t{fps} * 604800u;
 }
 
 std::uint64_t minor_step(std::uint64_t major, float ppf) {

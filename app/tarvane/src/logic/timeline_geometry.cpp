@@ -14,11 +14,11 @@ constexpr double kLn800 = 6.684611727667927;
 constexpr double kEdgeZone = 32.0;
 constexpr double kMaxAutoScroll = 16.0;
 
-// The slider position limited to 0 … 100, NaN counting as 100 (a min and a
-// max that each return the other operand for NaN).
+// The slider position limited to −100 … 100, NaN counting as 100 (a min and
+// a max that each return the other operand for NaN).
 double clamp_position(double position) {
   if (std::isnan(position)) return 100.0;
-  return std::clamp(position, 0.0, 100.0);
+  return std::clamp(position, static_cast<double>(kMinZoomPosition), 100.0);
 }
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }

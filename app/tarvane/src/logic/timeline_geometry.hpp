@@ -15,20 +15,25 @@
 namespace tarvane::shell {
 
 inline constexpr double kLanePitch = 68.0;
-inline constexpr float kMinZoom = 0.05f;
+// The zoom's range in pixels per frame. The widest shows a day of 60 fps in
+// 340 pixels, so Fit shows the whole of any timeline a person edits; the
+// slider's positions run from −100 at the widest to 100 at the closest.
+inline constexpr float kMinZoomPosition = -100.0f;
+inline constexpr float kMinZoom = 0.0000625f;  // 0.05 / 800
 inline constexpr float kMaxZoom = 40.0f;
 
-// The zoom slider's position 0 … 100 of a scale in pixels per frame:
+// The zoom slider's position −100 … 100 of a scale in pixels per frame:
 // 100 × ln(scale / 0.05) / ln 800, not clamped.
 [[nodiscard]] float zoom_position(double scale);
-// The scale of a slider position: 0.05 × 800^(position / 100), so 0 gives
-// 0.05 and 100 gives 40. Not clamped.
+// The scale of a slider position: 0.05 × 800^(position / 100), so −100
+// gives 0.0000625, 0 gives 0.05 and 100 gives 40. Not clamped.
 [[nodiscard]] float zoom_scale(double position);
 // One "+" (step 8) or "−" (step −8) from `position`: the stepped position is
-// kept within 0 … 100 (a NaN position steps to 100) and turned into a scale.
+// kept within −100 … 100 (a NaN position steps to 100) and turned into a
+// scale.
 [[nodiscard]] float zoom_step_scale(double position, double step);
 // The scale that Fit sets: the timeline from frame 0 to its end plus 5 %
-// fills the viewport, within 0.05 … 40; 3 for an empty timeline or a
+// fills the viewport, within kMinZoom … 40; 3 for an empty timeline or a
 // viewport without width.
 [[nodiscard]] float fit_scale(double viewport_width, std::int32_t end_frame);
 
@@ -52,7 +57,7 @@ struct ZoomView {
   float scale = 0.0f;
   float scroll_x = 0.0f;
 };
-// Zooms to `requested` (limited to 0.05 … 40, NaN giving 40) keeping the
+// Zooms to `requested` (limited to kMinZoom … 40, NaN giving 40) keeping the
 // frame `anchor` at its x on screen, unless that would need a positive
 // offset: then frame 0 goes to the left edge.
 [[nodiscard]] ZoomView zoom_around(float old_scale, double scroll_x, double requested,

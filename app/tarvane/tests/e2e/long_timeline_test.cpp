@@ -1,11 +1,14 @@
-// A long timeline at its widest zoom in the real window: the clips too
-// narrow for elements of their own are drawn by their lane, and a click, a
-// drag and a marquee still reach the clip under the pointer.
+// A long timeline in the real window: Fit shows the whole of it, with the
+// ruler's labels to its end, and zooms in from there; at a far zoom the clips
+// too narrow for elements of their own are drawn by their lane, and a click,
+// a drag and a marquee still reach the clip under the pointer.
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -51,13 +54,34 @@ class LongTimeline : public ::testing::Test {
             .arg(kClips)));
     (void)editor_.eval(
         QStringLiteral("TimelineState.snapping = false; TimelineState.magnet = false"));
-    editor_.click(editor_.await_item(QStringLiteral("fit_button")));
-    // The widest zoom, which still leaves most of the timeline out of view.
-    ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.zoom < 0.0501")))
+  }
+
+  // 0.05 px per frame from the start, where each clip is 8 px wide and most
+  // of the timeline is out of view.
+  void zoom_far() {
+    (void)editor_.eval(QStringLiteral("EditorCommands.zoom_to(0.05)"));
+    ASSERT_TRUE(editor_.wait_for(QStringLiteral("Math.abs(TimelineState.zoom - 0.05) < 1e-6")))
         << "zoom " << num(QStringLiteral("TimelineState.zoom"));
     editor_.settle();
     zoom_ = editor_.eval(QStringLiteral("TimelineState.zoom")).toDouble();
     scroll_x_ = editor_.eval(QStringLiteral("TimelineInteraction.scroll_x")).toDouble();
+  }
+
+  // The ruler's labels a person sees, left to right.
+  std::vector<std::string> ruler_labels() {
+    editor_.settle();
+    std::vector<std::pair<double, std::string>> seen;
+    const double width = num(QStringLiteral("TimelineInteraction.viewport_width"));
+    for (QQuickItem* loader : editor_.items(QStringLiteral("major_label"))) {
+      auto* label = qvariant_cast<QQuickItem*>(loader->property("item"));
+      const double x = loader->parentItem()->x();
+      if (label != nullptr && loader->isVisible() && x >= 0 && x <= width)
+        seen.emplace_back(x, label->property("text").toString().toStdString());
+    }
+    std::sort(seen.begin(), seen.end());
+    std::vector<std::string> out;
+    for (const auto& [x, text] : seen) out.push_back(text);
+    return out;
   }
 
   double num(const QString& expression) { return editor_.eval(expression).toDouble(); }
@@ -108,9 +132,50 @@ class LongTimeline : public ::testing::Test {
   double scroll_x_ = 0;
 };
 
-// At Fit every clip is 8 px wide: none has an element, the lane draws
+// Fit on the 53 minutes shows them all: the end within the lanes, which it
+// nearly fills, every clip drawn by the lane and the ruler labelled every
+// five minutes to the end. A zoom in from there, a scroll and Fit again work.
+TEST_F(LongTimeline, FitShowsTheWholeTimelineAndZoomsInFromThere) {
+  editor_.click(editor_.await_item(QStringLiteral("fit_button")));
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineState.zoom < 0.05")))
+      << "zoom " << num(QStringLiteral("TimelineState.zoom"));
+  editor_.settle();
+  const double fit = num(QStringLiteral("TimelineState.zoom"));
+  const double width = num(QStringLiteral("TimelineInteraction.viewport_width"));
+  const double end = static_cast<double>((kClips - 1) * kPitch + kLength);
+  EXPECT_LE(end * fit, width);
+  EXPECT_GT(end * fit, 0.9 * width);
+  EXPECT_EQ(num(QStringLiteral("TimelineInteraction.scroll_x")), 0);
+  EXPECT_EQ(clip_elements(), 0);
+  EXPECT_EQ(editor_.await_item(QStringLiteral("LaneClipBoxes"))->property("count").toInt(), kClips);
+  const std::vector<std::string> labels = ruler_labels();
+  ASSERT_GE(labels.size(), 11u);
+  EXPECT_EQ(labels[0], "00:00");
+  EXPECT_EQ(labels[1], "05:00");
+  EXPECT_EQ(labels[10], "50:00");
+
+  editor_.click(editor_.await_item(QStringLiteral("zoom_in_button")));
+  ASSERT_TRUE(
+      editor_.wait_for(QStringLiteral("TimelineState.zoom > %1").arg(fit * 1.5, 0, 'g', 17)));
+  QQuickItem* lanes = editor_.await_item(QStringLiteral("lanes_area"));
+  const QPoint middle = lanes->mapToScene(QPointF(width / 2, 68 + 30)).toPoint();
+  QWheelEvent wheel(middle, editor_.window()->mapToGlobal(middle), QPoint(), QPoint(0, -240),
+                    Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(editor_.window(), &wheel);
+  ASSERT_TRUE(editor_.wait_for(QStringLiteral("TimelineInteraction.scroll_x < 0")));
+  EXPECT_NE(ruler_labels(), labels);
+
+  editor_.click(editor_.await_item(QStringLiteral("fit_button")));
+  ASSERT_TRUE(editor_.wait_for(
+      QStringLiteral(
+          "Math.abs(TimelineState.zoom - %1) < 1e-9 && TimelineInteraction.scroll_x === 0")
+          .arg(fit, 0, 'g', 17)));
+}
+
+// At a far zoom every clip is 8 px wide: none has an element, the lane draws
 // those in view, and a click on one selects that one.
-TEST_F(LongTimeline, AtFitTheLaneDrawsTheClipsAndAClickSelectsTheOneUnderIt) {
+TEST_F(LongTimeline, AtAFarZoomTheLaneDrawsTheClipsAndAClickSelectsTheOneUnderIt) {
+  ASSERT_NO_FATAL_FAILURE(zoom_far());
   ASSERT_LT(kLength * zoom_, 12.0) << "the clips are wide enough for elements";
   EXPECT_EQ(clip_elements(), 0);
   QQuickItem* boxes = editor_.await_item(QStringLiteral("LaneClipBoxes"));
@@ -132,7 +197,8 @@ TEST_F(LongTimeline, AtFitTheLaneDrawsTheClipsAndAClickSelectsTheOneUnderIt) {
 // A drag from a drawn clip moves it by what the pointer moved: past the
 // clips two on and up into the band above the track, where a new track
 // takes it (on its own track it would stop against its neighbour).
-TEST_F(LongTimeline, AtFitADragMovesTheClipUnderIt) {
+TEST_F(LongTimeline, AtAFarZoomADragMovesTheClipUnderIt) {
+  ASSERT_NO_FATAL_FAILURE(zoom_far());
   const std::optional<double> x = pixel_in(100, false);
   ASSERT_TRUE(x.has_value());
   const QString id = clip_id(100);
@@ -154,7 +220,8 @@ TEST_F(LongTimeline, AtFitADragMovesTheClipUnderIt) {
 }
 
 // A marquee from the gap after a clip across the next two selects those two.
-TEST_F(LongTimeline, AtFitAMarqueeFromAGapSelectsTheClipsItCrosses) {
+TEST_F(LongTimeline, AtAFarZoomAMarqueeFromAGapSelectsTheClipsItCrosses) {
+  ASSERT_NO_FATAL_FAILURE(zoom_far());
   const std::optional<double> from = pixel_in(50, true);
   const std::optional<double> to = pixel_in(52, true);
   ASSERT_TRUE(from.has_value() && to.has_value());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "logic/saturating.hpp"
 #include "non_finite.hpp"
@@ -85,6 +87,30 @@ TEST(RulerTicksTest, Labels) {
   const auto hour = std::find_if(hours.begin(), hours.end(),
                                  [](const ui::RulerTick& t) { return t.label == "1:00:00"; });
   EXPECT_NE(hour, hours.end());
+}
+
+// At the far zooms Fit takes for hours of timeline, labels ten hours and
+// then a day apart, never nearer than 90 px.
+TEST(RulerTicksTest, FarZoomsLabelHoursAndDays) {
+  struct Case {
+    float ppf;
+    std::int32_t fps;
+    std::vector<std::string> labels;
+  };
+  for (const Case& c : {Case{0.0001f, 30, {"00:00", "10:00:00", "20:00:00"}},
+                        Case{0.0000625f, 30, {"00:00", "24:00:00", "48:00:00"}},
+                        Case{0.0000625f, 24, {"00:00", "24:00:00", "48:00:00"}}}) {
+    std::vector<std::string> labels;
+    std::vector<float> xs;
+    for (const auto& t : ruler_ticks(0.0f, 400.0f, c.ppf, c.fps, 1)) {
+      if (!t.major || labels.size() == c.labels.size()) continue;
+      labels.push_back(t.label);
+      xs.push_back(t.x);
+    }
+    EXPECT_EQ(labels, c.labels) << "ppf " << c.ppf << " at " << c.fps;
+    ASSERT_EQ(xs.size(), 3u);
+    EXPECT_GE(xs[1] - xs[0], 90.0f) << "ppf " << c.ppf << " at " << c.fps;
+  }
 }
 
 struct EmptyCase {

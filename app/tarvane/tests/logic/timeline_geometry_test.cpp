@@ -17,6 +17,7 @@ using testing::kNaN;
 TEST(ZoomScaleTest, PositionAndScaleAreInverse) {
   EXPECT_FLOAT_EQ(zoom_scale(0), 0.05f);
   EXPECT_FLOAT_EQ(zoom_scale(100), 40.0f);
+  EXPECT_FLOAT_EQ(zoom_scale(kMinZoomPosition), kMinZoom);
   EXPECT_NEAR(zoom_scale(50), 1.41421f, 1e-4);
   EXPECT_NEAR(zoom_position(3.0), 61.25, 0.01);
   EXPECT_NEAR(zoom_position(1.0), 44.815, 0.001);
@@ -40,11 +41,13 @@ TEST_P(ZoomStepTest, StaysInsideTheRange) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ZoomStepTest,
     ::testing::Values(ZoomStepCase{"plus at the top stays", 100, 8, 40.0f},
-                      ZoomStepCase{"minus at the bottom stays", 0, -8, 0.05f},
+                      ZoomStepCase{"minus at the bottom stays", kMinZoomPosition, -8, kMinZoom},
+                      ZoomStepCase{"minus goes on below 0.05", 0, -8,
+                                   static_cast<float>(0.05 * std::pow(800.0, -0.08))},
                       ZoomStepCase{"96 plus 8 is 100, not 104", 96, 8, 40.0f},
                       ZoomStepCase{"a NaN position steps to 100", kNaN, -8, 40.0f},
                       ZoomStepCase{"one step multiplies by 800^0.08", 50, 8,
-                               static_cast<float>(0.05 * std::pow(800.0, 0.58))}));
+                                   static_cast<float>(0.05 * std::pow(800.0, 0.58))}));
 
 struct FitCase {
   const char* name;
@@ -60,14 +63,20 @@ TEST_P(FitScaleTest, FillsTheViewport) {
   EXPECT_FLOAT_EQ(fit_scale(c.viewport, c.end), c.scale) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FitScaleTest,
-    ::testing::Values(FitCase{"empty timeline", 800, 0, 3.0f},
-                      FitCase{"viewport without width", 0, 100, 3.0f},
-                      FitCase{"NaN viewport", kNaN, 100, 3.0f},
-                      FitCase{"end plus 5 %", 1050, 100, 10.0f},
-                      FitCase{"a short timeline stops at 40", 1000, 1, 40.0f},
-                      FitCase{"a long timeline stops at 0.05", 100, 100000, 0.05f}));
+INSTANTIATE_TEST_SUITE_P(Cases, FitScaleTest,
+                         ::testing::Values(FitCase{"empty timeline", 800, 0, 3.0f},
+                                           FitCase{"viewport without width", 0, 100, 3.0f},
+                                           FitCase{"NaN viewport", kNaN, 100, 3.0f},
+                                           FitCase{"end plus 5 %", 1050, 100, 10.0f},
+                                           FitCase{"a short timeline stops at 40", 1000, 1, 40.0f},
+                                           // 33 minutes at 30 fps in 1200 px: 0.019 px per frame.
+                                           FitCase{"a long timeline fills the viewport", 1200,
+                                                   60000,
+                                                   static_cast<float>(1200.0 / (60000 * 1.05))},
+                                           FitCase{"a day at 60 fps fills 400 px", 400, 5184000,
+                                                   static_cast<float>(400.0 / (5184000 * 1.05))},
+                                           FitCase{"longer than the widest zoom shows stops there",
+                                                   100, 100000000, kMinZoom}));
 
 struct ZoomAroundCase {
   const char* name;
@@ -92,10 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ZoomAroundCase{"zoom in", 4, 100, {4.0f, -300.0f}},
                       ZoomAroundCase{"zoom out near the start stops at 0", 0.5, 80, {0.5f, 0.0f}},
                       ZoomAroundCase{"scale 1000 gives 40", 1000, 0, {40.0f, -100.0f}},
-                      ZoomAroundCase{"scale 0 gives 0.05", 0, 0, {0.05f, -100.0f}},
+                      ZoomAroundCase{"scale 0 gives the widest", 0, 0, {kMinZoom, -100.0f}},
                       ZoomAroundCase{"NaN scale gives 40", kNaN, 0, {40.0f, -100.0f}},
-                      ZoomAroundCase{"NaN anchor keeps frame 0 at the edge", 4, kNaN,
-                                     {4.0f, 0.0f}}));
+                      ZoomAroundCase{
+                          "NaN anchor keeps frame 0 at the edge", 4, kNaN, {4.0f, 0.0f}}));
 
 TEST(ZoomAnchorFrameTest, ThePlayheadWhileInViewElseTheMiddle) {
   // Playhead 50 at 2 px per frame, scroll -40: x 60 inside a 500 wide view.
@@ -305,7 +314,7 @@ TEST(WheelStepTest, ZoomStopsAtTheEndsOfTheRange) {
   in.dy = 1e6;
   EXPECT_FLOAT_EQ(wheel_step(in).scale, 40.0f);
   in.dy = -1e6;
-  EXPECT_FLOAT_EQ(wheel_step(in).scale, 0.05f);
+  EXPECT_FLOAT_EQ(wheel_step(in).scale, kMinZoom);
   in.dy = kNaN;
   EXPECT_FLOAT_EQ(wheel_step(in).scale, 40.0f);
 }

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <cstdint>
 #include <vector>
 
-#include <QSignalSpy>
-
 #include "globals/globals.hpp"
+#include "logic/timeline_geometry.hpp"
 #include "shell/app.hpp"
 
 namespace tarvane::shell {
@@ -306,7 +306,7 @@ TEST_F(EditorCommandsTest, ZoomKeepsThePlayheadInPlaceAndNeverScrollsBeforeZero)
   commands().zoom_anchor(1000.0f, 0.0f);
   EXPECT_FLOAT_EQ(state().zoom(), 40.0f);
   commands().zoom_anchor(0.0f, 50.0f);
-  EXPECT_FLOAT_EQ(state().zoom(), 0.05f);
+  EXPECT_FLOAT_EQ(state().zoom(), kMinZoom);
   EXPECT_FLOAT_EQ(view.scroll_x(), 0.0f);
   EXPECT_FLOAT_EQ(commands().pending_scroll(), 0.0f);
 }

@@ -312,7 +312,7 @@ TestCase {
         // Frame 150 stays at x 150: content 150 × 3.331 − 150 to the left.
         fuzzyCompare(TimelineInteraction.scroll_x, 150 - 150 * TimelineState.zoom, 0.01)
         mouseWheel(lanes, 150, 100, 0, -100000, Qt.NoButton, Qt.ControlModifier)
-        compare(TimelineState.zoom, 0.05)
+        compare(TimelineState.zoom, TimelineGeometry.zoom_scale(TimelineGeometry.min_zoom_position))
         // Zoomed out the content fits: the re-clamp brings the view back to 0.
         compare(TimelineInteraction.scroll_x, 0)
     }

@@ -227,7 +227,8 @@ TestCase {
     function test_zoom_steps_data() {
         return [
             {tag: "plus at 100 stays", position: 100, button: "zoom_in_button", position_after: 100},
-            {tag: "minus at 0 stays", position: 0, button: "zoom_out_button", position_after: 0},
+            {tag: "minus at the widest stays", position: -100, button: "zoom_out_button", position_after: -100},
+            {tag: "minus at 0 gives -8", position: 0, button: "zoom_out_button", position_after: -8},
             {tag: "96 plus gives 100", position: 96, button: "zoom_in_button", position_after: 100},
             {tag: "50 minus gives 42", position: 50, button: "zoom_out_button", position_after: 42}
         ]
@@ -247,6 +248,12 @@ TestCase {
         TimelineState.zoom = TimelineGeometry.zoom_scale(50)
         fuzzyCompare(TimelineState.zoom, 1.414, 0.001)
         fuzzyCompare(button(toolbar, "zoom_slider").value, 50, 1e-3)
+        // Below 0 too, where Fit takes a long timeline: the thumb is off the
+        // slider's left end until the widest zoom.
+        TimelineState.zoom = TimelineGeometry.zoom_scale(-60)
+        fuzzyCompare(button(toolbar, "zoom_slider").thumb_x, 90 * 40 / 200, 1e-3)
+        TimelineState.zoom = TimelineGeometry.zoom_scale(-100)
+        compare(button(toolbar, "zoom_slider").thumb_x, 0)
     }
 
     // A drag on the slider writes its value itself; the slider must still
@@ -269,6 +276,9 @@ TestCase {
         return [
             // End frame 350: 1050 / (350 × 1.05) = 2.857 px per frame.
             {tag: "fills the viewport", viewport: 1050, tracks: true, scale: 1050 / (350 * 1.05)},
+            // 33 minutes at 30 fps: far wider than the slider's 0.
+            {tag: "a long timeline fills it too", viewport: 1050, tracks: true, end: 60000,
+             scale: 1050 / (60000 * 1.05)},
             {tag: "empty timeline", viewport: 1050, tracks: false, scale: 3},
             {tag: "no viewport", viewport: 0, tracks: true, scale: 3}
         ]
@@ -277,6 +287,10 @@ TestCase {
     function test_fit(data) {
         if (!data.tracks)
             TestGlobals.set(EditorState, "project", UiRecords.make_projection({timeline: {fps_num: 30, fps_den: 1}}))
+        if (data.end !== undefined)
+            TestGlobals.set(EditorState, "project", UiRecords.make_projection({timeline: {
+                fps_num: 30, fps_den: 1,
+                tracks: [{id: "1", kind: 0, clips: [clip({id: "10", start: 0, duration: data.end})]}]}}))
         TimelineInteraction.viewport_width = data.viewport
         TimelineInteraction.scroll_x = -200
         TimelineState.zoom = 10
@@ -507,6 +521,8 @@ TestCase {
         fuzzyCompare(TimelineState.zoom, TimelineGeometry.zoom_scale(50), 1e-4)
         TimelineState.zoom = TimelineGeometry.zoom_scale(80)
         fuzzyCompare(slider.value, 80, 1e-3)
+        slider.set_value(-100)
+        fuzzyCompare(TimelineState.zoom, TimelineGeometry.zoom_scale(-100), 1e-9)
         menu.close()
     }
 }
