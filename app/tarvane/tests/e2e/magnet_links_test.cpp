@@ -30,6 +30,14 @@ constexpr int kPairs = 8;
 // below, which has two loose sounds of its own from 3 s to 5 s.
 enum class SecondSound : std::uint8_t { OnA1, OnA2BesideLooseSounds };
 
+// Waits for the error card to read `text`.
+void expect_message(Editor& editor, const QString& text) {
+  QQuickItem* message = editor.await_item(QStringLiteral("message_label"));
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(wait_until([&] { return message->property("text").toString() == text; }))
+      << message->property("text").toString().toStdString();
+}
+
 // One-second pictures on V1 with half a second between them, each linked
 // to its sound on A1, as the magnet off leaves them after moves, and
 // `captions` (start and length in ticks) on T1 above; saved to `file` and
@@ -142,15 +150,12 @@ TEST(MagnetLinks, MagnetOnWhereALeadingSoundWouldGoBeforeTheStartSaysWhatToDo) {
   editor.click(magnet);
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!TimelineState.magnet")));
   editor.click(magnet);
-  QQuickItem* message = editor.await_item(QStringLiteral("message_label"));
-  ASSERT_NE(message, nullptr);
-  EXPECT_TRUE(wait_until([&] {
-    return message->property("text").toString() ==
-           QStringLiteral(
-               "Couldn't close the gaps of the main track: the linked sound \"talk\" on A1 would "
-               "start 0.5 s before the timeline does; move it that much later, trim that much off "
-               "its start or unlink it first.");
-  })) << message->property("text").toString().toStdString();
+  ASSERT_NO_FATAL_FAILURE(expect_message(
+      editor,
+      QStringLiteral(
+          "Couldn't close the gaps of the main track: the linked sound \"talk\" on A1 would "
+          "start 0.5 s before the timeline does; move it that much later, trim that much off "
+          "its start or unlink it first.")));
   EXPECT_EQ(clip_span(editor, pair.picture), "12+24");
   EXPECT_EQ(clip_span(editor, pair.sound), "0+24");
 }
@@ -180,14 +185,10 @@ TEST(MagnetLinks, APictureDraggedUpWithItsSoundIsRefusedInWordsAndNothingMoves) 
   ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clips.length === 2")));
   editor.drag(from, from + QPointF(0, -68));
   ASSERT_TRUE(editor.wait_for(QStringLiteral("!TimelineInteraction.drop_pending")));
-  QQuickItem* message = editor.await_item(QStringLiteral("message_label"));
-  ASSERT_NE(message, nullptr);
-  EXPECT_TRUE(wait_until([&] {
-    return message->property("text").toString() ==
-           QStringLiteral(
-               "Couldn't move the clips: pictures and sounds moved together keep their tracks; "
-               "turn Link off to move a picture or a sound alone.");
-  })) << message->property("text").toString().toStdString();
+  ASSERT_NO_FATAL_FAILURE(expect_message(
+      editor,
+      QStringLiteral("Couldn't move the clips: pictures and sounds moved together keep their "
+                     "tracks; turn Link off to move a picture or a sound alone.")));
   // A refusal, not a failure: the dialog's title says so.
   EXPECT_EQ(editor.eval(QStringLiteral("EditorState.notice_title")).toString(),
             QStringLiteral("Edit not possible"));
