@@ -127,7 +127,8 @@ struct Dispatcher {
   }
   // A clip retimed with the later clips staying can part from the clip
   // after it, and the transition between them goes. With its links, each
-  // clip of its group is retimed by `edit` with the later clips staying.
+  // clip of its group is retimed by `edit`, and with the later clips
+  // following, its clip on the main lane ripples the lane (retime_linked).
   template <class Edit>
   EngineResult<Applied> retimed(models::ClipId clip, models::LaterClips later, bool with_links,
                                 Edit edit) {
@@ -136,10 +137,7 @@ struct Dispatcher {
     };
     return structural(ctx, [&] {
       if (!with_links) return edited(retime(clip, later), Change::updated(clip));
-      return edited(
-          a::each_linked(ctx, clip,
-                         [&](models::ClipId m) { return retime(m, models::LaterClips::Stay); }),
-          Change::updated(clip));
+      return edited(a::retime_linked(ctx, clip, later, retime), Change::updated(clip));
     });
   }
   EngineResult<Applied> operator()(act::SetClipSpeed& x) {

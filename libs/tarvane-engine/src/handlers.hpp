@@ -76,6 +76,15 @@ using ClipEdit = std::function<std::expected<void, models::ModelError>(models::P
 // others did.
 [[nodiscard]] EngineResult<StepPtr> each_linked(
     EditContext& ctx, ClipId clip, const std::function<EngineResult<StepPtr>(ClipId)>& edit);
+// Retimes each clip of `clip`'s link group with `retime`, as one step. With
+// LaterClips::Follow the group's clip on the main lane ripples it (the
+// clips after it and their partners move by its change in length) and the
+// others keep the clips after them where they are, as the window's speed
+// change with the magnet on; without a clip on the main lane, or with
+// LaterClips::Stay, every clip keeps the clips after it where they are.
+[[nodiscard]] EngineResult<StepPtr> retime_linked(
+    EditContext& ctx, ClipId clip, models::LaterClips later,
+    const std::function<EngineResult<StepPtr>(ClipId, models::LaterClips)>& retime);
 // Returns the new audio clip.
 [[nodiscard]] EngineResult<Handled<ClipId>> detach_audio(EditContext& ctx, ClipId clip);
 

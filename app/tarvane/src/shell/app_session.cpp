@@ -139,9 +139,9 @@ void offer_recovery(dialogs::RestoreCopy restore, UiBridge& bridge,
 // it: the worker runs in the runtime, so the runtime is there by then.
 template <class Hook>
 Hook made_on_first_use(Hook (*runtime::Runtime::*make)()) {
-  return [made = std::make_shared<Hook>(), make](auto&... args) {
+  return [made = std::make_shared<Hook>(), make](auto&&... args) {
     if (!*made) *made = ((*runtime::get())->*make)();
-    return (*made)(args...);
+    return (*made)(std::forward<decltype(args)>(args)...);
   };
 }
 

@@ -70,7 +70,8 @@ class PlanStandingStep final : public engine::UndoStep {
 
 }  // namespace
 
-AgentPlanOutcome handle_apply_agent_plan(engine::Engine& engine, const AgentPlan& plan, const UiSink& sink) {
+AgentPlanOutcome handle_apply_agent_plan(engine::Engine& engine, const AgentPlan& plan,
+                                         const UiSink& sink, bool magnet) {
   if (plan.made_in && *plan.made_in != engine.state()) {
     wlog()->info("agent plan refused: made in state {}, the project is in state {}", *plan.made_in,
                  engine.state());
@@ -93,7 +94,7 @@ AgentPlanOutcome handle_apply_agent_plan(engine::Engine& engine, const AgentPlan
     ai::wire::WireEdit edit = step.edit;
     edit.remap_ids(ids.clips, ids.tracks, ids.markers);
 
-    auto action = ai::validate::validate_edit(edit, engine.project());
+    auto action = ai::validate::validate_edit(edit, engine.project(), {magnet});
     if (!action) return fail(fmt::format("step {}/{}: {}", n, total, action.error()));
 
     auto outcome = engine.apply(std::move(*action));
@@ -121,9 +122,10 @@ AgentPlanOutcome handle_apply_agent_plan(engine::Engine& engine, const AgentPlan
   return applied;
 }
 
-std::function<AgentPlanOutcome(engine::Engine&, const AgentPlan&, WorkerContext&)> make_apply_agent_plan() {
-  return [](engine::Engine& engine, const AgentPlan& plan, WorkerContext& ctx) {
-    return handle_apply_agent_plan(engine, plan, ctx.sink);
+std::function<AgentPlanOutcome(engine::Engine&, const AgentPlan&, bool, WorkerContext&)>
+make_apply_agent_plan() {
+  return [](engine::Engine& engine, const AgentPlan& plan, bool magnet, WorkerContext& ctx) {
+    return handle_apply_agent_plan(engine, plan, ctx.sink, magnet);
   };
 }
 

@@ -58,12 +58,16 @@ struct AgentPlan {
 // it was before the plan) and the text "step {n}/{N}: {why}" is returned.
 // Success logs "agent plan applied" with the step count; an empty plan
 // leaves no undo step. The plan's undo step tells `plan.standing` whenever
-// an undo or redo takes it back or makes it again, by whatever road.
-[[nodiscard]] AgentPlanOutcome handle_apply_agent_plan(engine::Engine& engine, const AgentPlan& plan,
-                                                       const UiSink& sink);
+// an undo or redo takes it back or makes it again, by whatever road. The
+// edits follow `magnet`, the window's magnet as it is now, as the window's
+// own edits do.
+[[nodiscard]] AgentPlanOutcome handle_apply_agent_plan(engine::Engine& engine,
+                                                       const AgentPlan& plan, const UiSink& sink,
+                                                       bool magnet = false);
 
 // The preview worker hook that runs handle_apply_agent_plan.
-[[nodiscard]] std::function<AgentPlanOutcome(engine::Engine&, const AgentPlan&, WorkerContext&)>
+[[nodiscard]] std::function<AgentPlanOutcome(engine::Engine&, const AgentPlan&, bool magnet,
+                                             WorkerContext&)>
 make_apply_agent_plan();
 
 // The assistant thread's link to the preview worker. `send` puts a command

@@ -96,13 +96,18 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const cmd::DropMedia& c) { handle_drop_media(e, c, ctx); },
           [&](const cmd::DropGenerated& c) { handle_drop_generated(e, c, ctx); },
           [&](const cmd::MoveClip& c) { handle_move_clip(e, c, state.linkage, state.magnet, ctx); },
-          [&](const cmd::MoveClipGroup& c) { handle_move_clip_group(e, c, state.linkage, state.magnet, ctx); },
+          [&](const cmd::MoveClipGroup& c) {
+            handle_move_clip_group(e, c, state.linkage, state.magnet, ctx);
+          },
           [&](const cmd::TrimClip& c) { handle_trim_clip(e, c, state.linkage, state.magnet, ctx); },
           [&](const cmd::CutEdit& c) { handle_cut_edit(e, c, state.linkage, state.magnet, ctx); },
-          [&](const cmd::DeleteClips& c) { handle_delete_clips(e, c, state.linkage, state.magnet, ctx); },
+          [&](const cmd::DeleteClips& c) {
+            handle_delete_clips(e, c, state.linkage, state.magnet, ctx);
+          },
           [&](const cmd::SetGenerator& c) { handle_set_generator(e, c.clip, c.generator, ctx); },
           [&](const cmd::ResizeShape& c) {
-            if (auto shape = resized_shape(e, c.clip, c.width, c.height)) handle_set_generator(e, c.clip, *shape, ctx);
+            if (auto shape = resized_shape(e, c.clip, c.width, c.height))
+              handle_set_generator(e, c.clip, *shape, ctx);
           },
           [&](const cmd::PreviewShapeSize& c) {
             auto shape = resized_shape(e, c.clip, c.width, c.height);
@@ -110,10 +115,14 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
             handle_generator_override(e, c.clip, *shape);
             render_and_deliver(e, ctx, c.tick);
           },
-          [&](const cmd::SetClipSpeed& c) { handle_set_clip_speed(e, c, state.linkage, state.magnet, ctx); },
+          [&](const cmd::SetClipSpeed& c) {
+            handle_set_clip_speed(e, c, state.linkage, state.magnet, ctx);
+          },
           [&](const cmd::SetClipPitch& c) { handle_set_clip_pitch(e, c, state.linkage, ctx); },
           [&](const cmd::SetDenoise& c) { handle_set_denoise(e, c, state.linkage, ctx); },
-          [&](const cmd::SetSpeedCurve& c) { handle_set_speed_curve(e, c, state.linkage, state.magnet, ctx); },
+          [&](const cmd::SetSpeedCurve& c) {
+            handle_set_speed_curve(e, c, state.linkage, state.magnet, ctx);
+          },
           [&](const cmd::SetSpeedCurvePoint& c) {
             handle_set_speed_curve_point(e, c, state.linkage, state.magnet, ctx);
           },
@@ -157,7 +166,9 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const cmd::Redo&) { handle_history_step(e, HistoryStep::Redo, state.magnet, ctx); },
           [&](const cmd::Copy& c) { handle_copy(e, c, state.linkage, state.clipboard, ctx); },
           [&](const cmd::Paste& c) { handle_paste_command(e, c, state, ctx); },
-          [&](const cmd::Duplicate& c) { handle_duplicate(e, c, state.linkage, state.magnet, ctx); },
+          [&](const cmd::Duplicate& c) {
+            handle_duplicate(e, c, state.linkage, state.magnet, ctx);
+          },
           [&](const cmd::Unlink& c) { handle_unlink(e, c, ctx); },
           [&](const cmd::Link& c) { handle_link(e, c, ctx); },
           [&](const cmd::DetachAudio& c) { handle_detach_audio(e, c, ctx); },
@@ -166,7 +177,9 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const cmd::SplitAtShots& c) { handle_split_at_shots(e, c, state.linkage, ctx); },
           [&](const cmd::ShowSource& c) { handle_show_source(e, c, ctx.sink); },
           [&](const cmd::PlaceSource& c) { handle_place_source(e, c, state.magnet, ctx); },
-          [&](const cmd::ToggleMainTrackMagnet& c) { handle_toggle_magnet(e, c.enabled, state.magnet, ctx); },
+          [&](const cmd::ToggleMainTrackMagnet& c) {
+            handle_toggle_magnet(e, c.enabled, state.magnet, ctx);
+          },
           [&](const cmd::ToggleLinkage& c) {
             state.linkage = c.enabled;
             wlog()->info("linkage toggled enabled={}", c.enabled);
@@ -192,23 +205,29 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           [&](const cmd::NewSession&) { handle_new_session(e, ctx); },
           [&](const cmd::Autosave& c) { autosave_and_report(e, state.autosave, ctx.sink, c.kept); },
           [&](const cmd::CloseSession&) { handle_close_session(e, ctx); },
-          [&](const cmd::RestoreAutosave& c) { (void)handle_restore_autosave(e, c, state.autosave, ctx); },
+          [&](const cmd::RestoreAutosave& c) {
+            (void)handle_restore_autosave(e, c, state.autosave, ctx);
+          },
           [&](const cmd::CheckMediaFiles&) {
             const bool back = handle_check_missing_media(e, ctx);
-            if (handle_check_changed_media(e, ctx) || back) render_and_deliver(e, ctx, state.current_tick);
+            if (handle_check_changed_media(e, ctx) || back)
+              render_and_deliver(e, ctx, state.current_tick);
           },
           [&](const cmd::StartAnalysis& c) { handle_start_analysis(e, c, ctx); },
           [&](const cmd::StoreAnalysis& c) { handle_store_analysis(e, c, ctx); },
           [&](const cmd::RemovePauses& c) { handle_remove_pauses(e, c, state.linkage, ctx); },
           [&](const cmd::RemoveRanges& c) { handle_remove_ranges(e, c, state.linkage, ctx); },
           [&](const cmd::CaptionsFromSpeech& c) { handle_captions_from_speech(e, c, ctx); },
-          [&](const cmd::RemoveClipSpans& c) { handle_remove_clip_spans(e, c, state.linkage, ctx); },
+          [&](const cmd::RemoveClipSpans& c) {
+            handle_remove_clip_spans(e, c, state.linkage, ctx);
+          },
           [&](const cmd::AgentSnapshot& c) {
-            (void)c.reply.send(ai::agent::ProjectCopy{e.project(), e.state()});
+            (void)c.reply.send(ai::agent::ProjectCopy{e.project(), e.state(), state.magnet});
           },
           [&](const cmd::ApplyAgentPlan& c) {
             AgentPlanOutcome outcome = std::unexpected(std::string("the editor cannot apply plans"));
-            if (ctx.hooks.apply_agent_plan && c.plan) outcome = ctx.hooks.apply_agent_plan(e, *c.plan, ctx);
+            if (ctx.hooks.apply_agent_plan && c.plan)
+              outcome = ctx.hooks.apply_agent_plan(e, *c.plan, state.magnet, ctx);
             (void)c.reply.send(std::move(outcome));
           },
           [&](const auto&) { handle_clip_property(e, command, ctx); },

@@ -71,7 +71,9 @@ struct WorkerHooks {
   // The export job: starts an export of the live project.
   std::function<void(engine::Engine&, const cmd::Export&, WorkerContext&)> start_export;
   // The assistant bridge: replays a plan on the live engine as one undo step.
-  std::function<AgentPlanOutcome(engine::Engine&, const AgentPlan&, WorkerContext&)> apply_agent_plan;
+  // With the magnet's state at the time.
+  std::function<AgentPlanOutcome(engine::Engine&, const AgentPlan&, bool magnet, WorkerContext&)>
+      apply_agent_plan;
   // The analysis thread: queues a job; false when one of that media item
   // and kind is queued or running already.
   std::function<bool(analysis_jobs::JobRequest)> queue_analysis;

@@ -259,7 +259,8 @@ TEST(AssistantRipple, ARippleDeleteOfAnAnswerTakesItsSoundAlong) {
 // picture start and end with its sound on the same moments of the file
 // (before, the sound stayed where it was, a quarter second off its lips,
 // stayed whole while the picture's second part lost its link, or played on
-// at its own speed past its picture's end).
+// at its own speed past its picture's end). The magnet is on: the third
+// answer closes up behind the faster one, with its sound.
 TEST(AssistantRipple, AnEditOfAnAnswersPictureKeepsItsSoundInStep) {
   TempHome home{"assistant-slip"};
   const fs::path file = home.path() / "interview.tarvane";
@@ -318,8 +319,8 @@ TEST(AssistantRipple, AnEditOfAnAnswersPictureKeepsItsSoundInStep) {
        {{1000, 1000}, {1000, 1000}, {1000, 1000}, {1500, 1500}}},
       {"set_clip_speed",
        {{"clip", second}, {"speed", 2}},
-       {{0, 0}, {24, 24}, {48, 48}},
-       {{24, 24}, {36, 36}, {72, 72}},
+       {{0, 0}, {24, 24}, {36, 36}},
+       {{24, 24}, {36, 36}, {60, 60}},
        {{1000, 1000}, {1000, 1000}, {1000, 1000}}},
   };
   for (const auto& c : cases) {

@@ -156,7 +156,8 @@ TEST_F(PreviewLoopTest, EveryCommittedEditOfThePictureRendersThePlayhead) {
   const std::string clip = id(out->change()->id);
   models::Generator::Shape wide = rect;
   wide.width = 600;
-  ctx.hooks.apply_agent_plan = [&](engine::Engine& e, const AgentPlan&, WorkerContext&) -> AgentPlanOutcome {
+  ctx.hooks.apply_agent_plan = [&](engine::Engine& e, const AgentPlan&, bool,
+                                   WorkerContext&) -> AgentPlanOutcome {
     if (!e.apply(engine::act::SetGenerator{models::ClipId{*parse_id(clip)}, models::Generator{rect}})) {
       return std::unexpected(std::string("refused"));
     }

@@ -89,6 +89,7 @@ class SandboxRunner {
     }
     engine_->replace_project(std::move(snapshot->project));
     outcome.made_in = snapshot->state;
+    const validate::EditSettings settings{snapshot->magnet};
     log()->info("agent prompt started prompt=\"{}\" dry_run={}", job.prompt, job.dry_run);
     // The sandbox names what it creates as the live project will when the plan is
     // replayed there, and takes no number from it.
@@ -104,6 +105,7 @@ class SandboxRunner {
                                 const std::function<void()>& started) {
                            return preview_->await_transcript(media, cancel, started);
                          });
+    editor.follow(settings);
     const AgentRunOptions run_options{options_.max_edits, options_.max_turns, false, job.vision};
     const AgentEventSink on_event = [this, &outcome](const AgentEvent& event) {
       const auto* text = std::get_if<event::AssistantText>(&event);

@@ -16,7 +16,7 @@ validate::ProjectView SandboxEditor::project_view() {
 }
 
 std::expected<EditEffect, std::string> SandboxEditor::apply_edit(const wire::WireEdit& edit) {
-  auto action = validate::validate_edit(edit, engine_.project());
+  auto action = validate::validate_edit(edit, engine_.project(), settings_);
   if (!action) return std::unexpected(std::move(action.error()));
   const auto drawn_from = forecast_ != nullptr ? forecast_->position() : models::IdForecast::Position{};
   auto outcome = engine_.apply(std::move(*action));
@@ -32,7 +32,7 @@ std::expected<EditEffect, std::string> SandboxEditor::apply_edit(const wire::Wir
 }
 
 std::expected<void, std::string> SandboxEditor::check_edit(const wire::WireEdit& edit) {
-  auto action = validate::validate_edit(edit, engine_.project());
+  auto action = validate::validate_edit(edit, engine_.project(), settings_);
   if (!action) return std::unexpected(std::move(action.error()));
   return {};
 }

@@ -2,6 +2,7 @@
 // One lowering per edit tool; validate_edit picks the one of the edit's alternative.
 
 #include "tarvane/ai/validate/rejection_text.hpp"
+#include "tarvane/ai/validate/validate_edit.hpp"
 #include "tarvane/ai/wire/wire_edit.hpp"
 #include "tarvane/engine/action.hpp"
 #include "tarvane/models/project.hpp"
@@ -47,9 +48,10 @@ Result edit(const wire::SetParamKeyframe& e, const Project& p);
 Result edit(const wire::RemoveParamKeyframe& e, const Project& p);
 Result edit(const wire::SetParamConstant& e, const Project& p);
 
-// Speed, sound, markers and canvas (lower_sound.cpp).
-Result edit(const wire::SetClipSpeed& e, const Project& p);
-Result edit(const wire::SetSpeedCurve& e, const Project& p);
+// Speed, sound, markers and canvas (lower_sound.cpp). A retime follows the
+// magnet as the window's does.
+Result edit(const wire::SetClipSpeed& e, const Project& p, const EditSettings& settings);
+Result edit(const wire::SetSpeedCurve& e, const Project& p, const EditSettings& settings);
 Result edit(const wire::SetClipPitch& e, const Project& p);
 Result edit(const wire::SetClipAudio& e, const Project& p);
 Result edit(const wire::SetDenoise& e, const Project& p);

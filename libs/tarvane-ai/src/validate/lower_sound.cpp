@@ -7,6 +7,8 @@
 #include "tarvane/ai/validate/clip_checks.hpp"
 #include "tarvane/ai/validate/number_text.hpp"
 #include "tarvane/ai/validate/shared_checks.hpp"
+#include "tarvane/engine/cut_spans.hpp"
+#include "tarvane/models/ripple_partners.hpp"
 #include "validate/lower.hpp"
 
 namespace tarvane::ai::validate::lower {
@@ -15,7 +17,30 @@ namespace act = engine::act;
 using models::ClipId;
 using models::MarkerId;
 
-Result edit(const wire::SetClipSpeed& e, const Project& p) {
+namespace {
+
+// With the magnet on, a retime of a clip whose link group reaches the main
+// lane ripples the lane, as the window's does: the clips after the lane's
+// clip move by its change in length, their partners on other tracks with
+// them, so the lane closes up or makes room. A partner of theirs on a
+// locked track refuses it, as nothing there moves. Without the magnet the
+// clips after it stay.
+Checked<models::LaterClips> later_clips(const Project& p, ClipId clip,
+                                        const EditSettings& settings) {
+  const auto lane = p.timeline.main_lane();
+  if (!settings.magnet || !lane) return models::LaterClips::Stay;
+  for (const ClipId member : engine::link_group(p, clip)) {
+    if (p.timeline.track_of_clip(member) != lane) continue;
+    TARVANE_TRY(check_partners_unlocked(
+        p, models::ripple_partners(p.timeline, *lane, p.clip(member)->timeline.end_value())));
+    return models::LaterClips::Follow;
+  }
+  return models::LaterClips::Stay;
+}
+
+}  // namespace
+
+Result edit(const wire::SetClipSpeed& e, const Project& p, const EditSettings& settings) {
   auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   TARVANE_TRY(check_media_clip(*clip, "set_clip_speed"));
   models::Rational speed = clip->speed;
@@ -26,15 +51,16 @@ Result edit(const wire::SetClipSpeed& e, const Project& p) {
   // The clips linked to it (its detached sound) are retimed with it, so they
   // go on saying what it shows.
   TARVANE_TRY(find_editable_group(p, e.clip));
-  return act::SetClipSpeed{ClipId{e.clip}, speed, e.reversed.value_or(clip->reversed),
-                           models::LaterClips::Stay, true};
+  const auto later = TARVANE_TRY(later_clips(p, ClipId{e.clip}, settings));
+  return act::SetClipSpeed{ClipId{e.clip}, speed, e.reversed.value_or(clip->reversed), later, true};
 }
 
-Result edit(const wire::SetSpeedCurve& e, const Project& p) {
+Result edit(const wire::SetSpeedCurve& e, const Project& p, const EditSettings& settings) {
   auto clip = TARVANE_TRY(find_editable_clip(p, e.clip));
   TARVANE_TRY(check_media_clip(*clip, "set_speed_curve"));
   TARVANE_TRY(find_editable_group(p, e.clip));
-  act::SetSpeedCurve cleared{ClipId{e.clip}, std::nullopt};
+  const auto later = TARVANE_TRY(later_clips(p, ClipId{e.clip}, settings));
+  act::SetSpeedCurve cleared{ClipId{e.clip}, std::nullopt, later};
   cleared.with_links = true;
   if (!e.preset) return cleared;
   auto curve = models::speed_curve_preset(*e.preset);
@@ -43,7 +69,7 @@ Result edit(const wire::SetSpeedCurve& e, const Project& p) {
         "unknown speed ramp preset '{}'; choose one of: ramp_up, ramp_down, montage, hero, bullet",
         *e.preset));
   }
-  act::SetSpeedCurve ramp{ClipId{e.clip}, std::move(curve)};
+  act::SetSpeedCurve ramp{ClipId{e.clip}, std::move(curve), later};
   ramp.with_links = true;
   return ramp;
 }

@@ -68,8 +68,10 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     "Change a media clip's playback speed (2.0 = double speed, 0.5 = slow motion) "
     "and/or play it in reverse. The clip's timeline length re-derives from the "
     "speed; its audio time-stretches to match (pitch preserved by default). The clips "
-    "linked to it, such as its detached sound, are retimed alike. Not valid for "
-    "generated clips.",
+    "linked to it, such as its detached sound, are retimed alike. With the editor's "
+    "magnet on, a retime on the main video track moves the clips after it, with their "
+    "linked clips, by its change in length, so the track stays packed; otherwise they "
+    "stay where they are. Not valid for generated clips.",
     // 17. set_speed_curve
     "Apply a speed ramp to a media clip so its speed varies across the clip's "
     "length. Presets: 'ramp_up' (slow to fast), 'ramp_down' (fast to slow), "
@@ -77,7 +79,8 @@ constexpr std::array<std::string_view, kEditToolCount> kDescriptions = {
     "(fast, hard slow, fast); omit the preset to clear the ramp. The clip's timeline "
     "length re-derives from the ramp's average speed and its audio time-stretches "
     "along the ramp; the clips linked to it, such as its detached sound, take the same "
-    "ramp. Not valid for generated clips.",
+    "ramp. The clips after it move or stay as for set_clip_speed. Not valid for generated "
+    "clips.",
     // 18. set_clip_pitch
     "Lock or unlock a retimed media clip's pitch. preserve_pitch true (default) "
     "keeps the original pitch while time-stretching; false lets pitch follow speed "

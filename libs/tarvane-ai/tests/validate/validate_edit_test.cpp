@@ -451,6 +451,56 @@ TEST(ValidateEdit, ShiftForwardRefusesToMoveALockedTracksClips) {
   EXPECT_EQ(outcome(wire::ShiftForward{6, 1}, project), "ShiftForward from=180@30/1 delta=30@30/1");
 }
 
+// A retime whose clips reach the main lane moves the clips after it with the
+// magnet on, as the window's does, and leaves them where they are with it
+// off or off the lane; with the magnet on, a later clip's sound on a locked
+// track refuses it, as that sound cannot move.
+TEST(ValidateEdit, ARetimeReachingTheMainLaneFollowsTheMagnet) {
+  using models::LaterClips;
+  const struct {
+    const char* tool;
+    const char* args;
+    bool magnet;
+    LaterClips later;
+  } table[] = {
+      {"set_clip_speed", R"({"clip":100,"speed":2})", true, LaterClips::Follow},
+      {"set_clip_speed", R"({"clip":100,"speed":2})", false, LaterClips::Stay},
+      {"set_speed_curve", R"({"clip":100,"preset":"hero"})", true, LaterClips::Follow},
+      {"set_speed_curve", R"({"clip":100})", false, LaterClips::Stay},
+      // The sound of the lane's clip 105.
+      {"set_clip_speed", R"({"clip":106,"speed":2})", true, LaterClips::Follow},
+      // Music linked to nothing on the lane.
+      {"set_clip_speed", R"({"clip":102,"speed":2})", true, LaterClips::Stay},
+  };
+  const models::Project project = demo_project();
+  for (const auto& c : table) {
+    SCOPED_TRACE(std::string(c.tool) + " " + c.args + (c.magnet ? " magnet on" : " magnet off"));
+    auto edit = wire::parse_tool_call(c.tool, nlohmann::json::parse(c.args));
+    ASSERT_TRUE(edit) << edit.error();
+    auto action = validate_edit(*edit, project, {c.magnet});
+    ASSERT_TRUE(action) << action.error();
+    std::visit(
+        [&](const auto& a) {
+          if constexpr (requires { a.later; }) {
+            EXPECT_EQ(a.later, c.later);
+          } else {
+            ADD_FAILURE() << action_text(*action);
+          }
+        },
+        *action);
+  }
+
+  models::Project locked = demo_project();
+  locked.timeline.track_mut(models::TrackId{10})->locked = true;
+  const wire::WireEdit faster{wire::SetClipSpeed{100, 2.0, std::nullopt}};
+  const auto refused = validate_edit(faster, locked, {true});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(
+      refused.error(),
+      "a linked sound is on track 10, which is locked; unlock it with set_track_locked first");
+  EXPECT_TRUE(validate_edit(faster, locked, {false}));
+}
+
 // Nothing on a locked track changes, whoever asks: every tool that changes a clip, a
 // key or what a track holds is refused while its track is locked, in words the model
 // can act on, and the same call is taken (or refused for another reason) once the

@@ -49,7 +49,8 @@ struct SetParamConstant { ClipId clip; models::ClipParam param; models::ParamVal
 // it on its track stay (a retime that would run into one is refused) or move
 // by the change in length (the magnetic main lane).
 // With `with_links`, the clips linked to the clip (its detached sound) are
-// retimed alike, each keeping the clips after it where they are.
+// retimed alike; with `later` following, the group's clip on the main lane
+// moves the clips after it and the others keep theirs where they are.
 struct SetClipSpeed {
   ClipId clip;
   models::Rational speed;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tarvane/ai/agent/agent_types.hpp"
+#include "tarvane/ai/validate/validate_edit.hpp"
 #include "tarvane/engine/engine.hpp"
 #include "tarvane/models/id_counters.hpp"
 
@@ -49,6 +50,9 @@ class SandboxEditor final : public AgentEditor {
   // The transcript from `transcripts`, put into the sandbox's media item.
   [[nodiscard]] std::expected<void, std::string> transcribe(std::uint64_t clip, const std::atomic<bool>& cancel,
                                                             const std::function<void()>& started) override;
+  // The window's switches the edits follow (validate_edit), as they were
+  // when the sandbox copied the live project.
+  void follow(validate::EditSettings settings) { settings_ = settings; }
   void begin_group() override;
   void commit_group() override;
   void rollback_group() override;
@@ -59,6 +63,7 @@ class SandboxEditor final : public AgentEditor {
   models::IdForecast* forecast_;
   ShotSource shots_;
   TranscriptSource transcripts_;
+  validate::EditSettings settings_;
 };
 
 }  // namespace tarvane::ai::agent

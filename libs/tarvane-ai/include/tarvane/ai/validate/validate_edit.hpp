@@ -16,11 +16,19 @@
 
 namespace tarvane::ai::validate {
 
+// The window's switches an edit follows, as the same edit made in the window does.
+struct EditSettings {
+  // The magnet: a retime of a clip of the main lane moves the clips after it
+  // by its change in length, so the lane stays packed; without it they stay.
+  bool magnet = false;
+};
+
 // Pure: the same edit on the same project always gives the same answer, and the project
 // is never changed. The action is valid for this project state only; apply it at once.
 // Checks the engine makes when it applies the action (overlaps, rate mismatches) are
 // not repeated here.
 [[nodiscard]] Checked<engine::Action> validate_edit(const wire::WireEdit& edit,
-                                                    const models::Project& project);
+                                                    const models::Project& project,
+                                                    EditSettings settings = {});
 
 }  // namespace tarvane::ai::validate
