@@ -4,7 +4,7 @@
 // loopback) and its plan applied, and the same 2x is chosen in the
 // inspector; the saved lanes come out alike, with the magnet on (the lane
 // closes up and both crossfades stay) and off (the later answers stay, and
-// the crossfade that no longer joins two answers goes).
+// the crossfade that no longer joins two answers goes, which the chat says).
 // One Ctrl+Z takes the plan back, crossfades and all.
 
 #include <fmt/format.h>
@@ -125,9 +125,10 @@ TEST(AssistantRetime, ASpeedChangeLeavesTheLanesAsTheInspectorsDoesWithTheMagnet
     bool magnet;
     std::int64_t third_starts;    // after the 2x, in ticks
     std::string third_crossfade;  // the crossfade into the third answer, "" when it went
+    bool said_gone;               // the chat says a crossfade went
   } cases[] = {
-      {true, kAnswer + kAnswer / 2, middle.toStdString() + ">" + third.toStdString()},
-      {false, 2 * kAnswer, ""},
+      {true, kAnswer + kAnswer / 2, middle.toStdString() + ">" + third.toStdString(), false},
+      {false, 2 * kAnswer, "", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.magnet ? "magnet on" : "magnet off");
@@ -174,6 +175,9 @@ TEST(AssistantRetime, ASpeedChangeLeavesTheLanesAsTheInspectorsDoesWithTheMagnet
     } else {
       EXPECT_EQ(by_assistant.find(middle.toStdString() + ">"), std::string::npos) << by_assistant;
     }
+    const std::string gone = fmt::format("the crossfade between clip {} and clip {} goes",
+                                         middle.toStdString(), third.toStdString());
+    EXPECT_EQ(rows().find(gone) != std::string::npos, c.said_gone) << rows();
 
     // One Ctrl+Z right after: the lanes as they were, crossfades and all.
     editor.key(Qt::Key_Escape);

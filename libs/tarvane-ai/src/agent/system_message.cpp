@@ -374,6 +374,7 @@ std::string summarize_edit(const wire::WireEdit& edit, const std::optional<EditE
       default:
         break;
     }
+    for (const std::string& also : effect->also) text += "; " + also;
   }
   return text;
 }

@@ -22,10 +22,13 @@ namespace tarvane::ai::agent {
 // The editor state at the moment of the prompt, as the model sees it under "editor".
 using EditorSelection = validate::SelectionView;
 
-// What an applied edit created: the engine's change kind and the id it carries.
+// What an applied edit created: the engine's change kind and the id it carries,
+// and what else it took away that the edit did not name ("the crossfade
+// between clip 3 and clip 5 goes: the two clips no longer meet").
 struct EditEffect {
   engine::Change::Kind change = engine::Change::Kind::Updated;
   std::uint64_t id = 0;
+  std::vector<std::string> also;
   friend bool operator==(const EditEffect&, const EditEffect&) = default;
 };
 
