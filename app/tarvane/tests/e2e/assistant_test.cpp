@@ -22,8 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// The model's two turns for "add a marker": one tool call, then a short answer.
-std::string marker_call() { return tool_call("add_marker", {{"at", 1}, {"name", "Intro"}}); }
+// The model's two turns for "add a marker": one tool call (at `seconds`), then a short answer.
+std::string marker_call(double seconds) {
+  return tool_call("add_marker", {{"at", seconds}, {"name", "Intro"}});
+}
 std::string marker_done() { return said("Done."); }
 
 // A reply far taller than the assistant column.
@@ -81,10 +83,11 @@ class AssistantScenario : public ::testing::Test {
       const int n = marker_answers_++;
       if (n < marker_turns_) {
         if (streamed_) {
-          stream_slowly(response, n % 2 == 0 ? marker_call() : marker_done());
+          stream_slowly(response, n % 2 == 0 ? marker_call(marker_at_.load()) : marker_done());
           return;
         }
-        response.set_content(n % 2 == 0 ? marker_call() : marker_done(), "text/event-stream");
+        response.set_content(n % 2 == 0 ? marker_call(marker_at_.load()) : marker_done(),
+                             "text/event-stream");
       } else {
         response.status = 500;
         response.set_content(R"({"error":{"message":"the model is down"}})", "application/json");
@@ -126,6 +129,8 @@ class AssistantScenario : public ::testing::Test {
 
   TempHome home_{"assistant"};
   std::atomic<int> marker_answers_{0};
+  // Where the model's markers go, in seconds.
+  std::atomic<double> marker_at_{1.0};
   // How many of the model's answers add a marker; later ones fail.
   std::atomic<int> marker_turns_{4};
   // Whether the model's answers come event by event, as a real model's do,
@@ -245,7 +250,9 @@ TEST_F(AssistantScenario, TheChatUndoIsOfferedOnlyWhileItsPlanIsTheNewestStep) {
   editor.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   ASSERT_TRUE(editor.wait_for(markers + QStringLiteral(" === 1")));
 
-  // Ctrl+Z typed in the prompt undoes the plan; the button goes with it.
+  // Ctrl+Z typed in the prompt undoes the plan; the button goes with it. The
+  // plan's marker goes beside the first: a frame holds one marker.
+  marker_at_ = 2.0;
   ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat_rows(editor).toStdString();
   ASSERT_TRUE(apply(editor, 2));
   ASSERT_TRUE(wait_until([&] { return undo_offered(editor); }));
@@ -322,7 +329,8 @@ TEST_F(AssistantScenario, APlanNamesTheMarkerTheProjectWillHold) {
   QQuickItem* card = editor.await_item(QStringLiteral("AssistantPlanCard"));
   ASSERT_NE(card, nullptr);
   const QString first = card_text();
-  ASSERT_TRUE(first.startsWith(QStringLiteral("added marker 'Intro' at 1.00s (marker "))) << first.toStdString();
+  ASSERT_TRUE(first.startsWith(QStringLiteral("added marker 'Intro' at 1.00s (marker ")))
+      << first.toStdString();
   editor.click(editor.item(QStringLiteral("discard_button"), card));
   ASSERT_TRUE(wait_until([&] { return editor.item(QStringLiteral("AssistantPlanCard")) == nullptr; }));
 
@@ -332,6 +340,35 @@ TEST_F(AssistantScenario, APlanNamesTheMarkerTheProjectWillHold) {
   ASSERT_TRUE(apply(editor, 1));
   const QString id = editor.eval(QStringLiteral("EditorState.project.timeline.markers[0].id")).toString();
   EXPECT_EQ(first, QStringLiteral("added marker 'Intro' at 1.00s (marker %1)").arg(id));
+}
+
+// The user's marker at 1 s (M with the playhead there), then "add a marker"
+// at 1 s: the model's add_marker on the frame that has the user's marker is
+// refused in words it reads (M adds none there either), the chat shows them,
+// no plan is offered, and the project keeps its one marker. Before, the plan
+// made a second marker under the first.
+TEST_F(AssistantScenario, AMarkerOnAFrameThatHasOneIsRefused) {
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project());
+  (void)editor.eval(
+      QStringLiteral("TimelineState.add_marker('', EditorState.project.timeline.fps_num / "
+                     "EditorState.project.timeline.fps_den, '')"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length === 1")));
+  const QString mine =
+      editor.eval(QStringLiteral("EditorState.project.timeline.markers[0].id")).toString();
+
+  ASSERT_TRUE(send(editor, QStringLiteral("add a marker"))) << chat_rows(editor).toStdString();
+  const QString refused = QStringLiteral(
+                              "error: Rejected add_marker: marker %1 is already at 1.000s and a "
+                              "frame holds one marker; change "
+                              "it with set_marker, or pick another time")
+                              .arg(mine);
+  ASSERT_TRUE(wait_until([&] { return chat_rows(editor).contains(refused); }))
+      << chat_rows(editor).toStdString();
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("!AssistantState.running")));
+  EXPECT_EQ(editor.item(QStringLiteral("AssistantPlanCard")), nullptr);
+  EXPECT_EQ(editor.eval(QStringLiteral("EditorState.project.timeline.markers.length")).toInt(), 1);
 }
 
 // A marker the user adds and takes back between a plan's preview and its

@@ -211,9 +211,31 @@ Result edit(const wire::SyncBySound& e, const Project& p) {
   return act::SyncBySound{std::move(ids)};
 }
 
+namespace {
+
+// One marker to a frame, as the window's M adds: a second flag would hide
+// under the first. `moving` is the marker set_marker moves, which may stay
+// where it is.
+Checked<void> check_marker_place(const Project& p, models::RationalTime at,
+                                 std::optional<MarkerId> moving = std::nullopt) {
+  const models::Rational rate = p.timeline.frame_rate;
+  for (const models::Marker& m : p.timeline.markers) {
+    if (m.tick.value != at.value || m.id == moving) continue;
+    return std::unexpected(
+        fmt::format("marker {}{} is already at {}s and a frame holds one marker; change it with "
+                    "set_marker, or pick another time",
+                    m.id.value, m.name.empty() ? "" : fmt::format(" '{}'", m.name),
+                    fixed3(models::ticks_to_seconds(at.value, rate))));
+  }
+  return {};
+}
+
+}  // namespace
+
 Result edit(const wire::AddMarker& e, const Project& p) {
   TARVANE_TRY(check_not_negative("at", e.at));
   auto at = TARVANE_TRY(seconds_to_time("at", e.at, p.timeline.frame_rate));
+  TARVANE_TRY(check_marker_place(p, at));
   std::optional<models::MarkerColor> color;
   if (e.color) color = to_marker_color(*e.color);
   return act::AddMarker{at, e.name.value_or(std::string()), color};
@@ -231,6 +253,7 @@ Result edit(const wire::SetMarker& e, const Project& p) {
   if (e.at) {
     TARVANE_TRY(check_not_negative("at", *e.at));
     auto t = TARVANE_TRY(seconds_to_time("at", *e.at, p.timeline.frame_rate));
+    TARVANE_TRY(check_marker_place(p, t, m.id));
     at = t;
   }
   return act::SetMarker{MarkerId{e.marker}, at, e.name.value_or(m.name),

@@ -112,7 +112,7 @@ TEST_F(AssistantThreadTest, PromptRoundTripAppliesAPlanOfSeveralEdits) {
   // Turn 1: two good edits and one naming a clip that does not exist; turn 2: reads
   // the state back; turn 3: a muting edit; then the final answer.
   model_.then_stream(
-      answer("Working on it. ", {{"add_marker", marker_at(2.0, "Intro")},
+      answer("Working on it. ", {{"add_marker", marker_at(2.5, "Intro")},
                                  {"remove_clip", {{"clip", 999}}},
                                  {"set_track_muted", {{"track", 10}, {"muted", true}}}}));
   model_.then_stream(answer("", {{"describe_project", json::object()}}));
@@ -126,7 +126,7 @@ TEST_F(AssistantThreadTest, PromptRoundTripAppliesAPlanOfSeveralEdits) {
   ASSERT_EQ(plans[0].size(), 3u);
   // Marker ids come from the process-wide counter, so the test reads the one made.
   const std::string intro =
-      fmt::format("added marker 'Intro' at 2.00s (marker {})", plans[0][0].created.id);
+      fmt::format("added marker 'Intro' at 2.50s (marker {})", plans[0][0].created.id);
   const auto rows = sink_->rows();
   // The refused call has a row of its own with the validator's reason.
   const std::string rejected_remove =
@@ -147,7 +147,7 @@ TEST_F(AssistantThreadTest, PromptRoundTripAppliesAPlanOfSeveralEdits) {
   EXPECT_TRUE(sink_->configured);
 
   EXPECT_EQ(plans[0][0].created.kind, CreatedItem::Kind::Marker);
-  EXPECT_EQ(plans[0][0].edit, wire::WireEdit(wire::AddMarker{2.0, "Intro", std::nullopt}));
+  EXPECT_EQ(plans[0][0].edit, wire::WireEdit(wire::AddMarker{2.5, "Intro", std::nullopt}));
   EXPECT_EQ(plans[0][1].created.kind, CreatedItem::Kind::Nothing);
   EXPECT_EQ(plans[0][2].edit, wire::WireEdit(wire::RemoveClip{105}));
 
@@ -199,7 +199,7 @@ TEST_F(AssistantThreadTest, PromptRoundTripAppliesAPlanOfSeveralEdits) {
 // calls and their answers go on as the assistant's plain text, so a strict
 // service never sees ids it did not give; the exchange itself is kept.
 TEST_F(AssistantThreadTest, AConversationMovedToAnotherServiceSendsNoToolCallIds) {
-  model_.then_stream(answer("", {{"add_marker", marker_at(2.0, "Intro")}}));
+  model_.then_stream(answer("", {{"add_marker", marker_at(2.5, "Intro")}}));
   model_.then_stream(answer("Added the intro marker."));
   start();
   prompt_and_wait("Add an intro marker");
@@ -318,7 +318,7 @@ TEST_F(AssistantThreadTest, CallsAServiceSendsWithoutAnIndexAreEachCarriedOut) {
                 {"function", {{"name", "add_marker"}, {"arguments", arguments.dump()}}}};
   };
   const json calls = {whole_call("call_a1", marker_at(1.0, "Question")),
-                      whole_call("call_b2", marker_at(2.0, "Answer"))};
+                      whole_call("call_b2", marker_at(3.0, "Answer"))};
   model_.then_stream(
       {sse({{"choices",
              {{{"index", 0}, {"delta", {{"role", "assistant"}, {"tool_calls", calls}}}}}}}),
@@ -327,7 +327,7 @@ TEST_F(AssistantThreadTest, CallsAServiceSendsWithoutAnIndexAreEachCarriedOut) {
        "data: [DONE]\n\n"});
   model_.then_stream(answer("Marked both."));
   start();
-  prompt_and_wait("Mark the question at 1 s and the answer at 2 s");
+  prompt_and_wait("Mark the question at 1 s and the answer at 3 s");
 
   const auto plans = preview_->plans();
   ASSERT_EQ(plans.size(), 1u);
@@ -482,7 +482,7 @@ TEST_F(AssistantThreadTest, APlanIsSaidReplacedOnlyWhereANewPlanTookItsPlace) {
 TEST_F(AssistantThreadTest, PlanRowsNameWhatTheProjectWillHold) {
   const auto plan_twice = [&] {
     model_.then_stream(answer("", {{"add_track", {{"kind", "text"}, {"name", "Notes"}}},
-                                   {"add_marker", marker_at(2.0, "B")}}));
+                                   {"add_marker", marker_at(2.5, "B")}}));
     model_.then_stream(answer("Planned."));
   };
   plan_twice();
@@ -496,7 +496,8 @@ TEST_F(AssistantThreadTest, PlanRowsNameWhatTheProjectWillHold) {
   EXPECT_EQ(sink_->plan_items, first);
 
   const std::string track = fmt::format("added Text track 'Notes' (track {})", models::next_track_id().value);
-  const std::string marker = fmt::format("added marker 'B' at 2.00s (marker {})", models::next_marker_id().value);
+  const std::string marker =
+      fmt::format("added marker 'B' at 2.50s (marker {})", models::next_marker_id().value);
   EXPECT_EQ(first, (std::vector<std::string>{track, marker}));
 }
 

@@ -264,17 +264,20 @@ const std::vector<Case>& cases() {
       {"detect_beats", R"({"clip":102})", "DetectBeats clip=102"},
       {"detach_audio", R"({"clip":100})", "DetachAudio clip=100"},
       {"detach_audio", R"({"clip":102})",
-       "rejected: clip 102 is not on a video track; detach_audio takes the sound out of a video clip"},
+       "rejected: clip 102 is not on a video track; detach_audio takes the sound out of a video "
+       "clip"},
       {"detach_audio", R"({"clip":103})",
        "rejected: clip 103 is a generated clip; detach_audio only works on media clips (footage "
        "with a source file)"},
-      {"detach_audio", R"({"clip":105})", "rejected: clip 105's sound already plays through linked audio clip 106"},
+      {"detach_audio", R"({"clip":105})",
+       "rejected: clip 105's sound already plays through linked audio clip 106"},
       {"detach_audio", R"({"clip":999})", "rejected: clip 999 does not exist; " + kClips},
       {"sync_by_sound", R"({"clips":[102,100]})", "SyncBySound clips=[102,100]"},
       {"sync_by_sound", R"({"clips":[100,105,106]})", "SyncBySound clips=[100,105,106]"},
       {"sync_by_sound", R"({"clips":[105,106]})",
        "rejected: sync_by_sound needs clips that are not all linked to each other"},
-      {"sync_by_sound", R"({"clips":[100]})", "rejected: sync_by_sound needs at least two clip ids"},
+      {"sync_by_sound", R"({"clips":[100]})",
+       "rejected: sync_by_sound needs at least two clip ids"},
       {"sync_by_sound", R"({"clips":[100,100]})", "rejected: clip 100 is named twice"},
       {"sync_by_sound", R"({"clips":[100,103]})",
        "rejected: clip 103 is a generated clip; sync_by_sound only works on media clips (footage "
@@ -302,10 +305,12 @@ const std::vector<Case>& cases() {
        "rejected: clip 103 is a generated clip; remove_ranges only works on media clips (footage "
        "with a source file)"},
       {"add_captions", R"({})",
-       "rejected: no clip on the timeline has a transcript yet: call get_transcript on a clip with speech to have "
+       "rejected: no clip on the timeline has a transcript yet: call get_transcript on a clip with "
+       "speech to have "
        "it transcribed first"},
       {"remove_pauses", R"({"margin":-1})",
-       "rejected: margin must be at least 0 and less than half of min_pause (0.6s), so that something is cut "
+       "rejected: margin must be at least 0 and less than half of min_pause (0.6s), so that "
+       "something is cut "
        "(got -1)"},
       // timeline edits
       {"split_clip", R"({"clip":100,"at":1})", "SplitClip clip=100 at=30@30/1 with_links"},
@@ -319,9 +324,11 @@ const std::vector<Case>& cases() {
        "TrimClip clip=101 range=90@30/1+45@30/1"},
       {"roll_edit", R"({"clip":100,"at":2})", "RollEdit left=100 right=101 at=60@30/1"},
       {"roll_edit", R"({"clip":100,"at":5})",
-       "rejected: cut position 5.000s is not strictly inside clip 100 and clip 101 (0.000s to 5.000s)"},
+       "rejected: cut position 5.000s is not strictly inside clip 100 and clip 101 (0.000s to "
+       "5.000s)"},
       {"roll_edit", R"({"clip":101,"at":4})",
-       "rejected: no clip starts where clip 101 ends on its track; roll_edit moves the cut between two "
+       "rejected: no clip starts where clip 101 ends on its track; roll_edit moves the cut between "
+       "two "
        "touching clips"},
       {"slip_clip", R"({"clip":101,"offset":-0.5})",
        "SlipClip clip=101 offset=-15@30/1 text_follows with_links"},
@@ -329,7 +336,8 @@ const std::vector<Case>& cases() {
        "rejected: clip 103 is a generated clip; slip_clip only works on media clips"},
       {"slide_clip", R"({"clip":101,"start":3.5})",
        "SlideClip clip=101 start=105@30/1 text_follows with_links"},
-      {"slide_clip", R"({"clip":101,"start":-1})", "rejected: start must not be negative (got -1s)"},
+      {"slide_clip", R"({"clip":101,"start":-1})",
+       "rejected: start must not be negative (got -1s)"},
       {"trim_clip", R"({"clip":101,"start":-1,"duration":1})",
        "rejected: start must not be negative (got -1s)"},
       {"move_clip", R"({"clip":100,"to_track":10,"start":20})",
@@ -368,7 +376,8 @@ const std::vector<Case>& cases() {
       {"shift_forward", R"({"from":6,"delta":1})", "ShiftForward from=180@30/1 delta=30@30/1"},
       {"shift_forward", R"({"from":1,"delta":1})", "ShiftForward from=30@30/1 delta=30@30/1"},
       {"shift_forward", R"({"from":1,"delta":-1.5})",
-       "rejected: clip 106 would move to 8.500s and overlap clip 102 on track 10, which does not move "
+       "rejected: clip 106 would move to 8.500s and overlap clip 102 on track 10, which does not "
+       "move "
        "(0.000s to 10.000s)"},
       {"shift_forward", R"({"from":0,"delta":-0.5})",
        "rejected: clip 102 would start at -0.500s, before the timeline's start"},
@@ -377,7 +386,8 @@ const std::vector<Case>& cases() {
       {"shift_forward", R"({"from":1,"delta":0.01})",
        "rejected: delta of +0.0100s rounds to zero frames at the timeline rate; nothing would "
        "move"},
-      {"shift_forward", R"({"from":-1,"delta":1})", "rejected: from must not be negative (got -1s)"},
+      {"shift_forward", R"({"from":-1,"delta":1})",
+       "rejected: from must not be negative (got -1s)"},
       {"ripple_insert", R"({"track":11,"media":1,"source_start":0,"source_duration":1,"at":3})",
        "RippleInsert track=11 media=1 source=0@30/1+30@30/1 at=90@30/1"},
       {"ripple_insert", R"({"track":11,"media":1,"source_start":0,"source_duration":1,"at":-1})",
@@ -398,10 +408,14 @@ const std::vector<Case>& cases() {
       {"link_clips", R"({"clips":[100]})", "rejected: link_clips needs at least two clip ids"},
       {"link_clips", R"({"clips":[100,998,999]})", "rejected: clip 998 does not exist; " + kClips},
       // markers and canvas
-      {"add_marker", R"({"at":2,"name":"Drop","color":"red"})",
-       "AddMarker at=60@30/1 name='Drop' color=red"},
+      {"add_marker", R"({"at":3,"name":"Drop","color":"red"})",
+       "AddMarker at=90@30/1 name='Drop' color=red"},
       {"add_marker", R"({"at":1})", "AddMarker at=30@30/1 name='' color=none"},
       {"add_marker", R"({"at":-1})", "rejected: at must not be negative (got -1s)"},
+      // One marker to a frame, as M puts them.
+      {"add_marker", R"({"at":2.01,"name":"Drop"})",
+       "rejected: marker 50 'Intro' is already at 2.000s and a frame holds one marker; change it "
+       "with set_marker, or pick another time"},
       {"remove_marker", R"({"marker":50})", "RemoveMarker marker=50"},
       {"remove_marker", R"({"marker":51})",
        "rejected: marker 51 does not exist; markers on the timeline: 50"},
@@ -409,6 +423,8 @@ const std::vector<Case>& cases() {
       {"set_marker", R"({"marker":50,"at":1,"color":"green"})",
        "SetMarker marker=50 at=30@30/1 name='Intro' color=green"},
       {"set_marker", R"({"marker":50,"at":-1})", "rejected: at must not be negative (got -1s)"},
+      {"set_marker", R"({"marker":50,"at":2,"name":"Start"})",
+       "SetMarker marker=50 at=60@30/1 name='Start' color=teal"},
       {"set_canvas", R"({})", "SetCanvas aspect=auto background=0,0,0"},
       {"set_canvas", R"({"aspect":"9:16","background":[255,255,255]})",
        "SetCanvas aspect=9:16 background=255,255,255"},
