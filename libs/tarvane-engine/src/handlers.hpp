@@ -76,6 +76,11 @@ using ClipEdit = std::function<std::expected<void, models::ModelError>(models::P
 // others did.
 [[nodiscard]] EngineResult<StepPtr> each_linked(
     EditContext& ctx, ClipId clip, const std::function<EngineResult<StepPtr>(ClipId)>& edit);
+// Runs `edit` on each of `clips` in their order, as one step; the first
+// refusal puts back what the others did.
+[[nodiscard]] EngineResult<StepPtr> each_in_order(
+    EditContext& ctx, const std::vector<ClipId>& clips,
+    const std::function<EngineResult<StepPtr>(ClipId)>& edit);
 // Retimes each clip of `clip`'s link group with `retime`, as one step. With
 // LaterClips::Follow the group's clip on the main lane ripples it (the
 // clips after it and their partners move by its change in length) and the

@@ -26,17 +26,9 @@ EngineResult<StepPtr> retime_linked(
   const auto run = [&](bool lane_first) -> EngineResult<StepPtr> {
     std::vector<ClipId> order = members;
     std::ranges::stable_partition(order, [&](ClipId m) { return (m == rippling) == lane_first; });
-    std::vector<StepPtr> steps;
-    for (const ClipId m : order) {
-      auto step = retime(m, m == rippling ? models::LaterClips::Follow : models::LaterClips::Stay);
-      if (!step) {
-        for (auto it = steps.rbegin(); it != steps.rend(); ++it) (void)revert(std::move(*it), ctx);
-        return std::unexpected(step.error());
-      }
-      steps.push_back(std::move(*step));
-    }
-    if (steps.size() == 1) return std::move(steps.front());
-    return std::make_unique<CompoundStep>(std::move(steps));
+    return each_in_order(ctx, order, [&](ClipId m) {
+      return retime(m, m == rippling ? models::LaterClips::Follow : models::LaterClips::Stay);
+    });
   };
   const std::int64_t before = ctx.project.clip(rippling)->timeline.duration.value;
   // The lane's clip first, so that a longer one makes room for the others.

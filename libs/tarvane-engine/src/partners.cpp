@@ -309,8 +309,13 @@ EngineResult<StepPtr> each_linked(EditContext& ctx, ClipId clip,
   // The named clip first, so that a refusal names it when it is the one.
   std::vector<ClipId> members = link_group(ctx.project, clip);
   std::ranges::stable_partition(members, [&](ClipId member) { return member == clip; });
+  return each_in_order(ctx, members, edit);
+}
+
+EngineResult<StepPtr> each_in_order(EditContext& ctx, const std::vector<ClipId>& clips,
+                                    const std::function<EngineResult<StepPtr>(ClipId)>& edit) {
   std::vector<StepPtr> steps;
-  for (const ClipId member : members) {
+  for (const ClipId member : clips) {
     auto step = edit(member);
     if (!step) {
       for (auto it = steps.rbegin(); it != steps.rend(); ++it) (void)revert(std::move(*it), ctx);
