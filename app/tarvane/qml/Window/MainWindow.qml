@@ -377,7 +377,9 @@ Window {
             EditorCommands.copy()
             return true
         case "paste":
-            EditorCommands.paste()
+            // As the split: at a timeline playhead the player does not show.
+            if (!EditorCommands.source_shown())
+                EditorCommands.paste()
             return true
         case "duplicate":
             EditorCommands.duplicate()

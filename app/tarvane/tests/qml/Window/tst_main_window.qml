@@ -1060,16 +1060,19 @@ TestCase {
             compare(TimelineState[name], data.after[name], name)
     }
 
-    // While the player shows a source, M marks nothing on the timeline and
-    // Ctrl+B cuts nothing there, at a playhead the player does not show; the
-    // keys are still the window's. The toolbar's Marker and Split buttons are
-    // the timeline's own and still act at its playhead.
+    // While the player shows a source, M marks nothing on the timeline,
+    // Ctrl+B cuts nothing there and Ctrl+V pastes nothing, at a playhead the
+    // player does not show; the keys are still the window's. The toolbar's
+    // Marker and Split buttons and the clip menu's Paste are the timeline's
+    // own and still act at its playhead.
     function test_timeline_keys_over_a_source_leave_the_timeline_data() {
         return [
             { tag: "M adds no marker", key: Qt.Key_M, mods: Qt.NoModifier, text: "m", spy: timelineSpy,
               button: () => EditorCommands.add_marker(), call: "add_marker(,12,)" },
             { tag: "Ctrl+B splits nothing", key: Qt.Key_B, mods: Qt.ControlModifier, spy: invokedSpy,
               button: () => EditorCommands.split(), call: "split_at_playhead(10,12)" },
+            { tag: "Ctrl+V pastes nothing", key: Qt.Key_V, mods: Qt.ControlModifier, spy: invokedSpy,
+              button: () => EditorCommands.paste(), call: "paste(12)" },
         ]
     }
 
