@@ -19,14 +19,10 @@ Text {
     // is empty.
     Accessible.role: Accessible.StaticText
     Accessible.name: root.text
-
-    // The family is left alone unless `mono` asks for the monospaced face, so
-    // the default face stays whatever the application's font is.
-    Binding {
-        target: root
-        property: "font.family"
-        value: "monospace"
-        when: root.mono
-        restoreMode: Binding.RestoreBindingOrValue
-    }
+    // The application's face unless `mono` asks for the monospaced one. A
+    // binding of the label's own, not a Binding object: every label on the
+    // window would build one more object for it, the start screen's and each
+    // ruler tick's alike. (The application object is the toolkit's Qt Quick
+    // one, whose font the linter's type of it does not list.)
+    font.family: root.mono ? "monospace" : Qt.application.font.family // qmllint disable type
 }
