@@ -46,6 +46,22 @@ start_private_display() {
   fi
 }
 
+# A session bus of the benchmark's own, as a desktop session has, exported
+# as DBUS_SESSION_BUS_ADDRESS for the programs started after it; its process
+# id is in $session_bus (to end with the script). Without one the toolkit's
+# bus connection, made as every Qt window starts, forks the program to look
+# for a bus launcher, which no desktop start does, at a cost that grows with
+# the program's memory.
+start_private_session_bus() {
+  local address
+  if ! address=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=3 3>"$work/session-bus-pid"); then
+    echo "${0##*/}: cannot run: no private session bus (dbus-daemon did not start)" >&2
+    return 1
+  fi
+  session_bus=$(tr -dc 0-9 <"$work/session-bus-pid")
+  export DBUS_SESSION_BUS_ADDRESS=$address
+}
+
 # Runs a job (the command given) with its standard error kept aside in
 # $work/job-errors, the editor's log among it; a job that fails says so with
 # its status and the last lines it wrote there, and its status is returned.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Start-up to a drawn window: the editor against a bare Qt Quick window of the
 # same size in a program of its own (bare_window_job), both with a fresh home
-# folder, on a private Xvfb display, pinned to the same cores, taking
-# turns; the figures are medians.
+# folder, on a private Xvfb display with a private session bus, pinned to the
+# same cores, taking turns; the figures are medians.
 #   inside:  startup_job (started as the editor starts) and the bare window,
 #            Qt Quick's software renderer, from launch to the program's first
 #            frame swap; the editor's time to being ready for edits (its
@@ -39,8 +39,11 @@ cores=${CORES:-0,1}
 
 work=$(mktemp -d)
 xvfb=
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+session_bus=
+trap 'kill "$xvfb" $session_bus 2>/dev/null || true; rm -rf "$work"' EXIT
 start_private_display "$num"
+# Both programs start as in a desktop session, beside its session bus.
+start_private_session_bus
 # The display server takes every picture the figures wait for: left to the
 # scheduler, it runs wherever the machine has room, and the others' load on
 # those cores reaches the figures through it.
