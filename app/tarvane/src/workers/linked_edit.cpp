@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "workers/gone_transitions.hpp"
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
 #include "workers/refusals.hpp"
@@ -60,6 +61,9 @@ void linked_edit(engine::Engine& engine, std::string_view clip, bool linkage, Wo
     engine.begin_history_group();
     return apply_all();
   };
+  // A retime that parts two clips takes the transition between them, which
+  // the timeline shows away from the inspector where the edit was made.
+  const models::TransitionsSnapshot joined = engine.project().transitions_snapshot();
   engine.begin_history_group();
   auto applied = apply_all();
   if (applied && lane_clip && targets.size() > 1 && length() < length_before) {
@@ -84,6 +88,7 @@ void linked_edit(engine::Engine& engine, std::string_view clip, bool linkage, Wo
   engine.end_history_group();
   done(named, targets.size());
   publish_projection(engine, ctx.sink);
+  say_transitions_gone(joined, engine.project(), ctx.sink);
 }
 
 }  // namespace tarvane::workers

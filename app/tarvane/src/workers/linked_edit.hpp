@@ -25,7 +25,8 @@ struct LinkedEditWords {
 // `make(target)` to every target inside one history group, and on the first
 // failure logs "<action> failed: {}" with the failing target, rolls the group
 // back and refuses the edit (refusals.hpp). On success `done(clip, targets)` logs, then the
-// projection is published.
+// projection is published, and a notice tells of any transition the edit took
+// away (gone_transitions.hpp).
 void linked_edit(engine::Engine& engine, std::string_view clip, bool linkage, WorkerContext& ctx,
                  LinkedEditWords words, const std::function<engine::Action(models::ClipId)>& make,
                  const std::function<void(models::ClipId, std::size_t)>& done);

@@ -4,7 +4,8 @@
 // loopback) and its plan applied, and the same 2x is chosen in the
 // inspector; the saved lanes come out alike, with the magnet on (the lane
 // closes up and both crossfades stay) and off (the later answers stay, and
-// the crossfade that no longer joins two answers goes, which the chat says).
+// the crossfade that no longer joins two answers goes, which the chat and,
+// after the inspector's 2x, a notice of the window say in the same words).
 // One Ctrl+Z takes the plan back, crossfades and all.
 
 #include <fmt/format.h>
@@ -120,12 +121,21 @@ TEST(AssistantRetime, ASpeedChangeLeavesTheLanesAsTheInspectorsDoesWithTheMagnet
   const QString middle_at_2x =
       clip_expr(middle) + QStringLiteral(".duration === %1").arg(kAnswer / 2);
   const QString middle_whole = clip_expr(middle) + QStringLiteral(".duration === %1").arg(kAnswer);
+  // The answers are all of take.mp4, which the timeline names "take".
+  const QString gone_notice = QStringLiteral(
+      "EditorState.notice_title === 'Transition removed' && EditorState.error_message === "
+      "'The crossfade between \"take\" and \"take\" goes: the two clips no longer meet.'");
+  const auto notice = [&] {
+    return editor
+        .eval(QStringLiteral("EditorState.notice_title + ': ' + EditorState.error_message"))
+        .toString();
+  };
 
   const struct {
     bool magnet;
     std::int64_t third_starts;    // after the 2x, in ticks
     std::string third_crossfade;  // the crossfade into the third answer, "" when it went
-    bool said_gone;               // the chat says a crossfade went
+    bool said_gone;               // the chat and the window say a crossfade went
   } cases[] = {
       {true, kAnswer + kAnswer / 2, middle.toStdString() + ">" + third.toStdString(), false},
       {false, 2 * kAnswer, "", true},
@@ -146,7 +156,13 @@ TEST(AssistantRetime, ASpeedChangeLeavesTheLanesAsTheInspectorsDoesWithTheMagnet
     scroll_into_view(editor, editor.item(QStringLiteral("rate_select"), speed));
     choose(editor, speed, QStringLiteral("rate_select"), QStringLiteral("2x"));
     ASSERT_TRUE(editor.wait_for(middle_at_2x));
+    if (c.said_gone) {
+      EXPECT_TRUE(editor.wait_for(gone_notice)) << notice().toStdString();
+      editor.key(Qt::Key_Escape);
+    }
     ASSERT_TRUE(save(editor));
+    EXPECT_TRUE(editor.eval(QStringLiteral("EditorState.error_message")).toString().isEmpty())
+        << notice().toStdString();
     const std::string by_inspector = lanes_as_saved(file);
     editor.key(Qt::Key_Escape);
     editor.key(Qt::Key_Z, Qt::ControlModifier);
