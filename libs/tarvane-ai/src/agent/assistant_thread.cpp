@@ -161,6 +161,19 @@ std::vector<ConversationMessage> as_plain_text(std::vector<ConversationMessage> 
   return out;
 }
 
+// A transition's clips as the live project numbers them.
+void remap_clips(models::TransitionFate& fate, const wire::IdMap& clips) {
+  const auto remap = [&](models::ClipId& id) {
+    if (const auto it = clips.find(id.value); it != clips.end()) id.value = it->second;
+  };
+  remap(fate.was.left);
+  remap(fate.was.right);
+  if (fate.now) {
+    remap(fate.now->left);
+    remap(fate.now->right);
+  }
+}
+
 class Dispatcher {
  public:
   Dispatcher(support::Receiver<AgentRequest> requests, std::shared_ptr<std::atomic<bool>> cancel,
@@ -338,13 +351,20 @@ class Dispatcher {
     for (std::size_t i = 0; i < plan.size(); ++i) {
       wire::WireEdit edit = plan[i].edit;
       edit.remap_ids(clips, tracks, markers);
-      std::optional<EditEffect> effect;
+      EditEffect effect{engine::Change::Kind::Updated, created[i], plan[i].transitions};
       switch (plan[i].created.kind) {
-        case CreatedItem::Kind::Clip: effect = EditEffect{engine::Change::Kind::Created, created[i]}; break;
-        case CreatedItem::Kind::Track: effect = EditEffect{engine::Change::Kind::CreatedTrack, created[i]}; break;
-        case CreatedItem::Kind::Marker: effect = EditEffect{engine::Change::Kind::CreatedMarker, created[i]}; break;
+        case CreatedItem::Kind::Clip:
+          effect.change = engine::Change::Kind::Created;
+          break;
+        case CreatedItem::Kind::Track:
+          effect.change = engine::Change::Kind::CreatedTrack;
+          break;
+        case CreatedItem::Kind::Marker:
+          effect.change = engine::Change::Kind::CreatedMarker;
+          break;
         case CreatedItem::Kind::Nothing: break;
       }
+      for (models::TransitionFate& fate : effect.transitions) remap_clips(fate, clips);
       std::string text = summarize_edit(edit, effect);
       if (text != summaries[i]) sink_->relabel_row(summaries[i], std::move(text));
     }

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <cmath>
 
 #include "tarvane/ai/validate/rejection_text.hpp"
@@ -12,50 +11,6 @@
 
 namespace tarvane::ai::agent {
 
-namespace {
-
-struct Joined {
-  models::ClipId left;
-  models::ClipId right;
-  std::string kind;
-};
-
-std::vector<Joined> transitions_of(const models::Project& p) {
-  std::vector<Joined> out;
-  for (const models::TrackId id : p.timeline.order) {
-    if (const models::Track* track = p.timeline.track(id)) {
-      for (const models::Transition& t : track->transitions)
-        out.push_back({t.left, t.right, t.transition_id});
-    }
-  }
-  return out;
-}
-
-// The transitions `before` had that `after` has not, in words: an edit that
-// parts two clips (a retime or a trim with the clips after it staying, a
-// move) takes the transition between them, which the model and the user
-// would otherwise learn only by looking.
-std::vector<std::string> transitions_gone(const std::vector<Joined>& before,
-                                          const models::Project& after) {
-  const std::vector<Joined> now = transitions_of(after);
-  std::vector<std::string> out;
-  for (const Joined& t : before) {
-    // A split hands the transition after a clip to its part after the cut:
-    // one into the same clip, or out of it, is the same transition.
-    const bool kept = std::ranges::any_of(
-        now, [&](const Joined& n) { return n.left == t.left || n.right == t.right; });
-    if (kept) continue;
-    std::string kind = t.kind;
-    std::ranges::replace(kind, '_', ' ');
-    const bool both_stay = after.clip(t.left) != nullptr && after.clip(t.right) != nullptr;
-    out.push_back(fmt::format("the {} between clip {} and clip {} goes{}", kind, t.left.value,
-                              t.right.value, both_stay ? ": the two clips no longer meet" : ""));
-  }
-  return out;
-}
-
-}  // namespace
-
 validate::ProjectView SandboxEditor::project_view() {
   return validate::project_view(engine_.project());
 }
@@ -64,10 +19,11 @@ std::expected<EditEffect, std::string> SandboxEditor::apply_edit(const wire::Wir
   auto action = validate::validate_edit(edit, engine_.project(), settings_);
   if (!action) return std::unexpected(std::move(action.error()));
   const auto drawn_from = forecast_ != nullptr ? forecast_->position() : models::IdForecast::Position{};
-  // A transition the edit removes by name needs no word.
-  const bool named_transition = std::holds_alternative<wire::RemoveTransition>(edit);
-  const std::vector<Joined> joined =
-      named_transition ? std::vector<Joined>{} : transitions_of(engine_.project());
+  // An edit that parts two clips (a retime or a trim with the clips after it
+  // staying, a move) takes the transition between them, and a split hands the
+  // one after a clip to its part after the cut: the model and the user would
+  // otherwise learn of it only by looking.
+  const models::TransitionsSnapshot joined = engine_.project().transitions_snapshot();
   auto outcome = engine_.apply(std::move(*action));
   if (!outcome) {
     if (forecast_ != nullptr) forecast_->rewind(drawn_from, engine_.project());
@@ -76,8 +32,11 @@ std::expected<EditEffect, std::string> SandboxEditor::apply_edit(const wire::Wir
   const engine::Change* change = outcome->change();
   if (change == nullptr)
     return std::unexpected("unexpected engine outcome: " + engine::debug_text(*outcome));
-  log_.push_back(AppliedEdit{CreatedItem::from_change(change->kind, change->id), edit});
-  return EditEffect{change->kind, change->id, transitions_gone(joined, engine_.project())};
+  std::vector<models::TransitionFate> transitions =
+      models::transition_fates(joined, engine_.project());
+  log_.push_back(
+      AppliedEdit{CreatedItem::from_change(change->kind, change->id), edit, transitions});
+  return EditEffect{change->kind, change->id, std::move(transitions)};
 }
 
 std::expected<void, std::string> SandboxEditor::check_edit(const wire::WireEdit& edit) {

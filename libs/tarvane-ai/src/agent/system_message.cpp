@@ -328,6 +328,18 @@ std::string base_summary(const wire::WireEdit& edit) {
       value);
 }
 
+// What became of a transition, by the clips it joined: the model addresses
+// it by its left clip, which a split changes.
+std::string fate_text(const models::TransitionFate& fate) {
+  const std::string was = fmt::format("the {} between clip {} and clip {}",
+                                      models::transition_kind_words(fate.was.transition_id),
+                                      fate.was.left.value, fate.was.right.value);
+  if (fate.now)
+    return fmt::format("{} is now between clip {} and clip {}", was, fate.now->left.value,
+                       fate.now->right.value);
+  return was + (fate.parted ? " goes: the two clips no longer meet" : " goes");
+}
+
 }  // namespace
 
 nlohmann::json state_json(const validate::ProjectView& view, const EditorSelection& selection) {
@@ -374,7 +386,7 @@ std::string summarize_edit(const wire::WireEdit& edit, const std::optional<EditE
       default:
         break;
     }
-    for (const std::string& also : effect->also) text += "; " + also;
+    for (const models::TransitionFate& fate : effect->transitions) text += "; " + fate_text(fate);
   }
   return text;
 }

@@ -4,13 +4,16 @@
 #include "tarvane/ai/agent/assistant_thread.hpp"
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -499,6 +502,63 @@ TEST_F(AssistantThreadTest, PlanRowsNameWhatTheProjectWillHold) {
   const std::string marker =
       fmt::format("added marker 'B' at 2.50s (marker {})", models::next_marker_id().value);
   EXPECT_EQ(first, (std::vector<std::string>{track, marker}));
+}
+
+// What a plan does to a transition is said in the row the user reads and the
+// answer the model reads: a removal names the transition it takes, a split the
+// part after the cut that now carries the transition after the clip, also once
+// the live project gave that part an id of its own.
+TEST_F(AssistantThreadTest, PlanRowsSayWhatBecomesOfATransition) {
+  // The demo project's crossfade joins clip 100, [0 s, 3 s) on track 11, to clip 101.
+  const struct {
+    const char* tool;
+    json arguments;
+    // The row, given the id the split's part after the cut is forecast.
+    std::function<std::string(std::uint64_t)> row;
+  } cases[] = {
+      {"remove_transition",
+       {{"clip", 100}},
+       [](std::uint64_t) {
+         return std::string(
+             "removed transition after clip 100; the crossfade between clip 100 and clip 101 goes");
+       }},
+      {"split_clip",
+       {{"clip", 100}, {"at", 1.5}},
+       [](std::uint64_t part) {
+         return fmt::format(
+             "split clip 100 at 1.50s (new clip {0}); the crossfade between clip 100 and clip 101 "
+             "is now between clip {0} and clip 101",
+             part);
+       }},
+  };
+  start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tool);
+    model_.then_stream(answer("", {{c.tool, c.arguments}}));
+    model_.then_stream(answer("Planned."));
+    prompt_and_wait("see to the crossfade", true);
+    // The sandbox forecast the id the counter hands out next.
+    const std::uint64_t part = models::next_clip_id().value;
+    const std::string row = c.row(part);
+    EXPECT_EQ(sink_->plan_items, (std::vector<std::string>{row}));
+    EXPECT_EQ(last_tool_result(model_.bodies().size() - 1), "ok: " + row);
+
+    // The live project gives the part after the cut another id: the row
+    // names that one, and still says where the crossfade went.
+    preview_->reply = {PlanReply::Kind::Applied, {}, {part + 5}};
+    const auto applied_rows = [](const std::vector<ChatEntry>& rows) {
+      return std::ranges::count(rows, std::string("applied"), &ChatEntry::kind);
+    };
+    const auto before = applied_rows(sink_->rows());
+    send(request::Apply{});
+    // (The wait holds the sink's lock.)
+    ASSERT_TRUE(sink_->wait([&] { return applied_rows(sink_->chat.rows()) > before; }));
+    std::vector<std::string> actions;
+    for (const ChatEntry& r : sink_->rows())
+      if (r.kind == "action") actions.push_back(r.text);
+    EXPECT_THAT(actions, ::testing::Contains(c.row(part + 5)));
+    preview_->reply = {PlanReply::Kind::Applied, {}, {}};
+  }
 }
 
 // The chat's Undo takes the applied plan back through the live project's owner, once:

@@ -16,6 +16,7 @@
 #include "tarvane/ai/wire/wire_edit.hpp"
 #include "tarvane/engine/outcome.hpp"
 #include "tarvane/models/clip_words.hpp"
+#include "tarvane/models/transition_fates.hpp"
 
 namespace tarvane::ai::agent {
 
@@ -23,12 +24,12 @@ namespace tarvane::ai::agent {
 using EditorSelection = validate::SelectionView;
 
 // What an applied edit created: the engine's change kind and the id it carries,
-// and what else it took away that the edit did not name ("the crossfade
+// and the transitions it took away or handed to another clip ("the crossfade
 // between clip 3 and clip 5 goes: the two clips no longer meet").
 struct EditEffect {
   engine::Change::Kind change = engine::Change::Kind::Updated;
   std::uint64_t id = 0;
-  std::vector<std::string> also;
+  std::vector<models::TransitionFate> transitions;
   friend bool operator==(const EditEffect&, const EditEffect&) = default;
 };
 
@@ -168,10 +169,13 @@ struct CreatedItem {
   friend bool operator==(const CreatedItem&, const CreatedItem&) = default;
 };
 
-// One entry of a plan as the preview worker replays it.
+// One entry of a plan as the preview worker replays it, with what it did to
+// the transitions in the sandbox, so that its row still says so when it is
+// written again with the live project's ids.
 struct AppliedEdit {
   CreatedItem created;
   wire::WireEdit edit;
+  std::vector<models::TransitionFate> transitions;
   friend bool operator==(const AppliedEdit&, const AppliedEdit&) = default;
 };
 

@@ -24,8 +24,10 @@ namespace tarvane::ai::agent {
                                          const EditorSelection& selection);
 
 // "moved clip 7 to 2.00s on track 3", plus " (new clip 9)", " (track 4)" or
-// " (marker 2)" when `effect` reports a created item, then "; " and each of
-// what else it did. In a dry run `effect` is absent.
+// " (marker 2)" when `effect` reports a created item, then "; " and each
+// transition it took away or handed on ("the crossfade between clip 3 and
+// clip 5 goes", "... is now between clip 9 and clip 5"). In a dry run
+// `effect` is absent.
 [[nodiscard]] std::string summarize_edit(const wire::WireEdit& edit,
                                          const std::optional<EditEffect>& effect);
 
