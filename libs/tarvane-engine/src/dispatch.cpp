@@ -128,7 +128,7 @@ struct Dispatcher {
   // A clip retimed with the later clips staying can part from the clip
   // after it, and the transition between them goes. With its links, each
   // clip of its group is retimed by `edit`, and with the later clips
-  // following, its clip on the main lane ripples the lane (retime_linked).
+  // following, its clips on the main lane ripple the lane (retime_linked).
   template <class Edit>
   EngineResult<Applied> retimed(models::ClipId clip, models::LaterClips later, bool with_links,
                                 Edit edit) {

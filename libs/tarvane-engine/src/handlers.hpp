@@ -82,11 +82,12 @@ using ClipEdit = std::function<std::expected<void, models::ModelError>(models::P
     EditContext& ctx, const std::vector<ClipId>& clips,
     const std::function<EngineResult<StepPtr>(ClipId)>& edit);
 // Retimes each clip of `clip`'s link group with `retime`, as one step. With
-// LaterClips::Follow the group's clip on the main lane ripples it (the
-// clips after it and their partners move by its change in length) and the
-// others keep the clips after them where they are, as the window's speed
-// change with the magnet on; without a clip on the main lane, or with
-// LaterClips::Stay, every clip keeps the clips after it where they are.
+// LaterClips::Follow the group's clips on the main lane ripple it (the
+// clips after each and their partners move by its change in length) and the
+// others keep the clips after them where they are, as the speed change with
+// the magnet on; without a clip on the main lane, or with LaterClips::Stay,
+// every clip keeps the clips after it where they are. Refused, it says why
+// the first order tried is.
 [[nodiscard]] EngineResult<StepPtr> retime_linked(
     EditContext& ctx, ClipId clip, models::LaterClips later,
     const std::function<EngineResult<StepPtr>(ClipId, models::LaterClips)>& retime);

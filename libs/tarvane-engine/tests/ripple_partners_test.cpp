@@ -306,6 +306,27 @@ TEST_F(RipplePartnersTest, ARetimeWithItsLinksRetimesTheSoundAlike) {
   }
 }
 
+// The first two pictures linked to each other (with Link, say) and retimed
+// together with the later clips following: each closes the lane up or makes
+// room after it, so no gap opens and nothing is run into, and the third
+// picture's sound moves with it.
+TEST_F(RipplePartnersTest, TwoLinkedPicturesOfTheLaneRetimedTogetherKeepItPacked) {
+  ASSERT_TRUE(engine->apply(act::LinkClips{{pictures[0], pictures[1]}}));
+  const models::Project before = engine->project();
+  for (const auto& [speed, length] :
+       {std::pair{models::Rational{2, 1}, 24}, std::pair{models::Rational{1, 2}, 96}}) {
+    SCOPED_TRACE(length);
+    auto out = engine->apply(
+        act::SetClipSpeed{pictures[0], speed, false, models::LaterClips::Follow, true});
+    ASSERT_TRUE(out.has_value()) << out.error().message();
+    EXPECT_EQ(place(pictures[1]).start, length);
+    EXPECT_EQ(place(pictures[2]).start, 2 * length);
+    expect_in_step(2);
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+  }
+}
+
 // A sound leading its picture (a J-cut) split before the picture begins:
 // its part after the cut stays linked to the picture, its head keeps none.
 TEST_F(RipplePartnersTest, ASplitOfALeadingSoundBeforeItsPictureKeepsThePictureWithTheLaterPart) {

@@ -7,7 +7,7 @@
 #include "tarvane/ai/validate/clip_checks.hpp"
 #include "tarvane/ai/validate/number_text.hpp"
 #include "tarvane/ai/validate/shared_checks.hpp"
-#include "tarvane/engine/cut_spans.hpp"
+#include "tarvane/engine/lane_retime.hpp"
 #include "tarvane/models/ripple_partners.hpp"
 #include "validate/lower.hpp"
 
@@ -20,22 +20,19 @@ using models::MarkerId;
 namespace {
 
 // With the magnet on, a retime of a clip whose link group reaches the main
-// lane ripples the lane, as the window's does: the clips after the lane's
-// clip move by its change in length, their partners on other tracks with
-// them, so the lane closes up or makes room. A partner of theirs on a
-// locked track refuses it, as nothing there moves. Without the magnet the
-// clips after it stay.
+// lane ripples the lane, as the window's does (engine::retime_lane_clip):
+// the clips after the lane's clip move by its change in length, their
+// partners on other tracks with them, so the lane closes up or makes room.
+// A partner of theirs on a locked track refuses it, as nothing there moves.
+// Without the magnet the clips after it stay.
 Checked<models::LaterClips> later_clips(const Project& p, ClipId clip,
                                         const EditSettings& settings) {
-  const auto lane = p.timeline.main_lane();
-  if (!settings.magnet || !lane) return models::LaterClips::Stay;
-  for (const ClipId member : engine::link_group(p, clip)) {
-    if (p.timeline.track_of_clip(member) != lane) continue;
-    TARVANE_TRY(check_partners_unlocked(
-        p, models::ripple_partners(p.timeline, *lane, p.clip(member)->timeline.end_value())));
-    return models::LaterClips::Follow;
-  }
-  return models::LaterClips::Stay;
+  const auto rippling = engine::retime_lane_clip(p, clip, true, settings.magnet);
+  if (!rippling) return models::LaterClips::Stay;
+  TARVANE_TRY(
+      check_partners_unlocked(p, models::ripple_partners(p.timeline, *p.timeline.main_lane(),
+                                                         p.clip(*rippling)->timeline.end_value())));
+  return models::LaterClips::Follow;
 }
 
 }  // namespace

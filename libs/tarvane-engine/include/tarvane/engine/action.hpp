@@ -49,8 +49,9 @@ struct SetParamConstant { ClipId clip; models::ClipParam param; models::ParamVal
 // it on its track stay (a retime that would run into one is refused) or move
 // by the change in length (the magnetic main lane).
 // With `with_links`, the clips linked to the clip (its detached sound) are
-// retimed alike; with `later` following, the group's clip on the main lane
-// moves the clips after it and the others keep theirs where they are.
+// retimed alike; with `later` following, the group's clips on the main lane
+// move the clips after them and the others keep theirs where they are (the
+// magnet asks it of a retime reaching the main lane: lane_retime.hpp).
 struct SetClipSpeed {
   ClipId clip;
   models::Rational speed;
