@@ -40,6 +40,11 @@ EngineError EngineError::preview(std::string text) { return {EngineErrorKind::Pr
 EngineError EngineError::export_(std::string text) { return {EngineErrorKind::Export, std::move(text)}; }
 EngineError EngineError::export_cancelled() { return {EngineErrorKind::ExportCancelled, {}}; }
 
+EngineError EngineError::refusing(models::ClipId clip) && {
+  if (!refused_clip_) refused_clip_ = clip;
+  return std::move(*this);
+}
+
 std::string EngineError::message() const {
   switch (kind_) {
     case EngineErrorKind::Import: return "import failed: " + text_;

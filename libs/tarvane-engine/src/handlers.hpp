@@ -77,7 +77,8 @@ using ClipEdit = std::function<std::expected<void, models::ModelError>(models::P
 [[nodiscard]] EngineResult<StepPtr> each_linked(
     EditContext& ctx, ClipId clip, const std::function<EngineResult<StepPtr>(ClipId)>& edit);
 // Runs `edit` on each of `clips` in their order, as one step; the first
-// refusal puts back what the others did.
+// refusal puts back what the others did and names its clip
+// (EngineError::refused_clip).
 [[nodiscard]] EngineResult<StepPtr> each_in_order(
     EditContext& ctx, const std::vector<ClipId>& clips,
     const std::function<EngineResult<StepPtr>(ClipId)>& edit);

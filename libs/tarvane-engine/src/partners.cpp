@@ -319,7 +319,7 @@ EngineResult<StepPtr> each_in_order(EditContext& ctx, const std::vector<ClipId>&
     auto step = edit(member);
     if (!step) {
       for (auto it = steps.rbegin(); it != steps.rend(); ++it) (void)revert(std::move(*it), ctx);
-      return std::unexpected(step.error());
+      return std::unexpected(std::move(step.error()).refusing(member));
     }
     steps.push_back(std::move(*step));
   }

@@ -1,9 +1,10 @@
 #pragma once
-// The edit that follows the linkage flag: one action per member of a clip's
-// link group (or the clip alone), applied as one undo step.
+// The edits that follow the linkage flag: a clip's link group (or the clip
+// alone) changed as one undo step, refused in the window's words.
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "tarvane/engine/engine.hpp"
@@ -21,12 +22,25 @@ struct LinkedEditWords {
   std::string_view asked;
 };
 
-// Parses `clip` (refused: "<command> ignored: unparsable clip id"), applies
-// `make(target)` to every target inside one history group, and on the first
-// failure logs "<action> failed: {}" with the failing target, rolls the group
-// back and refuses the edit (refusals.hpp). On success `done(clip, targets)` logs, then the
-// projection is published, and a notice tells of any transition the edit took
-// away (gone_transitions.hpp).
+// The clip `clip` names, parsed (refused: "<command> ignored: unparsable clip
+// id"); with Link on, refused in words when a clip linked to it lies on a
+// locked track, which would change with it (locked_partner). A clip that is
+// missing is left to the engine, which refuses it. None when refused.
+[[nodiscard]] std::optional<models::ClipId> linked_edit_clip(engine::Engine& engine,
+                                                             std::string_view clip, bool linkage,
+                                                             WorkerContext& ctx,
+                                                             const LinkedEditWords& words);
+
+// Logs "<action> failed: <reason> clip_id=<refused>" and refuses the edit in
+// the window (refusals.hpp).
+void refuse_linked_edit(engine::Engine& engine, WorkerContext& ctx, const LinkedEditWords& words,
+                        std::string_view reason, models::ClipId refused);
+
+// For an edit that keeps every length (pitch, noise reduction), so the
+// order of the targets changes nothing: applies `make(target)` to every
+// target inside one history group, and on the first failure rolls the group
+// back and refuses the edit, naming the failing target. On success
+// `done(clip, targets)` logs, then the projection is published.
 void linked_edit(engine::Engine& engine, std::string_view clip, bool linkage, WorkerContext& ctx,
                  LinkedEditWords words, const std::function<engine::Action(models::ClipId)>& make,
                  const std::function<void(models::ClipId, std::size_t)>& done);

@@ -1,13 +1,18 @@
 // Clip speed with reverse, pitch lock and speed ramps (presets and single
 // points), each applied to the clip's link group as one undo step. With the
-// magnet on, a retime that touches the main lane ripples.
+// magnet on, a retime that touches the main lane ripples it; the engine
+// orders the group's retimes, as it does the assistant's.
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string_view>
 
+#include "tarvane/engine/lane_retime.hpp"
+#include "workers/gone_transitions.hpp"
 #include "workers/handlers.hpp"
 #include "workers/linked_edit.hpp"
+#include "workers/posts.hpp"
 #include "workers/worker_log.hpp"
 
 namespace tarvane::workers {
@@ -16,41 +21,48 @@ using models::ClipId;
 
 namespace {
 
-// With the magnet on, a retime of a clip whose edit reaches the main lane
-// keeps that lane packed: the lane's clip moves the clips after it by its
-// change in length, and their partners on other tracks with them, so the
-// lane closes up or makes room and every picture keeps its sound beside it.
-// Elsewhere the clips after it stay and a retime into one is refused.
-models::LaterClips later_clips(const engine::Engine& engine, std::string_view clip, bool linkage,
-                               bool magnet) {
-  const auto id = parse_id(clip);
-  const auto lane = main_lane(engine.project());
-  if (!magnet || !id || !lane) return models::LaterClips::Stay;
-  const std::vector<ClipId> targets =
-      linkage ? link_group(engine, ClipId{*id}) : std::vector{ClipId{*id}};
-  for (ClipId target : targets) {
-    if (engine.project().timeline.track_of_clip(target) == lane) return models::LaterClips::Follow;
+// The retime `make(clip, later)` asks, which the engine applies to the
+// clip's link group with Link on (the action's with_links) as one undo
+// step. With the magnet on, a retime that reaches the main lane keeps that
+// lane packed (engine::retime_lane_clip): the lane's clip moves the clips
+// after it by its change in length, and their partners on other tracks with
+// them, so the lane closes up or makes room and every picture keeps its
+// sound beside it. Elsewhere the clips after it stay and a retime into one
+// is refused. A notice tells of any transition the retime took away
+// (gone_transitions.hpp).
+void linked_retime(engine::Engine& engine, std::string_view clip, bool linkage, bool magnet,
+                   WorkerContext& ctx, const LinkedEditWords& words,
+                   const std::function<engine::Action(ClipId, models::LaterClips)>& make,
+                   const std::function<void(ClipId, std::size_t)>& done) {
+  const auto named = linked_edit_clip(engine, clip, linkage, ctx, words);
+  if (!named) return;
+  const models::LaterClips later =
+      engine::retime_lane_clip(engine.project(), *named, linkage, magnet)
+          ? models::LaterClips::Follow
+          : models::LaterClips::Stay;
+  const std::size_t clips = linkage ? link_group(engine, *named).size() : 1;
+  // A retime that parts two clips takes the transition between them, which
+  // the timeline shows away from the inspector where the edit was made.
+  const models::TransitionsSnapshot joined = engine.project().transitions_snapshot();
+  if (auto out = engine.apply(make(*named, later)); !out) {
+    refuse_linked_edit(engine, ctx, words, out.error().message(),
+                       out.error().refused_clip().value_or(*named));
+    return;
   }
-  return models::LaterClips::Stay;
-}
-
-// Follow for the main lane's clip alone: its ripple moves the clips after
-// it and their partners, so its own partners elsewhere only retime.
-models::LaterClips later_for(const engine::Engine& engine, ClipId target, models::LaterClips later) {
-  if (later == models::LaterClips::Stay) return later;
-  return engine.project().timeline.track_of_clip(target) == main_lane(engine.project()) ? later
-                                                                                        : models::LaterClips::Stay;
+  done(*named, clips);
+  publish_projection(engine, ctx.sink);
+  say_transitions_gone(joined, engine.project(), ctx.sink);
 }
 
 }  // namespace
 
 void handle_set_clip_speed(engine::Engine& engine, const cmd::SetClipSpeed& c, bool linkage,
                            bool magnet, WorkerContext& ctx) {
-  const models::LaterClips later = later_clips(engine, c.clip, linkage, magnet);
-  linked_edit(
-      engine, c.clip, linkage, ctx, {"set-clip-speed", "set clip speed", "change the clip's speed"},
-      [&](ClipId id) -> engine::Action {
-        return engine::act::SetClipSpeed{id, {c.num, c.den}, c.reversed, later_for(engine, id, later)};
+  linked_retime(
+      engine, c.clip, linkage, magnet, ctx,
+      {"set-clip-speed", "set clip speed", "change the clip's speed"},
+      [&](ClipId id, models::LaterClips later) -> engine::Action {
+        return engine::act::SetClipSpeed{id, {c.num, c.den}, c.reversed, later, linkage};
       },
       [&](ClipId id, std::size_t n) {
         wlog()->info("retimed clip clip_id={} num={} den={} reversed={} clips={}", id.value, c.num,
@@ -72,13 +84,13 @@ void handle_set_clip_pitch(engine::Engine& engine, const cmd::SetClipPitch& c, b
 
 void handle_set_speed_curve(engine::Engine& engine, const cmd::SetSpeedCurve& c, bool linkage,
                             bool magnet, WorkerContext& ctx) {
-  const models::LaterClips later = later_clips(engine, c.clip, linkage, magnet);
   const auto* keys = c.points ? c.points->keyframes() : nullptr;
   const std::size_t points = keys != nullptr ? keys->size() : 0;
-  linked_edit(
-      engine, c.clip, linkage, ctx, {"set-speed-curve", "set speed curve", "change the clip's speed ramp"},
-      [&](ClipId id) -> engine::Action {
-        return engine::act::SetSpeedCurve{id, c.points, later_for(engine, id, later), c.span};
+  linked_retime(
+      engine, c.clip, linkage, magnet, ctx,
+      {"set-speed-curve", "set speed curve", "change the clip's speed ramp"},
+      [&](ClipId id, models::LaterClips later) -> engine::Action {
+        return engine::act::SetSpeedCurve{id, c.points, later, c.span, linkage};
       },
       [&](ClipId id, std::size_t n) {
         wlog()->info("set speed ramp clip_id={} points={} clips={}", id.value, points, n);

@@ -295,6 +295,52 @@ TEST_F(ClipPropertyTest, ARetimeOnTheMagneticMainLaneKeepsItPackedInOneUndoStep)
   }
 }
 
+// v1 and its sound a1 on V1 and A1, each with a clip right after it: the
+// next answer's picture v2 and sound a2, linked with a second sound b2 on a
+// locked track. Slowed to 0.5x, v1 and a1 are refused in either order they
+// are retimed in, and the words say why the first order is: the clip asked
+// for, and with the magnet on its ripple, which would move b2.
+TEST_F(ClipPropertyTest, ARefusedLinkedRetimeSaysWhatStopsTheClipAskedFor) {
+  const auto lane = add_track();
+  const auto sound = add_track(TrackKind::Audio);
+  const auto locked = add_track(TrackKind::Audio);
+  const auto media = add_media(3000, true);
+  const auto next_picture = add_media(3000, true);
+  const auto next_sound = add_media(3000, true);
+  const auto v1 = add_clip(lane, media, 0, 60);
+  link(v1, add_clip(sound, media, 0, 60));
+  ASSERT_TRUE(engine
+                  ->apply(engine::act::LinkClips{{add_clip(lane, next_picture, 60, 60),
+                                                  add_clip(sound, next_sound, 60, 60),
+                                                  add_clip(locked, next_sound, 60, 60)}})
+                  .has_value());
+  run(cmd::SetTrackFlag{id(locked), true, cmd::TrackFlag::Locked});
+  const struct {
+    bool magnet;
+    std::string said;
+  } cases[] = {
+      {false,
+       "Couldn't change the clip's speed: at this speed the clip would be 5 s long and run into "
+       "\"media" +
+           id(next_picture) + ".mp4\" at 2.5 s on track."},
+      {true,
+       "Couldn't change the clip's speed: a linked sound is on track track, which is locked; "
+       "unlock it."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.magnet ? "magnet on" : "magnet off");
+    state.magnet = c.magnet;
+    poster->clear();
+    const auto before = engine->project();
+    const auto depth = undo_depth();
+    run(cmd::SetClipSpeed{id(v1), 1, 2, false});
+    ASSERT_EQ(poster->count<post::EditRefused>(), 1u);
+    EXPECT_EQ(poster->all<post::EditRefused>().front().message, c.said);
+    EXPECT_EQ(engine->project(), before);
+    EXPECT_EQ(undo_depth(), depth);
+  }
+}
+
 TEST_F(ClipPropertyTest, AFailingLaterTargetUndoesTheEarlierOnes) {
   // The media clip is on the first track, so it is changed before the engine
   // refuses its linked caption.

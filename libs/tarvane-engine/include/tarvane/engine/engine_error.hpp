@@ -73,6 +73,13 @@ class EngineError {
 
   [[nodiscard]] std::string message() const;
 
+  // Of a list of clips edited as one step (a link group retimed together),
+  // the one whose edit was refused; none when the edit was not of a list.
+  [[nodiscard]] std::optional<models::ClipId> refused_clip() const { return refused_clip_; }
+  // This error as the refusal of `clip`'s edit among others; a clip named
+  // already, by an edit inside that one, stays.
+  [[nodiscard]] EngineError refusing(models::ClipId clip) &&;
+
   friend bool operator==(const EngineError&, const EngineError&) = default;
 
  private:
@@ -82,6 +89,7 @@ class EngineError {
   std::string text_;
   std::optional<models::ModelError> model_;
   IoError io_;
+  std::optional<models::ClipId> refused_clip_;
 };
 
 template <class T>
