@@ -23,11 +23,17 @@ std::vector<bool> takes_of(const models::Project& project,
     if (before.reversed || clip.reversed ||
         before.timeline.end_value() != clip.timeline.start.value)
       continue;
-    const auto heard_before = models::heard_source(project, before);
-    const auto heard = models::heard_source(project, clip);
-    if (!heard_before || !heard || heard_before->media != heard->media) continue;
-    const auto ended = models::source_us_at(before, before.timeline.end_value() - 1);
-    const auto starts = models::source_us_at(clip, clip.timeline.start.value);
+    // The times of the file each is heard from: the pieces of a multicam clip
+    // cut between cameras show other files, at other times, from the one
+    // they play the sound of.
+    const models::HeardClip heard_before(project, before);
+    const models::HeardClip heard(project, clip);
+    if (heard_before.get() == nullptr || heard.get() == nullptr) continue;
+    const auto* file_before = heard_before.get()->content.media();
+    const auto* file = heard.get()->content.media();
+    if (file_before == nullptr || file == nullptr || file_before->media != file->media) continue;
+    const auto ended = models::source_us_at(*heard_before.get(), before.timeline.end_value() - 1);
+    const auto starts = models::source_us_at(*heard.get(), clip.timeline.start.value);
     continues[i] = ended && starts && *starts > *ended;
   }
   return continues;

@@ -245,6 +245,33 @@ TEST(PlayedWords, AMulticamClipPlaysTheWordsOfTheAngleItIsHeardFrom) {
   EXPECT_EQ(lane_words(), (std::pair{Flat{}, QStringList{QStringLiteral("2")}}));
 }
 
+// Two cameras of an interview, the second started a second later, made one
+// multicam clip and cut to the second and back: every piece plays the first
+// camera's sound on where the one before stopped, so the three are one take,
+// whichever camera a piece shows and how far into its file.
+TEST(PlayedWords, ThePiecesOfAMulticamClipCutBetweenCamerasAreOneTake) {
+  models::Project project = models::Project::new_("interview", kFps);
+  project.insert_media(talk_file(1, "/m/wide.mp4"));
+  project.insert_media(talk_file(2, "/m/close.mp4"));
+  const auto lane = project.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+  const auto upper =
+      project.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V2"));
+  const models::TimeRange whole{RationalTime{0, kFps}, RationalTime{96, kFps}};
+  const auto a = *project.add_clip(lane, models::MediaId{1}, whole, RationalTime{0, kFps});
+  const auto b = *project.add_clip(upper, models::MediaId{2}, whole, RationalTime{24, kFps});
+  const auto made = models::make_multicam(project, {a, b});
+  ASSERT_TRUE(made) << made.error().message();
+  const auto close = models::cut_to_angle(project, *made, RationalTime{48, kFps}, 1);
+  ASSERT_TRUE(close) << close.error().message();
+  const auto wide = models::cut_to_angle(project, *close, RationalTime{72, kFps}, 0);
+  ASSERT_TRUE(wide) << wide.error().message();
+  const std::vector<QString> pieces = {QString::number(made->value), QString::number(close->value),
+                                       QString::number(wide->value)};
+  PlayedWordsCache cache;
+  const PlayedWords played = cache.build(std::make_shared<const models::Project>(project));
+  for (const QString& id : pieces) EXPECT_EQ(played.take_of(id), pieces) << id.toStdString();
+}
+
 // Everything the panel reads of the words, in one text to compare.
 std::string described(const PlayedWords& played) {
   std::ostringstream out;
