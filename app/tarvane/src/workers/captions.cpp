@@ -11,6 +11,7 @@
 
 #include "tarvane/models/caption_groups.hpp"
 #include "tarvane/models/clip_words.hpp"
+#include "tarvane/models/multicam.hpp"
 #include "tarvane/models/srt_text.hpp"
 #include "tarvane/support/utf8.hpp"
 #include "workers/handlers.hpp"
@@ -30,14 +31,24 @@ std::expected<std::size_t, std::string> add_caption_clips(engine::Engine& engine
 }
 
 void handle_captions_from_speech(engine::Engine& engine, const cmd::CaptionsFromSpeech& c, WorkerContext& ctx) {
+  const models::Project& project = engine.project();
   std::vector<ClipId> clips;
   for (const std::string& text : c.clips) {
     const auto id = parse_id(text);
-    if (id && engine.project().clip(ClipId{*id}) != nullptr) clips.push_back(ClipId{*id});
+    const models::Clip* clip = id ? project.clip(ClipId{*id}) : nullptr;
+    if (clip == nullptr) continue;
+    // A piece of a multicam clip stands for the clip: its angle cuts part
+    // pictures, not the answer it is heard saying.
+    if (clip->multicam) {
+      for (const models::Clip* piece : models::multicam_pieces(project, clip->multicam->group))
+        clips.push_back(piece->id);
+    } else {
+      clips.push_back(clip->id);
+    }
   }
   const bool asked_for_some = !c.clips.empty();
   bool transcribed = false;
-  const auto words = models::timeline_words(engine.project(), clips, &transcribed);
+  const auto words = models::timeline_words(project, clips, &transcribed);
   constexpr std::string_view kTitle = "Captions from speech";
   if (!transcribed) {
     publish_session_notice(ctx.sink, std::string(kTitle),
@@ -47,8 +58,7 @@ void handle_captions_from_speech(engine::Engine& engine, const cmd::CaptionsFrom
                                             "in the clip menu first.");
     return;
   }
-  const auto captions =
-      models::group_captions(words, models::rules_within(engine.project().timeline));
+  const auto captions = models::group_captions(words, models::rules_within(project.timeline));
   if (captions.empty()) {
     publish_session_notice(ctx.sink, std::string(kTitle), "No speech was heard in these clips, so no caption was made.");
     return;

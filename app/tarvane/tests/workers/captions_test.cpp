@@ -117,8 +117,8 @@ TEST_F(CaptionsTest, ASubRipFileImportedBecomesCaptionClipsAndAMalformedOneIsRef
 
 // Two cameras of one answer made one multicam clip and cut to the second,
 // whose file was not transcribed: the captions still say every word the
-// clip is heard saying, from the first camera's sound; heard from the second,
-// they wait for its transcript.
+// clip is heard saying, from the first camera's sound, asked of the timeline
+// or of one piece; heard from the second, they wait for its transcript.
 TEST_F(CaptionsTest, AMulticamClipIsCaptionedFromTheAngleItIsHeardFrom) {
   const models::MediaId wide = add_media(3000, true);
   const models::MediaId close = add_media(3000, true);
@@ -135,6 +135,12 @@ TEST_F(CaptionsTest, AMulticamClipIsCaptionedFromTheAngleItIsHeardFrom) {
   run(cmd::MulticamEdit{cmd::MulticamEditKind::CutToAngle, {id(whole)}, 48, 1});
   ASSERT_EQ(engine->project().timeline.track(lane)->clips.size(), 2u);
   run(cmd::CaptionsFromSpeech{{}, {}});
+  EXPECT_EQ(captions(), uncut);
+  run(cmd::Undo{});
+  // Asked of one piece, from the clip menu of the second camera's, the whole clip.
+  const models::ClipId close_piece =
+      engine->project().timeline.track(lane)->clips_sorted().back()->id;
+  run(cmd::CaptionsFromSpeech{{id(close_piece)}, {}});
   EXPECT_EQ(captions(), uncut);
   run(cmd::Undo{});
   run(cmd::MulticamEdit{cmd::MulticamEditKind::AudioAngle, {id(whole)}, 0, 1});
