@@ -68,6 +68,12 @@ std::vector<TimelineWord> clip_words(const Clip& clip, const Transcript& transcr
   return out;
 }
 
+bool sound_heard(const Project& project, const Clip& clip) {
+  const auto source = heard_source(project, clip);
+  const MediaSource* media = source ? project.media(source->media) : nullptr;
+  return media != nullptr && media->has_audio && project.timeline.clip_audio_active(clip.id);
+}
+
 std::vector<TimelineWord> timeline_words(const Project& project, const std::vector<ClipId>& clips,
                                          bool* transcribed) {
   const Timeline& timeline = project.timeline;
@@ -88,12 +94,11 @@ std::vector<TimelineWord> timeline_words(const Project& project, const std::vect
     if (track == nullptr) continue;
     for (const auto& [id, clip] : track->clips) {
       if (!clips.empty() && !wanted.contains(id) && !(clip.link && links.contains(*clip.link))) continue;
+      if (!sound_heard(project, clip)) continue;
       // A multicam clip says the words of the angle it is heard from.
       const HeardClip as_heard(project, clip);
-      const auto* source = as_heard.get() != nullptr ? as_heard.get()->content.media() : nullptr;
-      const MediaSource* media = source != nullptr ? project.media(source->media) : nullptr;
-      if (media == nullptr || !media->has_audio || !timeline.clip_audio_active(id)) continue;
-      const Transcript* transcript = media->analysis.transcript();
+      const Transcript* transcript =
+          project.media(as_heard.get()->content.media()->media)->analysis.transcript();
       if (transcript == nullptr) continue;
       if (transcribed != nullptr) *transcribed = true;
       for (TimelineWord& word : clip_words(*as_heard.get(), *transcript))

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "tarvane/models/clip_source_times.hpp"
+#include "tarvane/models/clip_words.hpp"
 #include "tarvane/models/multicam.hpp"
 
 namespace tarvane::globals {
@@ -37,6 +38,52 @@ std::vector<bool> takes_of(const models::Project& project,
     continues[i] = ended && starts && *starts > *ended;
   }
   return continues;
+}
+
+// The words `clip` is heard saying from `heard` (it and the clips linked with
+// it whose sound is heard, models::sound_heard), in timeline order: a linked
+// clip's only where they begin inside `clip`, so that the pieces of one
+// sound beneath several pictures list each word once. Where two say the same
+// at once (a camera's sound and a lavalier's), a word whose middle lies
+// inside one kept from another clip is dropped, as models::timeline_words
+// keeps them. `media` is the file of the first of them with a transcript;
+// none when no file of them has one.
+std::optional<ClipWords> heard_words(
+    const models::Project& project, const models::Clip& clip,
+    const std::vector<const models::Clip*>& heard,
+    const std::function<const QString&(models::MediaId)>& media_id) {
+  struct Said {
+    PlayedWord word;
+    std::size_t from;  // the index in `heard` of the clip saying it
+  };
+  std::vector<Said> said;
+  std::optional<ClipWords> out;
+  for (std::size_t i = 0; i < heard.size(); ++i) {
+    const models::HeardClip as_heard(project, *heard[i]);
+    const models::MediaId file = as_heard.get()->content.media()->media;
+    const models::Transcript* transcript = project.media_pool.at(file).analysis.transcript();
+    if (transcript == nullptr) continue;
+    if (!out) out = ClipWords{media_id(file), {}};
+    for (PlayedWord& w : words_played(*as_heard.get(), *transcript)) {
+      if (heard[i] != &clip &&
+          (w.start < clip.timeline.start.value || w.start >= clip.timeline.end_value()))
+        continue;
+      said.push_back({std::move(w), i});
+    }
+  }
+  if (!out) return out;
+  std::ranges::stable_sort(said, {}, [](const Said& s) { return s.word.start; });
+  std::vector<const Said*> kept;
+  for (const Said& s : said) {
+    const std::int64_t middle2 = s.word.start + s.word.end;  // twice its middle
+    const bool again = std::ranges::any_of(kept, [&](const Said* k) {
+      return k->from != s.from && 2 * k->word.start <= middle2 && middle2 < 2 * k->word.end;
+    });
+    if (again) continue;
+    kept.push_back(&s);
+    out->words.push_back(s.word);
+  }
+  return out;
 }
 
 }  // namespace
@@ -156,6 +203,32 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
   }
   const models::Timeline& tl = project->timeline;
   const auto lane = tl.main_lane();
+  // Whether any track's clips differ from the last build's: a track with
+  // linked clips is heard through the other tracks too.
+  const bool any_changed = [&] {
+    if (last_ == nullptr || last_->timeline.tracks.size() != tl.tracks.size()) return true;
+    for (const auto& [id, track] : tl.tracks) {
+      const models::Track* before = last_->timeline.track(id);
+      if (before == nullptr || !same_clips(*before, track)) return true;
+    }
+    return false;
+  }();
+  // The clips of each link group, gathered once a track with linked clips is read.
+  std::unordered_map<std::uint64_t, std::vector<const models::Clip*>> groups;
+  bool grouped = false;
+  const auto group_of = [&](const models::Clip& clip) -> const std::vector<const models::Clip*>* {
+    if (!clip.link) return nullptr;
+    if (!grouped) {
+      for (const auto& [id, track] : tl.tracks) {
+        for (const auto& [clip_id, member] : track.clips) {
+          if (member.link) groups[*member.link].push_back(&member);
+        }
+      }
+      grouped = true;
+    }
+    const auto found = groups.find(*clip.link);
+    return found != groups.end() ? &found->second : nullptr;
+  };
   // Each media item's id as text, written once: a long track has many clips
   // of few files, and the copies share it.
   std::unordered_map<std::uint64_t, QString> media_ids;
@@ -169,7 +242,8 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
     TrackMemo memo;
     if (auto held = tracks_.find(track_id.value); held != tracks_.end()) memo = std::move(held->second);
     const models::Track* before = last_ != nullptr ? last_->timeline.track(track_id) : nullptr;
-    if (memo.words == nullptr || before == nullptr || !same_clips(*before, track)) {
+    if (memo.words == nullptr || before == nullptr || !same_clips(*before, track) ||
+        (memo.linked && any_changed)) {
       std::vector<const models::Clip*> own_sort;
       const std::vector<const models::Clip*>* clips = sorted ? sorted(track) : nullptr;
       if (clips == nullptr) {
@@ -200,15 +274,17 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
       // Without a transcript the words say only which clips of which files
       // play in which order: clips that only moved (a ripple, a trim) keep
       // them, told in one walk beside the order read last, without lists.
+      // Linked clips are heard through others, and are read again.
       const auto kept_whole = [&] {
-        if (memo.words == nullptr || !memo.entries.empty()) return false;
+        if (memo.words == nullptr || !memo.entries.empty() || memo.linked) return false;
         const std::vector<std::uint64_t>& was = memo.words->in_order;
         std::size_t k = 0;
         for (const models::Clip* clip : *clips) {
           const auto media = pooled(*clip);
           if (!media) continue;
-          if (source_of(*media)->analysis.transcript() != nullptr || k == was.size() || k == memo.files.size() ||
-              was[k] != clip->id.value || memo.files[k] != media->media.value)
+          if (clip->link || source_of(*media)->analysis.transcript() != nullptr ||
+              k == was.size() || k == memo.files.size() || was[k] != clip->id.value ||
+              memo.files[k] != std::pair{media->media.value, models::sound_heard(*project, *clip)})
             return false;
           ++k;
         }
@@ -218,7 +294,8 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
         // The media clips whose file is in the pool, in order, and their files.
         std::vector<const models::Clip*> shown;
         std::vector<std::uint64_t> in_order;
-        std::vector<std::uint64_t> files;
+        std::vector<std::pair<std::uint64_t, bool>> files;
+        bool linked = false;
         shown.reserve(clips->size());
         in_order.reserve(clips->size());
         files.reserve(clips->size());
@@ -227,7 +304,8 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
           if (!media) continue;
           shown.push_back(clip);
           in_order.push_back(clip->id.value);
-          files.push_back(media->media.value);
+          files.emplace_back(media->media.value, models::sound_heard(*project, *clip));
+          linked = linked || clip->link.has_value();
         }
         auto words = std::make_shared<TrackWords>();
         words->in_order = std::move(in_order);
@@ -235,19 +313,39 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
         std::unordered_map<std::uint64_t, Entry> kept;
         std::unordered_set<std::uint64_t> listed;  // the untranscribed media items listed
         for (const models::Clip* clip : shown) {
-          const models::HeardClip heard(*project, *clip);
-          const auto* media = heard.get()->content.media();
-          const models::MediaSource& source = project->media_pool.at(media->media);
-          const models::Transcript* transcript = source.analysis.transcript();
-          if (transcript == nullptr) {
-            if (source.has_audio) {
-              const QString& item = media_id(media->media);
-              if (listed.insert(media->media.value).second)
-                words->untranscribed_media.push_back(item);
-              words->untranscribed.emplace_back(clip->id.value, item);
+          // The clips heard over it: itself when its sound plays, and the
+          // clips linked with it whose sound does (a flattened multicam
+          // clip's pictures are heard from their sounds beneath).
+          std::vector<const models::Clip*> heard;
+          if (models::sound_heard(*project, *clip)) heard.push_back(clip);
+          if (const auto* group = group_of(*clip)) {
+            for (const models::Clip* other : *group) {
+              if (other->id != clip->id && models::sound_heard(*project, *other))
+                heard.push_back(other);
             }
+          }
+          // A file heard without a transcript is offered for transcribing.
+          for (const models::Clip* h : heard) {
+            const models::HeardClip as_heard(*project, *h);
+            const models::MediaId file = as_heard.get()->content.media()->media;
+            if (project->media_pool.at(file).analysis.transcript() != nullptr) continue;
+            const QString& item = media_id(file);
+            if (listed.insert(file.value).second) words->untranscribed_media.push_back(item);
+            words->untranscribed.emplace_back(clip->id.value, item);
+            break;
+          }
+          if (clip->link) {
+            // Its words read other clips, which may have changed: read afresh.
+            if (auto said = heard_words(*project, *clip, heard, media_id))
+              words->clips.emplace(clip->id.value, std::move(*said));
             continue;
           }
+          if (heard.empty()) continue;
+          const models::HeardClip as_heard(*project, *clip);
+          const auto* media = as_heard.get()->content.media();
+          const models::MediaSource& source = project->media_pool.at(media->media);
+          const models::Transcript* transcript = source.analysis.transcript();
+          if (transcript == nullptr) continue;
           Entry entry;
           if (auto held = memo.entries.find(clip->id.value);
               held != memo.entries.end() && held->second.analysis.get() == source.analysis.get() &&
@@ -257,7 +355,7 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
             std::shared_ptr<const models::Clip> shared = track.clips.share(clip->id);
             entry.clip = shared != nullptr && shared.get() == clip ? shared : std::make_shared<const models::Clip>(*clip);
             entry.analysis = source.analysis;
-            entry.words = {media_id(media->media), words_played(*heard.get(), *transcript)};
+            entry.words = {media_id(media->media), words_played(*as_heard.get(), *transcript)};
           }
           words->clips.emplace(clip->id.value, entry.words);
           kept.emplace(clip->id.value, std::move(entry));
@@ -266,6 +364,7 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
         memo.words = std::move(words);
         memo.entries = std::move(kept);
         memo.files = std::move(files);
+        memo.linked = linked;
       }
     }
     out.tracks.push_back(memo.words);

@@ -1,7 +1,8 @@
 #pragma once
-// The words the timeline plays: for every media clip whose file has a
-// transcript (a multicam clip's: the file of the angle it is heard from),
-// the words of the parts of the file it plays, each at the
+// The words the timeline plays: for every media clip heard saying words
+// (its own sound, a multicam clip's from the angle it is heard from, or that
+// of the clips linked with it whose sound plays, as captions count them),
+// the words of the parts of those files it plays, each at the
 // timeline frames where it is heard (cuts, speed, ramps and reverse
 // included), in the order they play; and the main lane's clips in timeline
 // order. What the transcript panel lists, built from the project each
@@ -36,7 +37,8 @@ struct ClipWords {
 
 // What one track plays, built again only when its clips or what the pool
 // knows of their files changed (a track without transcripts, only when its
-// clips or their files or their order did).
+// clips or their files or their order did; one with linked clips, when any
+// track's clips did).
 struct TrackWords {
   // The track's media clips whose file is in the pool, earliest first.
   std::vector<std::uint64_t> in_order;
@@ -45,10 +47,10 @@ struct TrackWords {
   // where that one's part of it ends, right after it on the track (the
   // pieces a cut of words or of pauses leaves). Empty: every clip a take.
   std::vector<bool> continues_take;
-  // By clip id: each of those whose file has a transcript (an empty list
-  // for a clip that shows none of its words).
+  // By clip id: each of those heard from a file with a transcript (an
+  // empty list for a clip that plays none of its words).
   std::unordered_map<std::uint64_t, ClipWords> clips;
-  // Each of those whose file has sound and no transcript, with its media
+  // Each of those heard from a file without a transcript, with its media
   // item's id, by clip id ascending (one list: a long track's clips are
   // thousands, each made and freed with its track's words); and those media
   // items once each, in the order of their first clip.
@@ -102,7 +104,10 @@ class PlayedWordsCache {
   struct TrackMemo {
     std::shared_ptr<const TrackWords> words;
     std::unordered_map<std::uint64_t, Entry> entries;  // by clip id
-    std::vector<std::uint64_t> files;  // the media item of each clip of words->in_order
+    // The media item of each clip of words->in_order, and whether its sound is heard.
+    std::vector<std::pair<std::uint64_t, bool>> files;
+    // Some clip of the track is linked: its words are heard through other tracks.
+    bool linked = false;
   };
   // What of a pool item the words read.
   struct PoolItem {

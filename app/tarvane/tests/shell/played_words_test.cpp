@@ -14,6 +14,7 @@
 #include "globals/editor_state.hpp"
 #include "globals/timeline_state.hpp"
 #include "globals/transcript_panel.hpp"
+#include "tarvane/models/id_counters.hpp"
 #include "tarvane/models/multicam.hpp"
 #include "workers/projection.hpp"
 
@@ -271,6 +272,122 @@ TEST(PlayedWords, ThePiecesOfAMulticamClipCutBetweenCamerasAreOneTake) {
   const PlayedWords played = cache.build(std::make_shared<const models::Project>(project));
   for (const QString& id : pieces) EXPECT_EQ(played.take_of(id), pieces) << id.toStdString();
 }
+
+// The words the main lane's clips play, one after another, and the files it
+// offers for transcribing: what the panel lists with nothing selected.
+std::pair<Flat, QStringList> lane_heard(const PlayedWords& played) {
+  Flat out;
+  for (const std::uint64_t clip : played.main_lane->in_order) {
+    if (const ClipWords* said = played.words_of(QString::number(clip))) {
+      for (const auto& w : flat(said->words)) out.push_back(w);
+    }
+  }
+  return {out, played.main_lane->untranscribed_media};
+}
+
+// Two cameras of an interview, the close one never transcribed, made one
+// multicam clip heard from the wide one, cut to the close one halfway and
+// flattened: each picture is silent beside its sound on A1, and the panel,
+// nothing selected, lists the wide camera's words all through, as before the
+// flattening and again after Ctrl+Z.
+TEST(PlayedWords, AFlattenedMulticamClipListsTheWordsOfTheSoundsItLeft) {
+  models::Project project = models::Project::new_("interview", kFps);
+  project.insert_media(talk_file(1, "/m/wide.mp4"));
+  models::MediaSource close = talk_file(2, "/m/close.mp4");
+  close.analysis = models::AnalysisRef();
+  project.insert_media(close);
+  const auto lane = project.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+  const auto upper =
+      project.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V2"));
+  const models::TimeRange whole{RationalTime{0, kFps}, RationalTime{96, kFps}};
+  const auto a = *project.add_clip(lane, models::MediaId{1}, whole, RationalTime{0, kFps});
+  const auto b = *project.add_clip(upper, models::MediaId{2}, whole, RationalTime{0, kFps});
+  const auto made = models::make_multicam(project, {a, b});
+  ASSERT_TRUE(made) << made.error().message();
+  ASSERT_TRUE(models::cut_to_angle(project, *made, RationalTime{48, kFps}, 1));
+  const auto cut = std::make_shared<const models::Project>(project);
+  ASSERT_TRUE(models::flatten_multicam(project, *made));
+
+  PlayedWordsCache cache;
+  const PlayedWords before = cache.build(cut);
+  ASSERT_EQ(lane_heard(before).first.size(), 4u);
+  const PlayedWords flattened = cache.build(std::make_shared<const models::Project>(project));
+  EXPECT_EQ(lane_heard(flattened), lane_heard(before));
+  EXPECT_EQ(lane_heard(cache.build(cut)), lane_heard(before));
+
+  TimelineState timeline;
+  EditorState editor;
+  TranscriptPanel panel(timeline, editor);
+  panel.set_shown(true);
+  panel.set_played(flattened);
+  EXPECT_EQ(panel.word_count(), 4);
+  EXPECT_TRUE(panel.transcribed());
+  EXPECT_EQ(panel.untranscribed(), QStringList{});
+}
+
+// A camera's picture over a lavalier's sound: the lane lists the words of the
+// clips heard, through each edit that changes which those are and its undo,
+// the words of a linked sound changed on its own track too.
+TEST(PlayedWords, ThePictureListsTheWordsOfTheSoundHeardWithIt) {
+  const auto said = [](const char* prefix) {
+    models::Transcript t;
+    for (int i = 0; i < 2; ++i)
+      t.words.push_back({prefix + std::to_string(i), i * 1'000'000LL, i * 1'000'000LL + 500'000});
+    return t;
+  };
+  models::Project project = models::Project::new_("lavalier", kFps);
+  models::MediaSource camera = talk_file(1, "/m/camera.mp4");
+  camera.analysis = models::AnalysisRef(models::MediaAnalysis{{}, said("c"), std::nullopt});
+  models::MediaSource lavalier = talk_file(2, "/m/lavalier.wav");
+  lavalier.analysis = models::AnalysisRef(models::MediaAnalysis{{}, said("l"), std::nullopt});
+  project.insert_media(camera);
+  project.insert_media(lavalier);
+  const auto lane = project.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+  const auto audio =
+      project.timeline.add_track(models::Track::new_(models::TrackKind::Audio, "A1"));
+  const models::TimeRange span{RationalTime{0, kFps}, RationalTime{48, kFps}};
+  const auto picture = *project.add_clip(lane, camera.id, span, RationalTime{0, kFps});
+  const auto sound = *project.add_clip(audio, lavalier.id, span, RationalTime{0, kFps});
+  const Flat of_camera{{"c0", 0, 12}, {"c1", 24, 36}};
+  const Flat of_lavalier{{"l0", 0, 12}, {"l1", 24, 36}};
+  const std::vector<std::tuple<const char*, std::function<void()>, Flat>> steps = {
+      {"the camera's own sound", [] {}, of_camera},
+      {"linked: the lavalier is heard",
+       [&] {
+         const std::uint64_t group = models::next_link_group();
+         project.clip_mut(picture)->link = group;
+         project.clip_mut(sound)->link = group;
+       },
+       of_lavalier},
+      {"the lavalier trimmed on its own track",
+       [&] {
+         ASSERT_TRUE(project.trim_clip(sound, {RationalTime{0, kFps}, RationalTime{24, kFps}}));
+       },
+       Flat{{"l0", 0, 12}}},
+      {"unlinked",
+       [&] {
+         project.clip_mut(picture)->link.reset();
+         project.clip_mut(sound)->link.reset();
+       },
+       of_camera},
+      {"the camera's sound detached", [&] { project.clip_mut(picture)->audio_detached = true; },
+       Flat{}},
+  };
+  PlayedWordsCache cache;
+  std::vector<std::shared_ptr<const models::Project>> done;
+  for (const auto& [what, edit, heard] : steps) {
+    SCOPED_TRACE(what);
+    edit();
+    done.push_back(std::make_shared<const models::Project>(project));
+    EXPECT_EQ(lane_heard(cache.build(done.back())).first, heard);
+  }
+  // Ctrl+Z, step by step.
+  for (std::size_t i = steps.size(); i-- > 0;) {
+    SCOPED_TRACE(std::get<0>(steps[i]));
+    EXPECT_EQ(lane_heard(cache.build(done[i])).first, std::get<2>(steps[i]));
+  }
+}
+
 
 // Everything the panel reads of the words, in one text to compare.
 std::string described(const PlayedWords& played) {

@@ -27,10 +27,15 @@ struct TimelineWord {
 // order, each cut to the clip's span. None for a generated clip.
 [[nodiscard]] std::vector<TimelineWord> clip_words(const Clip& clip, const Transcript& transcript);
 
+// Whether `clip`'s sound is heard: the file it is heard from (HeardClip) has
+// sound, and it plays (Timeline::clip_audio_active: not detached, nor given
+// to a linked clip on an audio track).
+[[nodiscard]] bool sound_heard(const Project& project, const Clip& clip);
+
 // The words heard from `clips` (every clip of the timeline when empty), in
 // timeline order, a multicam clip's from the angle it is heard from
-// (HeardClip). Only clips of files with sound whose sound plays
-// (Timeline::clip_audio_active) count, and a clip's linked
+// (HeardClip). Only clips whose sound is heard (sound_heard) count, and a
+// clip's linked
 // partners count with it; where two clips say the same thing at once (a
 // picture and its sound, two cameras of one scene) a word is kept once: one
 // whose middle lies inside a word already kept from another clip is dropped.
