@@ -208,6 +208,19 @@ TEST(PlayedWords, UntranscribedClipsThatOnlyMovedKeepTheirTrackAndANewOrderIsRea
   EXPECT_EQ(reordered.tracks[0]->untranscribed_media, QStringList{QStringLiteral("1")});
 }
 
+// Two cameras of an interview, media 1 on V1 from the start and media 2 on V2
+// from `close_at`, made one multicam clip.
+auto interview_multicam(models::Project& project, std::int64_t close_at) {
+  const auto lane = project.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
+  const auto upper =
+      project.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V2"));
+  const models::TimeRange whole{RationalTime{0, kFps}, RationalTime{96, kFps}};
+  const auto a = *project.add_clip(lane, models::MediaId{1}, whole, RationalTime{0, kFps});
+  const auto b =
+      *project.add_clip(upper, models::MediaId{2}, whole, RationalTime{close_at, kFps});
+  return models::make_multicam(project, {a, b});
+}
+
 // Two cameras of one answer made one multicam clip, cut to the second halfway:
 // the panel lists the words of the camera the clip is heard from over every
 // piece, and offers that camera's file for transcribing when it has none.
@@ -218,13 +231,7 @@ TEST(PlayedWords, AMulticamClipPlaysTheWordsOfTheAngleItIsHeardFrom) {
   close.analysis = models::AnalysisRef();
   project.insert_media(wide);
   project.insert_media(close);
-  const auto lane = project.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
-  const auto upper =
-      project.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V2"));
-  const models::TimeRange whole{RationalTime{0, kFps}, RationalTime{96, kFps}};
-  const auto a = *project.add_clip(lane, wide.id, whole, RationalTime{0, kFps});
-  const auto b = *project.add_clip(upper, close.id, whole, RationalTime{0, kFps});
-  const auto made = models::make_multicam(project, {a, b});
+  const auto made = interview_multicam(project, 0);
   ASSERT_TRUE(made) << made.error().message();
   const auto lane_words = [&] {
     PlayedWordsCache cache;
@@ -254,13 +261,7 @@ TEST(PlayedWords, ThePiecesOfAMulticamClipCutBetweenCamerasAreOneTake) {
   models::Project project = models::Project::new_("interview", kFps);
   project.insert_media(talk_file(1, "/m/wide.mp4"));
   project.insert_media(talk_file(2, "/m/close.mp4"));
-  const auto lane = project.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
-  const auto upper =
-      project.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V2"));
-  const models::TimeRange whole{RationalTime{0, kFps}, RationalTime{96, kFps}};
-  const auto a = *project.add_clip(lane, models::MediaId{1}, whole, RationalTime{0, kFps});
-  const auto b = *project.add_clip(upper, models::MediaId{2}, whole, RationalTime{24, kFps});
-  const auto made = models::make_multicam(project, {a, b});
+  const auto made = interview_multicam(project, 24);
   ASSERT_TRUE(made) << made.error().message();
   const auto close = models::cut_to_angle(project, *made, RationalTime{48, kFps}, 1);
   ASSERT_TRUE(close) << close.error().message();
@@ -296,13 +297,7 @@ TEST(PlayedWords, AFlattenedMulticamClipListsTheWordsOfTheSoundsItLeft) {
   models::MediaSource close = talk_file(2, "/m/close.mp4");
   close.analysis = models::AnalysisRef();
   project.insert_media(close);
-  const auto lane = project.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V1"));
-  const auto upper =
-      project.timeline.add_track(models::Track::new_(models::TrackKind::Video, "V2"));
-  const models::TimeRange whole{RationalTime{0, kFps}, RationalTime{96, kFps}};
-  const auto a = *project.add_clip(lane, models::MediaId{1}, whole, RationalTime{0, kFps});
-  const auto b = *project.add_clip(upper, models::MediaId{2}, whole, RationalTime{0, kFps});
-  const auto made = models::make_multicam(project, {a, b});
+  const auto made = interview_multicam(project, 0);
   ASSERT_TRUE(made) << made.error().message();
   ASSERT_TRUE(models::cut_to_angle(project, *made, RationalTime{48, kFps}, 1));
   const auto cut = std::make_shared<const models::Project>(project);
