@@ -108,19 +108,11 @@ std::vector<TimelineWord> timeline_words(const Project& project, const std::vect
   std::stable_sort(heard.begin(), heard.end(),
                    [](const Heard& a, const Heard& b) { return a.word.start < b.word.start; });
   std::vector<TimelineWord> out;
-  std::vector<const Heard*> kept;
-  for (const Heard& h : heard) {
-    const double middle = (h.word.start + h.word.end) / 2;
-    // Only the words kept lately can hold this one's middle: a word lasts
-    // seconds, not a minute.
-    bool said = false;
-    for (auto k = kept.rbegin(); k != kept.rend() && (*k)->word.start > middle - 60; ++k) {
-      if ((*k)->clip != h.clip && (*k)->word.start <= middle && middle < (*k)->word.end) said = true;
-    }
-    if (said) continue;
-    kept.push_back(&h);
-    out.push_back(h.word);
-  }
+  // A word lasts seconds, not a minute.
+  for (const Heard* h : said_once(
+           heard, [](const Heard& x) { return std::pair{x.word.start, x.word.end}; },
+           [](const Heard& x) { return x.clip; }, 60.0))
+    out.push_back(h->word);
   return out;
 }
 

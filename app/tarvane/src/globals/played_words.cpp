@@ -45,8 +45,8 @@ std::vector<bool> takes_of(const models::Project& project,
 // clip's only where they begin inside `clip`, so that the pieces of one
 // sound beneath several pictures list each word once. Where two say the same
 // at once (a camera's sound and a lavalier's), a word whose middle lies
-// inside one kept from another clip is dropped, as models::timeline_words
-// keeps them. `media` is the file of the first of them with a transcript;
+// inside one kept from another clip is dropped (models::said_once, as
+// models::timeline_words keeps them). `media` is the file of the first of them with a transcript;
 // none when no file of them has one.
 std::optional<ClipWords> heard_words(
     const models::Project& project, const models::Clip& clip,
@@ -73,16 +73,13 @@ std::optional<ClipWords> heard_words(
   }
   if (!out) return out;
   std::ranges::stable_sort(said, {}, [](const Said& s) { return s.word.start; });
-  std::vector<const Said*> kept;
-  for (const Said& s : said) {
-    const std::int64_t middle2 = s.word.start + s.word.end;  // twice its middle
-    const bool again = std::ranges::any_of(kept, [&](const Said* k) {
-      return k->from != s.from && 2 * k->word.start <= middle2 && middle2 < 2 * k->word.end;
-    });
-    if (again) continue;
-    kept.push_back(&s);
-    out->words.push_back(s.word);
-  }
+  // A word lasts seconds, not a minute.
+  const models::Rational rate = clip.timeline.start.rate;
+  const double minute = 60.0 * rate.num / std::max<std::int32_t>(rate.den, 1);
+  for (const Said* s : models::said_once(
+           said, [](const Said& x) { return std::pair{x.word.start, x.word.end}; },
+           [](const Said& x) { return x.from; }, minute))
+    out->words.push_back(s->word);
   return out;
 }
 

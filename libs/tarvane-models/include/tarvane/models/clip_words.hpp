@@ -8,6 +8,7 @@
 
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "tarvane/models/clip.hpp"
 #include "tarvane/models/media_analysis.hpp"
@@ -31,6 +32,31 @@ struct TimelineWord {
 // sound, and it plays (Timeline::clip_audio_active: not detached, nor given
 // to a linked clip on an audio track).
 [[nodiscard]] bool sound_heard(const Project& project, const Clip& clip);
+
+// Of `said`, words sorted by start each with the clip saying it, the ones
+// heard once: where two clips say the same at once (a picture and its sound,
+// a camera's sound and a lavalier's) a word whose middle lies inside a word
+// kept before it from another clip is dropped. Only the words kept lately
+// can hold a word's middle: none lasts longer than `longest` (in the words'
+// own unit). `word(s)` gives an element's start and end, `speaker(s)` its clip.
+template <class Said, class Word, class Speaker>
+[[nodiscard]] std::vector<const Said*> said_once(const std::vector<Said>& said, Word word,
+                                                 Speaker speaker, double longest) {
+  std::vector<const Said*> kept;
+  for (const Said& s : said) {
+    const auto [start, end] = word(s);
+    const double middle = (static_cast<double>(start) + static_cast<double>(end)) / 2;
+    bool again = false;
+    for (auto k = kept.rbegin(); !again && k != kept.rend(); ++k) {
+      const auto [kept_start, kept_end] = word(**k);
+      if (static_cast<double>(kept_start) <= middle - longest) break;
+      again = speaker(**k) != speaker(s) && static_cast<double>(kept_start) <= middle &&
+              middle < static_cast<double>(kept_end);
+    }
+    if (!again) kept.push_back(&s);
+  }
+  return kept;
+}
 
 // The words heard from `clips` (every clip of the timeline when empty), in
 // timeline order, a multicam clip's from the angle it is heard from
