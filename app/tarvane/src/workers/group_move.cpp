@@ -202,8 +202,9 @@ void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c,
     if (!parked) return refuse("parking its text", parked.error());
     carried = std::move(*parked);
   }
-  // Parking every clip after the timeline's end first lets clips swap places.
-  std::int64_t park = 0;
+  // Parking every clip after the timeline's end first lets clips swap places;
+  // past where the group lands too, so that none lands on one still parked.
+  std::int64_t park = beyond;
   for (TrackId id : engine.project().timeline.order) {
     if (const models::Track* t = engine.project().timeline.track(id))
       park = std::max(park, t->end());

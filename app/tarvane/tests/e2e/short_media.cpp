@@ -12,16 +12,17 @@ models::MediaId add_one_second_file(models::Project& p, const std::filesystem::p
   return add_short_file(p, file, inputs, 1, sound);
 }
 
-models::MediaId add_short_file(models::Project& p, const std::filesystem::path& file, const std::string& inputs,
-                               std::int64_t seconds, bool sound) {
+models::MediaId add_short_file(models::Project& p, const std::filesystem::path& file,
+                               const std::string& inputs, std::int64_t seconds, bool sound,
+                               models::Rational rate) {
   EXPECT_TRUE(workers::testing::run_ffmpeg(inputs + " -pix_fmt yuv420p '" + file.string() + "'"));
   models::MediaSource m;
   m.id = models::next_media_id();
   m.path = file;
   m.width = 160;
   m.height = 90;
-  m.frame_rate = {25, 1};
-  m.duration = {25 * seconds, {25, 1}};
+  m.frame_rate = rate;
+  m.duration = {rate.num * seconds / rate.den, rate};
   m.has_audio = sound;
   return p.insert_media(m);
 }

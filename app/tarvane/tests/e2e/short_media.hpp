@@ -14,8 +14,10 @@ namespace tarvane::e2e {
 // when ffmpeg does.
 models::MediaId add_one_second_file(models::Project& p, const std::filesystem::path& file, const std::string& inputs,
                                     bool sound);
-// The same of `seconds` seconds.
-models::MediaId add_short_file(models::Project& p, const std::filesystem::path& file, const std::string& inputs,
-                               std::int64_t seconds, bool sound);
+// The same of `seconds` seconds, its pictures at `rate` where the inputs
+// make them so.
+models::MediaId add_short_file(models::Project& p, const std::filesystem::path& file,
+                               const std::string& inputs, std::int64_t seconds, bool sound,
+                               models::Rational rate = {25, 1});
 
 }  // namespace tarvane::e2e
