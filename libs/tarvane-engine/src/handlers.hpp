@@ -165,8 +165,10 @@ using MulticamEdit = std::function<std::expected<ClipId, models::ModelError>(mod
 //                                        own sound, is the caller's)
 //
 // The partners, on other tracks, of the clips of `track` that start at or
-// after `from`, when `track` is the main lane; the link group of `own` (the
-// clip the edit is about) is left out, so a J- or L-cut made on it stays.
+// after `from`, when `track` is the main lane; the clips that go with `own`
+// (the clip the edit is about) are left out, so a J- or L-cut made on it
+// stays, and those of another picture of its link group still follow theirs
+// (models::ripple_partners).
 struct Partners {
   std::vector<ClipId> clips;
 };

@@ -57,13 +57,7 @@ EngineResult<StepPtr> set_starts(EditContext& ctx, const std::vector<StartsStep:
 }  // namespace
 
 Partners partners_after(const EditContext& ctx, TrackId track, std::int64_t from, std::optional<ClipId> own) {
-  const models::Timeline& timeline = ctx.project.timeline;
-  Partners out{models::ripple_partners(timeline, track, from)};
-  const models::Clip* own_clip = own ? timeline.clip(*own) : nullptr;
-  if (own_clip != nullptr && own_clip->link) {
-    std::erase_if(out.clips, [&](ClipId id) { return timeline.clip(id)->link == own_clip->link; });
-  }
-  return out;
+  return Partners{models::ripple_partners(ctx.project.timeline, track, from, own)};
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "handlers.hpp"
+#include "tarvane/models/ripple_partners.hpp"
 #include "tarvane/support/log.hpp"
 #include "undo_steps.hpp"
 
@@ -60,14 +61,7 @@ EngineResult<StepPtr> ripple_trim(EditContext& ctx, ClipId clip, TimeRange range
   Partners partners = partners_after(ctx, *track, end, clip);
   // Its own linked clips on other tracks, when it is trimmed alone.
   std::vector<ClipId> own_group;
-  if (own && current->link) {
-    for (const auto& [track_id, other] : ctx.project.timeline.tracks) {
-      if (track_id == *track) continue;
-      for (const auto& [id, c] : other.clips) {
-        if (c.link == current->link) own_group.push_back(id);
-      }
-    }
-  }
+  if (own) own_group = models::own_partners(ctx.project.timeline, clip);
   std::vector<ClipId> own_partners;
   if (left_edge && change != 0) {
     own_partners = own_group;

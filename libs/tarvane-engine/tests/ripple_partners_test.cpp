@@ -327,6 +327,53 @@ TEST_F(RipplePartnersTest, TwoLinkedPicturesOfTheLaneRetimedTogetherKeepItPacked
   }
 }
 
+// The first two answers, pictures and sounds, put in one link group: a
+// ripple of the lane that moves the second picture moves the second sound
+// with it, and the first sound stays with the first picture, as for answers
+// linked apart; one undo puts all back.
+TEST_F(RipplePartnersTest, TwoAnswersInOneLinkGroupKeepEachSoundWithItsPicture) {
+  ASSERT_TRUE(engine->apply(act::LinkClips{{pictures[0], sounds[0], pictures[1], sounds[1]}}));
+  const models::Project before = engine->project();
+  struct Case {
+    const char* name;
+    Action edit;
+    std::int64_t first;   // where the first picture starts after (-1: gone)
+    std::int64_t second;  // where the second starts after (-1: gone with the first)
+  };
+  const Case cases[] = {
+      {"the lane from the second picture on, 20 later", act::ShiftClips{lane, t(48), t(20)}, 0, 68},
+      {"the first picture's tail in by 12",
+       act::TrimClip{pictures[0], range(0, 36), models::LaterClips::Follow}, 0, 36},
+      {"the first picture deleted alone, the lane closing up", act::RippleDelete{pictures[0]}, -1,
+       0},
+      {"the first picture twice as fast",
+       act::SetClipSpeed{pictures[0], {2, 1}, false, models::LaterClips::Follow}, 0, 24},
+      {"the whole group twice as fast",
+       act::SetClipSpeed{pictures[0], {2, 1}, false, models::LaterClips::Follow, true}, 0, 24},
+      {"the whole group deleted, the lane closing up", act::RippleDelete{pictures[0], true}, -1,
+       -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Action edit = c.edit;
+    auto out = engine->apply(std::move(edit));
+    ASSERT_TRUE(out.has_value()) << out.error().message();
+    if (c.first >= 0) {
+      EXPECT_EQ(place(pictures[0]).start, c.first);
+    }
+    if (c.second >= 0) {
+      EXPECT_EQ(place(sounds[0]).start, 0);
+      EXPECT_EQ(place(pictures[1]).start, c.second);
+      expect_in_step(1);
+    } else {
+      EXPECT_EQ(place(pictures[2]).start, 0);
+      expect_in_step(2);
+    }
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+  }
+}
+
 // A sound leading its picture (a J-cut) split before the picture begins:
 // its part after the cut stays linked to the picture, its head keeps none.
 TEST_F(RipplePartnersTest, ASplitOfALeadingSoundBeforeItsPictureKeepsThePictureWithTheLaterPart) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "tarvane/support/float_text.hpp"
@@ -28,6 +29,12 @@ std::vector<ClipId> in_groups_elsewhere(const Timeline& timeline, TrackId track,
   return out;
 }
 
+// How far apart two ranges lie: minus their overlap when they overlap, the
+// gap between them when not.
+std::int64_t apart(const TimeRange& a, const TimeRange& b) {
+  return std::max(a.start.value, b.start.value) - std::min(a.end_value(), b.end_value());
+}
+
 }  // namespace
 
 std::vector<ClipId> linked_elsewhere(const Timeline& timeline, TrackId track, const std::vector<const Clip*>& clips) {
@@ -38,16 +45,56 @@ std::vector<ClipId> linked_elsewhere(const Timeline& timeline, TrackId track, co
   return in_groups_elsewhere(timeline, track, groups);
 }
 
-std::vector<ClipId> ripple_partners(const Timeline& timeline, TrackId lane, std::int64_t from) {
+const Clip* picture_of(const std::vector<const Clip*>& lane_clips, const Clip& partner) {
+  const Clip* best = nullptr;
+  std::int64_t best_apart = 0;
+  for (const Clip* c : lane_clips) {
+    const std::int64_t d = apart(c->timeline, partner.timeline);
+    if (best == nullptr || d < best_apart ||
+        (d == best_apart && c->timeline.start.value < best->timeline.start.value)) {
+      best = c;
+      best_apart = d;
+    }
+  }
+  return best;
+}
+
+std::vector<ClipId> own_partners(const Timeline& timeline, ClipId clip) {
+  const Clip* self = timeline.clip(clip);
+  const std::optional<TrackId> track = timeline.track_of_clip(clip);
+  if (self == nullptr || !track || !self->link) return {};
+  std::vector<ClipId> out = in_groups_elsewhere(timeline, *track, {*self->link});
+  if (timeline.main_lane() != *track) return out;
+  std::vector<const Clip*> on_lane;
+  for (const auto& [id, c] : timeline.track(*track)->clips) {
+    if (c.link == self->link) on_lane.push_back(&c);
+  }
+  std::erase_if(out, [&](ClipId id) { return picture_of(on_lane, *timeline.clip(id)) != self; });
+  return out;
+}
+
+std::vector<ClipId> ripple_partners(const Timeline& timeline, TrackId lane, std::int64_t from,
+                                    std::optional<ClipId> own) {
   const Track* lane_track = timeline.main_lane() == lane ? timeline.track(lane) : nullptr;
   if (lane_track == nullptr) return {};
   // The groups of the moving clips in one walk, no list of them: a long lane
-  // without links is then read once and nothing else is.
+  // without links is then read once and nothing else is. A group with
+  // several clips on the lane (two pictures linked with their sounds) keeps
+  // its lane clips, so that each of its other clips goes with its own.
   std::set<std::uint64_t> groups;
+  std::map<std::uint64_t, std::vector<const Clip*>> on_lane;
   for (const auto& [id, clip] : lane_track->clips) {
-    if (clip.link && clip.timeline.start.value >= from) groups.insert(*clip.link);
+    if (!clip.link) continue;
+    on_lane[*clip.link].push_back(&clip);
+    if (clip.timeline.start.value >= from) groups.insert(*clip.link);
   }
-  return in_groups_elsewhere(timeline, lane, groups);
+  std::vector<ClipId> out = in_groups_elsewhere(timeline, lane, groups);
+  std::erase_if(out, [&](ClipId id) {
+    const Clip* partner = timeline.clip(id);
+    const Clip* picture = picture_of(on_lane.at(*partner->link), *partner);
+    return picture->timeline.start.value < from || (own && picture->id == *own);
+  });
+  return out;
 }
 
 LinkedDeletion linked_deletion(const Timeline& timeline, ClipId clip) {

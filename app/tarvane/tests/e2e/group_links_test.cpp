@@ -177,6 +177,7 @@ TEST_P(GroupLinks, BothAnswersDraggedPastTheEndKeepEverySoundWithItsPicture) {
 INSTANTIATE_TEST_SUITE_P(Answers, GroupLinks,
                          ::testing::Values(std::tuple{Layout{false, false}, true},
                                            std::tuple{Layout{true, false}, true},
+                                           std::tuple{Layout{true, true}, true},
                                            std::tuple{Layout{true, true}, false}),
                          [](const auto& info) {
                            const Layout& layout = std::get<0>(info.param);

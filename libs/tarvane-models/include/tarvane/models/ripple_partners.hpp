@@ -21,9 +21,24 @@ namespace tarvane::models {
 [[nodiscard]] std::vector<ClipId> linked_elsewhere(const Timeline& timeline, TrackId track,
                                                    const std::vector<const Clip*>& clips);
 
+// The clip of `lane_clips` (the main lane's clips of one link group) that
+// `partner`, a clip of the group on another track, goes with: the one it
+// lies under most, else the nearest, the earlier of two as near. A group of
+// two pictures, each with its own sound, keeps each sound with its picture.
+[[nodiscard]] const Clip* picture_of(const std::vector<const Clip*>& lane_clips,
+                                     const Clip& partner);
+
+// The clips of other tracks than its own in `clip`'s link group that go with
+// it: every one, but on the main lane only those that picture_of gives it.
+[[nodiscard]] std::vector<ClipId> own_partners(const Timeline& timeline, ClipId clip);
+
 // The clips of other tracks linked to a clip of `lane` that starts at or
-// after tick `from`; none when `lane` is not the main lane.
-[[nodiscard]] std::vector<ClipId> ripple_partners(const Timeline& timeline, TrackId lane, std::int64_t from);
+// after tick `from`, each going with the picture picture_of gives it, but
+// for those that go with `own` (the clip the edit is about, whose own sounds
+// are the edit's); none when `lane` is not the main lane.
+[[nodiscard]] std::vector<ClipId> ripple_partners(const Timeline& timeline, TrackId lane,
+                                                  std::int64_t from,
+                                                  std::optional<ClipId> own = std::nullopt);
 
 // What a ripple delete of `clip` with its links takes, as deleting it with
 // the links on does: the clips of its link group on the main lane close
