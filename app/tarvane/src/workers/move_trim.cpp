@@ -240,8 +240,9 @@ void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linka
     ClipId clip;
     std::int64_t start;
     std::int64_t duration;
+    std::int64_t was;  // its start before the trim
   };
-  std::vector<Entry> list{{clip, start, duration}};
+  std::vector<Entry> list{{clip, start, duration, trimmed->timeline.start.value}};
   if (linkage && !c.alone) {
     if (const auto why = locked_partner(engine, clip)) {
       wlog()->info("trim refused: {} clip_id={}", *why, clip.value);
@@ -255,7 +256,8 @@ void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linka
       const models::Clip* partner = p.clip(other);
       if (partner == nullptr) continue;
       list.push_back({other, partner->timeline.start.value + d_start,
-                      std::max<std::int64_t>(partner->timeline.duration.value + d_len, 1)});
+                      std::max<std::int64_t>(partner->timeline.duration.value + d_len, 1),
+                      partner->timeline.start.value});
     }
   }
   const auto lane = main_lane(p);
@@ -285,16 +287,22 @@ void handle_trim_clip(engine::Engine& engine, const cmd::TrimClip& c, bool linka
       // On the magnetic lane the clip keeps its start and the clips after it
       // follow, their partners with them: one engine edit, so a transition
       // at either edge stays. Trimmed alone, its own sound follows what it
-      // still shows too, leading or trailing it in step.
-      r = apply_action(engine, TrimClip{e.clip, models::TimeRange{t(e.start), t(e.duration)},
-                                        models::LaterClips::Follow, linkage && c.alone});
+      // still shows too, leading or trailing it in step. A later picture of
+      // the group that an earlier one's ripple moved is trimmed where it
+      // is now.
+      const std::int64_t moved = engine.project().clip(e.clip)->timeline.start.value - e.was;
+      r = apply_action(engine,
+                       TrimClip{e.clip, models::TimeRange{t(e.start + moved), t(e.duration)},
+                                models::LaterClips::Follow, linkage && c.alone});
     } else if (ripple) {
       // A partner of the lane's clip keeps its start beside it as that clip
       // does: its head trimmed in place, the rest of its track left alone.
       const models::Clip* partner = engine.project().clip(e.clip);
       const auto on = engine.project().timeline.contains_clip(e.clip);
-      const std::int64_t keep = partner != nullptr ? partner->timeline.start.value : e.start;
-      const std::int64_t moved = e.start - keep;
+      // Where it is now: a ripple of another picture of its group may have
+      // moved it since the list was made.
+      const std::int64_t keep = partner != nullptr ? partner->timeline.start.value : e.was;
+      const std::int64_t moved = e.start - e.was;
       const TrimClip in_place{e.clip, models::TimeRange{t(keep + moved), t(e.duration)}, models::LaterClips::Stay};
       if (moved > 0 && on) {
         r = apply_action(engine, in_place);

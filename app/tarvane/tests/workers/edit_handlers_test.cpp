@@ -686,6 +686,54 @@ TEST_F(EditHandlersTest, ATrimOnTheMagneticLaneKeepsEveryLaterPictureWithItsSoun
   }
 }
 
+// The same three answers with the first two, pictures and sounds, put in
+// one link group: a drag of the first picture's edge with Link on trims both
+// answers alike, alone (Alt) the first picture only; either way the lane
+// stays packed and each sound stays in step with its picture, in one undo
+// step.
+TEST_F(EditHandlersTest, ATrimOfTwoAnswersInOneLinkGroupKeepsEachWithItsSound) {
+  const auto video = add_track();
+  const auto media = add_media(3000, true);
+  const auto [pictures, sounds] = detached_pictures(video, media, {{0, 100}, {48, 300}, {96, 500}});
+  ASSERT_EQ(sounds.size(), 3u);
+  run(cmd::Link{{id(pictures[0]), id(sounds[0]), id(pictures[1]), id(sounds[1])}, {}});
+  const auto in_step = [&](std::size_t i) {
+    return span(pictures[i]) == span(sounds[i]) &&
+           clip(pictures[i]).content.media()->source.start ==
+               clip(sounds[i]).content.media()->source.start;
+  };
+  const auto before = engine->project();
+  const struct {
+    const char* drag;
+    cmd::TrimClip trim;
+    std::int64_t second;  // where the second answer starts after
+    std::int64_t length;  // and how long it is
+  } cases[] = {
+      {"the head in by 14", {id(pictures[0]), 14, 34}, 34, 34},
+      {"the tail in by 14", {id(pictures[0]), 0, 34}, 34, 34},
+      {"the tail out by 9", {id(pictures[0]), 0, 57}, 57, 57},
+      {"Alt, the tail in by 14", {id(pictures[0]), 0, 34, {}, true}, 34, 48},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.drag);
+    const auto depth = undo_depth();
+    run(c.trim);
+    ASSERT_EQ(poster->count<post::EditRefused>(), 0u)
+        << poster->all<post::EditRefused>().front().message;
+    EXPECT_EQ(undo_depth(), depth + 1);
+    EXPECT_EQ(span(pictures[1]), (std::pair{c.second, c.second + c.length}));
+    EXPECT_EQ(span(pictures[2]).first, c.second + c.length);
+    EXPECT_TRUE(in_step(1));
+    EXPECT_TRUE(in_step(2));
+    if (!c.trim.alone) {
+      EXPECT_TRUE(in_step(0));
+    }
+    ASSERT_TRUE(engine->undo());
+    EXPECT_EQ(engine->project().timeline, before.timeline);
+    poster->clear();
+  }
+}
+
 // Three pictures on the magnetic main lane with their sounds detached onto a
 // muted track: deleting the first picture with its sound (Delete and Ripple
 // delete) brings the later sounds along on that track, still muted.
