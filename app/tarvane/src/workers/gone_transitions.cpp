@@ -28,7 +28,8 @@ void say_transitions_gone(const models::TransitionsSnapshot& before, const model
                           const UiSink& sink) {
   std::vector<std::string> lines;
   for (const models::TransitionFate& fate : models::transition_fates(before, after)) {
-    if (fate.now) continue;
+    if (fate.now || after.clip(fate.was.left) == nullptr || after.clip(fate.was.right) == nullptr)
+      continue;
     std::string line = fmt::format("the {} between {} and {} goes{}.",
                                    models::transition_kind_words(fate.was.transition_id),
                                    named(after, fate.was.left), named(after, fate.was.right),
@@ -39,6 +40,13 @@ void say_transitions_gone(const models::TransitionsSnapshot& before, const model
   if (lines.empty()) return;
   publish_session_notice(sink, lines.size() == 1 ? kTransitionsGoneTitle : "Transitions removed",
                          fmt::format("{}", fmt::join(lines, "\n")));
+}
+
+void telling_transitions_gone(const engine::Engine& engine, const UiSink& sink,
+                              const std::function<void()>& edit) {
+  const models::TransitionsSnapshot joined = engine.project().transitions_snapshot();
+  edit();
+  say_transitions_gone(joined, engine.project(), sink);
 }
 
 }  // namespace tarvane::workers

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "workers/autosave.hpp"
+#include "workers/gone_transitions.hpp"
 #include "workers/handlers.hpp"
 #include "workers/posts.hpp"
 #include "workers/worker_log.hpp"
@@ -88,19 +89,34 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
   if (asked_elsewhere(command, ctx)) return;
 
   auto& e = engine;
+  // The edits that place clips on the lanes part two clips joined by a
+  // transition as a side effect, which takes the transition away: the user
+  // is told, as after a retime. A transition removed by name, or with its
+  // clip, is not (gone_transitions.hpp).
+  const auto parting = [&](const std::function<void()>& edit) {
+    telling_transitions_gone(e, ctx.sink, edit);
+  };
   std::visit(
       Overloaded{
           [](const cmd::Frame&) {},
           [](const cmd::Override&) {},
           [&](const cmd::ImportMedia& c) { handle_import_media(e, c, ctx); },
-          [&](const cmd::DropMedia& c) { handle_drop_media(e, c, ctx); },
-          [&](const cmd::DropGenerated& c) { handle_drop_generated(e, c, ctx); },
-          [&](const cmd::MoveClip& c) { handle_move_clip(e, c, state.linkage, state.magnet, ctx); },
-          [&](const cmd::MoveClipGroup& c) {
-            handle_move_clip_group(e, c, state.linkage, state.magnet, ctx);
+          [&](const cmd::DropMedia& c) { parting([&] { handle_drop_media(e, c, ctx); }); },
+          [&](const cmd::DropGenerated& c) {
+            parting([&] { handle_drop_generated(e, c, ctx); });
           },
-          [&](const cmd::TrimClip& c) { handle_trim_clip(e, c, state.linkage, state.magnet, ctx); },
-          [&](const cmd::CutEdit& c) { handle_cut_edit(e, c, state.linkage, state.magnet, ctx); },
+          [&](const cmd::MoveClip& c) {
+            parting([&] { handle_move_clip(e, c, state.linkage, state.magnet, ctx); });
+          },
+          [&](const cmd::MoveClipGroup& c) {
+            parting([&] { handle_move_clip_group(e, c, state.linkage, state.magnet, ctx); });
+          },
+          [&](const cmd::TrimClip& c) {
+            parting([&] { handle_trim_clip(e, c, state.linkage, state.magnet, ctx); });
+          },
+          [&](const cmd::CutEdit& c) {
+            parting([&] { handle_cut_edit(e, c, state.linkage, state.magnet, ctx); });
+          },
           [&](const cmd::DeleteClips& c) {
             handle_delete_clips(e, c, state.linkage, state.magnet, ctx);
           },
@@ -165,18 +181,20 @@ void dispatch_command(WorkerContext& ctx, engine::Engine& engine, WorkerState& s
           },
           [&](const cmd::Redo&) { handle_history_step(e, HistoryStep::Redo, state.magnet, ctx); },
           [&](const cmd::Copy& c) { handle_copy(e, c, state.linkage, state.clipboard, ctx); },
-          [&](const cmd::Paste& c) { handle_paste_command(e, c, state, ctx); },
+          [&](const cmd::Paste& c) { parting([&] { handle_paste_command(e, c, state, ctx); }); },
           [&](const cmd::Duplicate& c) {
-            handle_duplicate(e, c, state.linkage, state.magnet, ctx);
+            parting([&] { handle_duplicate(e, c, state.linkage, state.magnet, ctx); });
           },
           [&](const cmd::Unlink& c) { handle_unlink(e, c, ctx); },
           [&](const cmd::Link& c) { handle_link(e, c, ctx); },
           [&](const cmd::DetachAudio& c) { handle_detach_audio(e, c, ctx); },
-          [&](const cmd::SyncBySound& c) { handle_sync_by_sound(e, c, ctx); },
+          [&](const cmd::SyncBySound& c) { parting([&] { handle_sync_by_sound(e, c, ctx); }); },
           [&](const cmd::MulticamEdit& c) { handle_multicam_edit(e, c, ctx); },
           [&](const cmd::SplitAtShots& c) { handle_split_at_shots(e, c, state.linkage, ctx); },
           [&](const cmd::ShowSource& c) { handle_show_source(e, c, ctx.sink); },
-          [&](const cmd::PlaceSource& c) { handle_place_source(e, c, state.magnet, ctx); },
+          [&](const cmd::PlaceSource& c) {
+            parting([&] { handle_place_source(e, c, state.magnet, ctx); });
+          },
           [&](const cmd::ToggleMainTrackMagnet& c) {
             handle_toggle_magnet(e, c.enabled, state.magnet, ctx);
           },
