@@ -1,7 +1,8 @@
 // Group move: the commit of a drag of several clips together. On the packed
 // magnetic main lane the lane closes up behind the group, and what the group
 // carries keeps to its clips there: the text over them, and the group's other
-// clips beside the place the lane gives them.
+// clips beside the place the lane gives them. Clips that land meeting as
+// they met keep the transition between them.
 
 #include <algorithm>
 #include <set>
@@ -14,7 +15,9 @@
 
 namespace tarvane::workers {
 
+using engine::act::AddTransition;
 using engine::act::MoveClip;
+using engine::act::SetTransition;
 using models::ClipId;
 using models::RationalTime;
 using models::TrackId;
@@ -137,6 +140,30 @@ std::expected<void, std::string> keep_beside_lane(engine::Engine& engine,
   return {};
 }
 
+// Puts back each transition of `joined` (taken before the group moved) whose
+// two clips meet again where they landed, with its length: the group is
+// parked clip by clip, which parts two clips of it that meet for a while and
+// takes their transition away, though they land together. One that cannot
+// be put back stays gone, and the notice of the edit says so.
+void join_again(engine::Engine& engine, const models::TransitionsSnapshot& joined) {
+  for (const auto& [was_on, transitions] : joined) {
+    for (const models::Transition& t : transitions) {
+      const models::Timeline& timeline = engine.project().timeline;
+      const auto on = timeline.contains_clip(t.left);
+      const models::Track* track = on ? timeline.track(*on) : nullptr;
+      if (track == nullptr || !track->abuts(t.left, t.right) ||
+          std::ranges::any_of(track->transitions,
+                              [&](const models::Transition& kept) { return kept.left == t.left; }))
+        continue;
+      auto r = apply_action(engine, AddTransition{t.left, t.transition_id});
+      if (r) r = apply_action(engine, SetTransition{t.left, t.duration});
+      if (!r)
+        wlog()->error("group move kept no transition after clip_id={}: {}", t.left.value,
+                      r.error());
+    }
+  }
+}
+
 }  // namespace
 
 void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c, bool linkage,
@@ -189,6 +216,7 @@ void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c,
                      std::ranges::any_of(
                          entries, [&](const Entry& e) { return e.from == *lane || e.to == *lane; });
   const std::vector<ClipId> staying = left_behind(engine, moved, linkage);
+  const models::TransitionsSnapshot joined = p.transitions_snapshot();
   engine.begin_history_group();
   const auto refuse = [&](const std::string& stage, const std::string& why) {
     wlog()->error("group move failed {}: {}", stage, why);
@@ -248,6 +276,7 @@ void handle_move_clip_group(engine::Engine& engine, const cmd::MoveClipGroup& c,
     if (r) r = keep_beside_lane(engine, entries, *lane, held);
     if (!r) return refuse("packing the main lane", r.error());
   }
+  join_again(engine, joined);
   if (!engine.history_group_changed_project()) {
     // The magnet put everything back where it was (the end of a packed lane
     // dragged further on): no edit, so no undo step that would do nothing.

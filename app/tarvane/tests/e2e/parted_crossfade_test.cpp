@@ -1,9 +1,10 @@
-// Timeline edits that part two clips joined by a crossfade, in the real
-// window with the magnet off: "red" and "blue" meet on V1 with a crossfade,
-// and a trim of either edge at the cut, or a drag of the second clip away,
-// parts them. The crossfade goes and the window says so in the notice the
-// inspector's speed change gives; Ctrl+Z brings the crossfade back without a
-// word, and the same edit made again says it again.
+// Timeline edits of two clips joined by a crossfade, in the real window:
+// "red" and "blue" meet on V1 with a crossfade. With the magnet off, a trim
+// of either edge at the cut, or a drag of the second clip away, parts them:
+// the crossfade goes and the window says so in the notice the inspector's
+// speed change gives; Ctrl+Z brings the crossfade back without a word, and
+// the same edit made again says it again. The two dragged together still
+// meet, and keep their crossfade.
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -53,38 +54,54 @@ void drag_clip(Editor& editor, const QString& id, int frames) {
   editor.drag(at, at + QPointF(frames * ppf, 0));
 }
 
-TEST(PartedCrossfade, AnEditThatPartsTheClipsSaysTheCrossfadeGoes) {
-  TempHome home{"parted-crossfade"};
-  const fs::path file = home.path() / "pair.tarvane";
-  save_crossfaded_pair(home, file);
-  if (::testing::Test::HasFatalFailure()) return;
+// The pair opened in the window.
+class PartedCrossfade : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path file = home_.path() / "pair.tarvane";
+    save_crossfaded_pair(home_, file);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(editor.started());
+    editor.file_answers.push_back(QString::fromStdString(file.string()));
+    (void)editor.eval(QStringLiteral("EditorState.open_project()"));
+    ASSERT_TRUE(editor.wait_for(
+        QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === 1")));
+    ASSERT_TRUE(editor.wait_for(crossfades + QStringLiteral(" === 1")));
+    red = editor.eval(clips + QStringLiteral(".get(0).id")).toString();
+    blue = editor.eval(clips + QStringLiteral(".get(1).id")).toString();
+  }
 
-  Editor editor;
-  ASSERT_TRUE(editor.started());
-  editor.file_answers.push_back(QString::fromStdString(file.string()));
-  (void)editor.eval(QStringLiteral("EditorState.open_project()"));
-  ASSERT_TRUE(editor.wait_for(
-      QStringLiteral("!AppState.show_home && EditorState.project.timeline.tracks.count === 1")));
-  editor.click(editor.await_item(QStringLiteral("magnet_button")));
-  ASSERT_TRUE(editor.wait_for(QStringLiteral("!TimelineState.magnet")));
-  const QString clips = track_expr(QStringLiteral("V1")) + QStringLiteral(".clips");
-  const QString red = editor.eval(clips + QStringLiteral(".get(0).id")).toString();
-  const QString blue = editor.eval(clips + QStringLiteral(".get(1).id")).toString();
-  const std::string red_whole = fmt::format("0+{}", kLength);
-  const std::string blue_whole = fmt::format("{}+{}", kLength, kLength);
-  const QString crossfades =
-      track_expr(QStringLiteral("V1")) + QStringLiteral(".transitions.length");
-  ASSERT_TRUE(editor.wait_for(crossfades + QStringLiteral(" === 1")));
+  void set_magnet(bool on) {
+    if (editor.eval(QStringLiteral("TimelineState.magnet")).toBool() == on) return;
+    editor.click(editor.await_item(QStringLiteral("magnet_button")));
+    ASSERT_TRUE(
+        editor.wait_for(QStringLiteral("TimelineState.magnet === %1").arg(on ? "true" : "false")));
+  }
 
-  const QString gone_notice = QStringLiteral(
-      "EditorState.notice_title === 'Transition removed' && EditorState.error_message === "
-      "'The crossfade between \"red\" and \"blue\" goes: the two clips no longer meet.'");
-  const auto notice = [&] {
+  // The notice shown, for failure messages.
+  std::string notice() {
     return editor
         .eval(QStringLiteral("EditorState.notice_title + ': ' + EditorState.error_message"))
         .toString()
         .toStdString();
-  };
+  }
+
+  TempHome home_{"parted-crossfade"};
+  Editor editor;
+  const QString clips = track_expr(QStringLiteral("V1")) + QStringLiteral(".clips");
+  const QString crossfades =
+      track_expr(QStringLiteral("V1")) + QStringLiteral(".transitions.length");
+  QString red;
+  QString blue;
+};
+
+TEST_F(PartedCrossfade, AnEditThatPartsTheClipsSaysTheCrossfadeGoes) {
+  ASSERT_NO_FATAL_FAILURE(set_magnet(false));
+  const std::string red_whole = fmt::format("0+{}", kLength);
+  const std::string blue_whole = fmt::format("{}+{}", kLength, kLength);
+  const QString gone_notice = QStringLiteral(
+      "EditorState.notice_title === 'Transition removed' && EditorState.error_message === "
+      "'The crossfade between \"red\" and \"blue\" goes: the two clips no longer meet.'");
 
   const struct {
     const char* edit;
@@ -116,9 +133,46 @@ TEST(PartedCrossfade, AnEditThatPartsTheClipsSaysTheCrossfadeGoes) {
       ASSERT_TRUE(clip_span_becomes(editor, c.clip, c.whole));
       EXPECT_TRUE(editor.wait_for(crossfades + QStringLiteral(" === 1")));
       editor.settle();
-      EXPECT_EQ(editor.eval(QStringLiteral("EditorState.error_message")).toString(), QString())
+      EXPECT_TRUE(editor.eval(QStringLiteral("EditorState.error_message === ''")).toBool())
           << "the undo said " << notice();
     }
+  }
+}
+
+// The two clips selected and dragged together meet where they land, and
+// their crossfade goes with them, nothing said; Ctrl+Z puts them back.
+TEST_F(PartedCrossfade, TwoClipsDraggedTogetherKeepTheirCrossfade) {
+  const struct {
+    bool magnet;
+    std::int64_t red_lands;  // the packed lane takes them back to its start
+  } cases[] = {{false, 24}, {true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.magnet ? "magnet on" : "magnet off");
+    ASSERT_NO_FATAL_FAILURE(set_magnet(c.magnet));
+    select_on_timeline(editor, red);
+    editor.click(clip_item(editor, blue), std::nullopt, Qt::ShiftModifier);
+    ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clips.length === 2")))
+        << editor.eval(QStringLiteral("TimelineState.selected_clips.join()"))
+               .toString()
+               .toStdString();
+    drag_clip(editor, red, 24);
+    if (c.red_lands == 0) {
+      // Nothing moves: a marker added after the drag is served after it,
+      // and after what it says.
+      (void)editor.eval(QStringLiteral("TimelineState.add_marker('', 200, '')"));
+      ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.markers.length")));
+    }
+    ASSERT_TRUE(
+        clip_span_becomes(editor, blue, fmt::format("{}+{}", c.red_lands + kLength, kLength)));
+    EXPECT_EQ(clip_span(editor, red), fmt::format("{}+{}", c.red_lands, kLength));
+    editor.settle();
+    EXPECT_EQ(editor.eval(crossfades).toInt(), 1);
+    EXPECT_TRUE(editor.eval(QStringLiteral("EditorState.error_message === ''")).toBool())
+        << notice();
+    if (c.red_lands == 0) continue;
+    editor.key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(clip_span_becomes(editor, red, fmt::format("0+{}", kLength)));
+    EXPECT_EQ(editor.eval(crossfades).toInt(), 1);
   }
 }
 
