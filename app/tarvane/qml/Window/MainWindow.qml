@@ -362,12 +362,15 @@ Window {
                 EditorCommands.split()
             return true
         case "undo":
-            // The step undone may be a nudge still on its way.
+            // The step undone may be a nudge still on its way. A message
+            // shown over the editor (what the edit took away) goes with it.
             root.pending_nudge = null
+            EditorState.error_message = ""
             EditorCommands.undo()
             return true
         case "redo":
             root.pending_nudge = null
+            EditorState.error_message = ""
             EditorCommands.redo()
             return true
         case "cut":

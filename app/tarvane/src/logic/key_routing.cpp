@@ -50,6 +50,13 @@ KeyRoute ctrl_shortcut(const KeyPress& key) {
   return act(KeyAction::reject);
 }
 
+// Whether the editor alone lies under a message: no start screen, no
+// dialog, no gesture held.
+bool editor_under(const WindowModes& modes) {
+  return !modes.home_visible && !modes.remove_media_dialog_open && !modes.relink_dialog_open &&
+         !modes.export_dialog_open && !modes.canvas_dialog_open && !modes.gesture_held;
+}
+
 KeyRoute plain_key(const KeyPress& key) {
   const char32_t c = key.code;
   if (key.alt && is_letter(c, 'x')) return act(KeyAction::clear_marks);
@@ -117,7 +124,16 @@ KeyRoute route_key(const KeyPress& key, const WindowModes& modes) {
     if (is_tab(key)) return act(KeyAction::reject);
     return act(KeyAction::swallow);
   }
-  if (modes.error_shown) return modal(key, KeyAction::clear_error, true);
+  if (modes.error_shown) {
+    // A message mostly tells of the edit just made (a transition it took
+    // away) or refused: Ctrl+Z, pressed to take that edit back, closes it
+    // and undoes, and Ctrl+Shift+Z redoes, over the editor alone.
+    if (ctrl && editor_under(modes)) {
+      const KeyRoute route = ctrl_shortcut(key);
+      if (route.action == KeyAction::undo || route.action == KeyAction::redo) return route;
+    }
+    return modal(key, KeyAction::clear_error, true);
+  }
   if (modes.remove_media_dialog_open)
     return dialog(key, KeyAction::close_remove_media_dialog, false);
   if (modes.relink_dialog_open) return dialog(key, KeyAction::close_relink_dialog, true);

@@ -2,9 +2,10 @@
 // "red" and "blue" meet on V1 with a crossfade. With the magnet off, a trim
 // of either edge at the cut, or a drag of the second clip away, parts them:
 // the crossfade goes and the window says so in the notice the inspector's
-// speed change gives; Ctrl+Z brings the crossfade back without a word, and
-// the same edit made again says it again. The two dragged together still
-// meet, and keep their crossfade.
+// speed change gives; Ctrl+Z, pressed over the notice or once it is closed,
+// brings the crossfade back without a word, and the same edit made again
+// says it again. The two dragged together still meet, and keep their
+// crossfade.
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -121,14 +122,17 @@ TEST_F(PartedCrossfade, AnEditThatPartsTheClipsSaysTheCrossfadeGoes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.edit);
-    // The edit, its undo right after, and the edit once more.
-    for (int time = 0; time < 2; ++time) {
+    // The edit and Ctrl+Z right after, over the notice; the edit once more,
+    // the notice closed, and Ctrl+Z.
+    for (const bool closed : {false, true}) {
       c.make();
       ASSERT_TRUE(clip_span_becomes(editor, c.clip, c.changed));
       EXPECT_TRUE(editor.wait_for(gone_notice)) << notice();
       EXPECT_EQ(editor.eval(crossfades).toInt(), 0);
-      editor.key(Qt::Key_Escape);
-      ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message === ''")));
+      if (closed) {
+        editor.key(Qt::Key_Escape);
+        ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.error_message === ''")));
+      }
       editor.key(Qt::Key_Z, Qt::ControlModifier);
       ASSERT_TRUE(clip_span_becomes(editor, c.clip, c.whole));
       EXPECT_TRUE(editor.wait_for(crossfades + QStringLiteral(" === 1")));

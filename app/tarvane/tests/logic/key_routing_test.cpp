@@ -37,6 +37,7 @@ constexpr WindowModes home{.home_visible = true};
 constexpr WindowModes settings{.settings_dialog_open = true};
 constexpr WindowModes home_error{.home_visible = true, .error_shown = true};
 constexpr WindowModes error{.error_shown = true};
+constexpr WindowModes error_over_export{.error_shown = true, .export_dialog_open = true};
 constexpr WindowModes remove_media{.remove_media_dialog_open = true};
 constexpr WindowModes relink{.relink_dialog_open = true};
 constexpr WindowModes export_idle{.export_dialog_open = true};
@@ -86,6 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"home with error: Enter clears", home_error, k::enter, none, act(A::clear_error)},
         Case{"error: Enter clears", error, k::enter, none, act(A::clear_error)},
         Case{"error: Delete is taken", error, k::del, none, act(A::swallow)},
+        Case{"error: Ctrl+Z undoes", error, U'z', ctrl, act(A::undo)},
+        Case{"error: Ctrl+Shift+Z redoes", error, U'Z', ctrl_shift, act(A::redo)},
+        Case{"error: Ctrl+S is taken", error, U's', ctrl, act(A::swallow)},
+        Case{"home with error: Ctrl+Z is taken", home_error, U'z', ctrl, act(A::swallow)},
+        Case{"error over export: Ctrl+Z is taken", error_over_export, U'z', ctrl, act(A::swallow)},
         Case{"remove media: Escape", remove_media, k::escape, none,
              act(A::close_remove_media_dialog)},
         Case{"remove media: Enter does nothing", remove_media, k::enter, none, act(A::swallow)},
@@ -118,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a drag held: Delete waits", gesture, k::del, none, act(A::swallow)},
         Case{"a drag held: Shift+Backspace waits", gesture, k::backspace, shift, act(A::swallow)},
         Case{"a drag held: Ctrl+Z waits", gesture, U'z', ctrl, act(A::swallow)},
+        Case{"a drag held under an error: Ctrl+Z waits", gesture_under_error, U'z', ctrl,
+             act(A::swallow)},
         Case{"a drag held: Ctrl+B waits", gesture, U'b', ctrl, act(A::swallow)},
         Case{"a drag held: an arrow waits", gesture, k::left, none, act(A::swallow)},
         Case{"a drag held: a tool's key waits", gesture, U'r', none, act(A::swallow)},
