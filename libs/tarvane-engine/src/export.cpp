@@ -11,6 +11,7 @@
 
 #include "export_audio.hpp"
 #include "export_frames.hpp"
+#include "export_media_check.hpp"
 #include "tarvane/encoder/exporter.hpp"
 #include "tarvane/engine/canvas.hpp"
 #include "tarvane/support/channel.hpp"
@@ -270,6 +271,13 @@ EngineResult<ExportStats> export_timeline(const models::Project& project, Decode
     enc.piece = encoder::EncoderSettings::Piece{span.first, span.end, whole, before, after};
   }
   const std::uint64_t given = before + n + after;
+  // Every file it would read is there, or none of its work is done.
+  const ExportReach reach{clock.at(span.first - before).first,
+                          clock.at(span.first - before + given - 1).first, span.sound_from,
+                          span.sound_to};
+  if (const auto missing = missing_export_media(project, audio ? &*audio : nullptr, reach);
+      !missing.empty())
+    return std::unexpected(missing_media_error(missing));
   auto opened = encoder::Exporter::open(path, enc);
   if (!opened) return std::unexpected(EngineError::encoder(opened.error().message()));
   encoder::Exporter exporter = std::move(*opened);

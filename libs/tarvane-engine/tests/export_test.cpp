@@ -1260,7 +1260,11 @@ TEST_F(ExportTest, AFailureMidWayStopsTheExportAndTakesItsFileAlong) {
   const auto media = import(make_clip(dir_, "red.mp4", "red", 1));
   const auto video = add_track(TrackKind::Video);
   add_clip(video, media, 0, 12);
-  add_clip(video, add_media(48), 12, 12);
+  // A file that is there but is no movie: a missing one is refused before
+  // the first frame.
+  const auto broken = add_media(48);
+  std::ofstream(engine->project().media(broken)->path) << "not a movie";
+  add_clip(video, broken, 12, 12);
   const auto out = dir_ / "broken.mp4";
   const std::string earlier = "an earlier export";
   std::ofstream(out, std::ios::binary) << earlier;

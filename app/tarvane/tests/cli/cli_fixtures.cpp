@@ -81,6 +81,10 @@ void make_clip(const fs::path& file, int seconds) {
 }
 
 void write_project(const fs::path& project, const fs::path& clip) {
+  write_project(project, std::vector{clip});
+}
+
+void write_project(const fs::path& project, const std::vector<fs::path>& clips) {
   engine::EngineConfig config;
   config.cache_dir = project.parent_path() / "engine-cache";
   config.cache_max_bytes = 1 << 20;
@@ -90,18 +94,25 @@ void write_project(const fs::path& project, const fs::path& clip) {
   engine::Engine& e = **made;
   const models::Rational rate{24, 1};
   e.replace_project(models::Project::new_("film", rate));
-  auto imported = e.apply(engine::act::Project{engine::act::Import{clip.string()}});
-  ASSERT_TRUE(imported) << imported.error().message();
-  const auto media = imported->get_if<engine::Outcome::Imported>()->media;
+  std::vector<models::MediaId> media;
+  for (const fs::path& clip : clips) {
+    auto imported = e.apply(engine::act::Project{engine::act::Import{clip.string()}});
+    ASSERT_TRUE(imported) << imported.error().message();
+    media.push_back(imported->get_if<engine::Outcome::Imported>()->media);
+  }
   auto track = e.apply(engine::act::AddTrack{models::TrackKind::Video, "video", {}});
   ASSERT_TRUE(track) << track.error().message();
   const models::TrackId video{track->change()->id};
-  const models::MediaSource* source = e.project().media(media);
-  ASSERT_NE(source, nullptr);
-  const models::Rational clip_rate = source->frame_rate;
-  auto added = e.apply(engine::act::AddClip{
-      video, media, {{0, clip_rate}, {source->duration.value, clip_rate}}, {0, rate}});
-  ASSERT_TRUE(added) << added.error().message();
+  std::int64_t at = 0;
+  for (const models::MediaId id : media) {
+    const models::MediaSource* source = e.project().media(id);
+    ASSERT_NE(source, nullptr);
+    const models::Rational clip_rate = source->frame_rate;
+    auto added = e.apply(engine::act::AddClip{
+        video, id, {{0, clip_rate}, {source->duration.value, clip_rate}}, {at, rate}});
+    ASSERT_TRUE(added) << added.error().message();
+    at += models::rescale_ticks(source->duration.value, clip_rate, rate);
+  }
   auto written = models::persist::write_project(e.project(), project);
   ASSERT_TRUE(written) << written.error().message;
 }

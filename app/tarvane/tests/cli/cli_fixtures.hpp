@@ -49,6 +49,9 @@ void make_clip(const std::filesystem::path& file, int seconds);
 // A project of the whole of `clip` on one video track (its own sound plays),
 // written to `project`.
 void write_project(const std::filesystem::path& project, const std::filesystem::path& clip);
+// The same of several clips, one after another in their order.
+void write_project(const std::filesystem::path& project,
+                   const std::vector<std::filesystem::path>& clips);
 
 // The ffmpeg tool's framemd5 of both streams, without its header lines.
 [[nodiscard]] std::string frame_hashes(const std::filesystem::path& movie);

@@ -3,8 +3,9 @@
 // that cannot be read, footage replaced since the save, a range without a
 // frame, a window without a display or on one no X server answers on), a
 // project and media opened in the window, an export stopped by a signal or
-// by a file-size limit, an export refused over the project's own footage,
-// and a long export rendered in pieces and joined, against the whole export.
+// by a file-size limit, an export refused over the project's own footage or
+// with footage moved away, and a long export rendered in pieces and joined,
+// against the whole export.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -455,6 +456,51 @@ TEST(CommandLineExport, RefusesToWriteOverTheProjectsOwnFootage) {
   // Nothing beside the footage either.
   EXPECT_EQ(folder_names(film), (std::vector<std::string>{"cuts", "interview.mp4"}));
   EXPECT_EQ(folder_names(film / "cuts"), std::vector<std::string>{"latest.mp4"});
+}
+
+// A project whose footage was moved away since its save: the export names
+// every missing file it would read before it renders a frame, so a long job
+// does not fail at its end, and leaves nothing; one that reads none of them
+// (a piece before them) goes ahead.
+TEST(CommandLineExport, NamesEveryMissingFileBeforeRenderingAFrame) {
+  TempFolder home("missing-footage");
+  const fs::path a = home.path() / "a.mp4", b = home.path() / "b.mp4", c = home.path() / "c.mp4";
+  make_clip(a, 8);
+  make_clip(b, 1);
+  make_clip(c, 1);
+  const fs::path project = home.path() / "film.tarvane";
+  write_project(project, {a, b, c});
+  fs::remove(b);
+  fs::remove(c);
+  const fs::path out = home.path() / "out";
+  fs::create_directories(out);
+  struct Case {
+    std::vector<std::string> range;
+    int status;
+    std::string said;  // all of standard error, or its last line
+  };
+  const std::vector<Case> cases = {
+      {{}, 1, "Export failed: 2 media files not found:\n" + b.string() + "\n" + c.string() + "\n"},
+      // The pictures of b, among the 5 s a piece renders past its end.
+      {{"--from", "2", "--to", "4"},
+       1,
+       "Export failed: media file not found: " + b.string() + "\n"},
+      {{"--to", "2"}, 0, "Saved 320×180, 48 frames to " + (out / "film.mp4").string() + "\n"},
+  };
+  for (const Case& k : cases) {
+    std::vector<std::string> words = {"--export", project.string(), "-o",
+                                      (out / "film.mp4").string()};
+    words.insert(words.end(), k.range.begin(), k.range.end());
+    const EditorRun run = run_editor(home.path(), words);
+    const std::string name = k.range.empty() ? "whole" : k.range.back();
+    EXPECT_EQ(run.status, k.status) << name << "\n" << run.err;
+    if (k.status == 0) {
+      EXPECT_TRUE(run.err.ends_with(k.said)) << name << ": " << run.err;
+      continue;
+    }
+    EXPECT_EQ(run.err, k.said) << name;
+    EXPECT_EQ(folder_names(out), std::vector<std::string>{}) << name;
+  }
 }
 
 // Per-frame PSNR of `a` against `b` from the ffmpeg tool; an identical frame counts as 100 dB.
