@@ -13,6 +13,7 @@
 #include "export_frames.hpp"
 #include "export_media_check.hpp"
 #include "tarvane/encoder/exporter.hpp"
+#include "tarvane/encoder/movie_note.hpp"
 #include "tarvane/engine/canvas.hpp"
 #include "tarvane/support/channel.hpp"
 #include "tarvane/support/log.hpp"
@@ -231,6 +232,14 @@ EngineResult<ExportStats> export_timeline(const models::Project& project, Decode
     return std::unexpected(EngineError::export_(
         fmt::format("the movie would replace \u201c{}\u201d, which the project uses as media; choose another name",
                     support::path_text(media->path.filename()))));
+  }
+  if (std::error_code error; settings.replace_only_own_movies &&
+                             std::filesystem::is_regular_file(path, error) &&
+                             !encoder::carries_movie_note(path)) {
+    return std::unexpected(EngineError::export_(fmt::format(
+        "the movie would replace \u201c{}\u201d, which Tarvane did not export (it may be footage); "
+        "choose another name, or move that file away first",
+        support::path_text(path.filename()))));
   }
   std::optional<ExportAudioMix> audio = export_audio_plan(project);
   auto resolved = resolve_export_settings(project, settings);

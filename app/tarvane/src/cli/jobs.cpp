@@ -145,6 +145,7 @@ int run_export(const CommandLine& line) {
   engine::ExportSettings settings = workers::export_settings_of(command);
   settings.from_seconds = line.choices.from_seconds;
   settings.to_seconds = line.choices.to_seconds;
+  settings.replace_only_own_movies = true;
 
   StopSignals signals;
   ProgressLine shown("Exporting");

@@ -3,9 +3,9 @@
 // that cannot be read, footage replaced since the save, a range without a
 // frame, a window without a display or on one no X server answers on), a
 // project and media opened in the window, an export stopped by a signal or
-// by a file-size limit, an export refused over the project's own footage or
-// with footage moved away, and a long export rendered in pieces and joined,
-// against the whole export.
+// by a file-size limit, an export refused over the project's own footage, over
+// a file it did not export or with footage moved away, and a long export
+// rendered in pieces and joined, against the whole export.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -373,10 +373,10 @@ TEST(CommandLineExport, AStopOrAFileSizeLimitLeavesTheEarlierMovie) {
   write_project(project, clip);
   const fs::path out = home.path() / "out" / "film.mp4";
   fs::create_directories(out.parent_path());
-  {
-    std::ofstream earlier(out, std::ios::binary);
-    earlier << "an earlier movie, kept byte for byte";
-  }
+  // An earlier export of its first second, kept byte for byte.
+  ASSERT_EQ(run_editor(home.path(), {"--export", project.string(), "-o", out.string(), "--to", "1"})
+                .status,
+            0);
   const std::string before = read_all(out);
 
   struct Case {
@@ -456,6 +456,47 @@ TEST(CommandLineExport, RefusesToWriteOverTheProjectsOwnFootage) {
   // Nothing beside the footage either.
   EXPECT_EQ(folder_names(film), (std::vector<std::string>{"cuts", "interview.mp4"}));
   EXPECT_EQ(folder_names(film / "cuts"), std::vector<std::string>{"latest.mp4"});
+}
+
+// A file already where the movie goes is replaced only when this program
+// exported it (a render farm's job run again): any other, footage of another
+// project or a text, is refused and stays, as the command line has no one to
+// ask, where the window's Export dialog asks first.
+TEST(CommandLineExport, ReplacesOnlyAMovieItExported) {
+  TempFolder home("replaces");
+  const fs::path clip = home.path() / "clip.mp4";
+  make_clip(clip, 1);
+  const fs::path project = home.path() / "film.tarvane";
+  write_project(project, clip);
+  const fs::path out = home.path() / "out";
+  fs::create_directories(out);
+  const fs::path footage = out / "other-camera.mp4", notes = out / "notes.mp4",
+                 earlier = out / "film.mp4";
+  make_clip(footage, 2);
+  std::ofstream(notes) << "not a movie";
+  ASSERT_EQ(
+      run_editor(home.path(), {"--export", project.string(), "-o", earlier.string(), "--to", "0.5"})
+          .status,
+      0);
+  for (const fs::path& kept : {footage, notes}) {
+    const std::string bytes = read_all(kept);
+    const EditorRun run =
+        run_editor(home.path(), {"--export", project.string(), "-o", kept.string()});
+    EXPECT_EQ(run.status, 1) << kept << "\n" << run.err;
+    EXPECT_EQ(run.err,
+              "Export failed: the movie would replace \u201c" + kept.filename().string() +
+                  "\u201d, which Tarvane did not export (it may be footage); choose another "
+                  "name, or move that file away first\n")
+        << kept;
+    EXPECT_TRUE(read_all(kept) == bytes) << kept << " was written over";
+  }
+  const EditorRun again =
+      run_editor(home.path(), {"--export", project.string(), "-o", earlier.string()});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.err.find("Saved 320×180, 24 frames to " + earlier.string()), std::string::npos)
+      << again.err;
+  EXPECT_EQ(folder_names(out),
+            (std::vector<std::string>{"film.mp4", "notes.mp4", "other-camera.mp4"}));
 }
 
 // A project whose footage was moved away since its save: the export names

@@ -25,6 +25,10 @@ struct ExportSettings {
   // sound frames the whole export has, for the join to cut on.
   std::optional<double> from_seconds;
   std::optional<double> to_seconds;
+  // A file already at the destination is replaced only when this program
+  // exported it (encoder/movie_note.hpp), else refused: for the command line,
+  // which has no one to ask, where the window's dialog asks before.
+  bool replace_only_own_movies = false;
 };
 
 // Called with (frames done, frames total); answers true to go on, false to cancel.
