@@ -374,10 +374,11 @@ TEST(Exporter, OutputFailuresNameTheDestinationAndTheSystemsReason) {
   ASSERT_EQ(outcome, 0);
   EXPECT_EQ(refused, "cannot write " + (locked / "out.mp4").string() + ": Permission denied");
 
-  // A file where the folder should be.
+  // A file where the folder should be: named.
   std::ofstream(tmp / "notes.txt") << "x";
   EXPECT_EQ(first_error(tmp / "notes.txt" / "out.mp4"),
-            "cannot write " + (tmp / "notes.txt" / "out.mp4").string() + ": Not a directory");
+            "cannot write " + (tmp / "notes.txt" / "out.mp4").string() + ": " +
+                (tmp / "notes.txt").string() + " is a file, not a folder");
 
   // A folder of the movie's name: refused as the export opens, not after its last picture.
   fs::create_directories(tmp / "cut.mp4");

@@ -252,6 +252,21 @@ TEST(CommandLineRun, AnswersWithoutAWindowAndRefusesWhatItCannotDo) {
     EXPECT_NE(run.err.find(said), std::string::npos) << project << ": " << run.err;
     EXPECT_EQ(run.err.find(" @ 0x"), std::string::npos) << project << ": " << run.err;
   }
+
+  // A movie in a folder mistyped, or under a file: said of the folder.
+  const fs::path mistyped = inputs.path() / "cuts" / "final" / "film.mp4";
+  const std::vector<std::pair<fs::path, std::string>> unwritable = {
+      {mistyped, "the folder " + (inputs.path() / "cuts").string() + " does not exist"},
+      {movie / "film.mp4", movie.string() + " is a file, not a folder"}};
+  for (const auto& [out, why] : unwritable) {
+    const EditorRun run =
+        run_editor(inputs.path(), {"--export", eight.string(), "-o", out.string()});
+    EXPECT_EQ(run.status, 1) << out << "\n" << run.err;
+    EXPECT_NE(run.err.find("Export failed: cannot write " + out.string() + ": " + why + "\n"),
+              std::string::npos)
+        << out << ": " << run.err;
+  }
+  EXPECT_FALSE(fs::exists(inputs.path() / "cuts"));
 }
 
 // The editor started with its standard error (or its log, standard output)
@@ -638,6 +653,15 @@ TEST(CommandLineExport, ThreePiecesJoinedAreTheWholeExport) {
     EXPECT_EQ(refused.err.find("moov atom"), std::string::npos) << refused.err;
   }
   EXPECT_FALSE(fs::exists(bad));
+  // Into a folder mistyped: the folder named.
+  const fs::path nowhere = home.path() / "cuts" / "film.mp4";
+  const EditorRun lost =
+      run_editor(home.path(), {"--join", nowhere.string(), p1.string(), p2.string(), p3.string()});
+  EXPECT_EQ(lost.status, 1) << lost.err;
+  EXPECT_NE(lost.err.find("Join failed: cannot write " + nowhere.string() + ": the folder " +
+                          nowhere.parent_path().string() + " does not exist\n"),
+            std::string::npos)
+      << lost.err;
 
   // Named as a file this program did not write (the project's own footage,
   // a text that ends in .mp4), the joined movie is refused and the file

@@ -21,7 +21,7 @@ struct EncoderError {
     Encode,       // "encode failed"
     Unsupported,  // "unsupported: {detail}"
     Decoder,      // the decoder error's own text (detail)
-    Write,        // "cannot write {detail}: {the system's reason}"
+    Write,        // "cannot write {detail}: {reason, or the system's}"
     DiskFull,     // "no space left on the device while writing {detail}"
     Refused,      // a refusal of what the user asked, told in words: {detail}
   };
@@ -30,6 +30,9 @@ struct EncoderError {
   int av_error = 0;  // FFmpeg's negative error code (Open, Muxer, Encode, Write, DiskFull), else 0
   // Unsupported or Refused text, the decoder error's display text, or the destination.
   std::string detail;
+  // Write: why, in words, where the system's would mislead ("No such file or
+  // directory" of a movie not yet made, whose folder is missing); else empty.
+  std::string reason;
 
   [[nodiscard]] static EncoderError open(int av_error) { return {Kind::Open, av_error, {}}; }
   [[nodiscard]] static EncoderError muxer(int av_error) { return {Kind::Muxer, av_error, {}}; }
@@ -50,7 +53,9 @@ struct EncoderError {
 
   // The system refused to create, write or replace `destination`
   // (`av_error` is AVERROR of its errno): DiskFull for a full disk or quota,
-  // else Write with the system's reason.
+  // else Write with the system's reason, or for a folder of its path that is
+  // missing or is a file, that folder named ("the folder /films/cuts does not
+  // exist", "/films/notes is a file, not a folder").
   [[nodiscard]] static EncoderError write(int av_error, std::string destination);
   // True when an FFmpeg error code carries an errno of the system.
   [[nodiscard]] static bool is_system_error(int av_error);
