@@ -343,12 +343,14 @@ std::string first_error(const fs::path& out) {
   return done ? std::string() : done.error().message();
 }
 
-// The next hidden temporary the writer will fill for `target`.
+// The next hidden temporary the writer will fill for `target`: the counter
+// of ".<name>.tarvane-<pid>-<n>@<machine>.tmp" one on.
 fs::path next_temporary(const fs::path& target) {
   const std::string name = tarvane::support::sibling_temporary(target).filename().string();
-  const auto dash = name.rfind('-');
-  const unsigned n = static_cast<unsigned>(std::stoul(name.substr(dash + 1)));
-  return target.parent_path() / (name.substr(0, dash + 1) + std::to_string(n + 1) + ".tmp");
+  const auto at = name.rfind('@');
+  const auto dash = name.rfind('-', at);
+  const unsigned n = static_cast<unsigned>(std::stoul(name.substr(dash + 1, at - dash - 1)));
+  return target.parent_path() / (name.substr(0, dash + 1) + std::to_string(n + 1) + name.substr(at));
 }
 
 TEST(Exporter, OutputFailuresNameTheDestinationAndTheSystemsReason) {

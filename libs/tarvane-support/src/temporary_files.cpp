@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -20,6 +22,40 @@ namespace {
 
 constexpr std::string_view kSuffix = ".tmp";
 constexpr std::string_view kStamp = "tarvane-";
+constexpr char kHostMark = '@';
+
+// This machine's name as the stamps carry it: what a host name may hold, its
+// dots (which end a target's name in a temporary's) made '_'; empty when the
+// system gives none.
+const std::string& this_host() {
+  static const std::string host = [] {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return std::string();
+    std::string out;
+    for (const char c : std::string_view(name))
+      out += std::isalnum(static_cast<unsigned char>(c)) || c == '-' ? c : '_';
+    return out;
+  }();
+  return host;
+}
+
+// The stamp "<pid>-<n>" with this machine's "@<host>" after it.
+std::string stamp_here(pid_t pid, unsigned n) {
+  std::string stamp = std::to_string(pid) + "-" + std::to_string(n);
+  if (!this_host().empty()) stamp += kHostMark + this_host();
+  return stamp;
+}
+
+// Whether a stamp's writer ran on this machine, its process id meaning a
+// process here: its host is this one's, or it names none (an earlier
+// version's, which wrote only where it ran). Takes the host off `stamp`.
+bool written_here(std::string_view& stamp) {
+  const auto at = stamp.find(kHostMark);
+  if (at == std::string_view::npos) return true;
+  const std::string_view host = stamp.substr(at + 1);
+  stamp = stamp.substr(0, at);
+  return host == this_host();
+}
 
 // Digits only, no sign, no leading space: the whole text is the number.
 template <class T>
@@ -46,25 +82,35 @@ bool owned_regular_file(const std::filesystem::path& file) {
   return ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
 }
 
-}  // namespace
-
-std::filesystem::path sibling_temporary(const std::filesystem::path& target) {
-  const std::filesystem::path folder =
-      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  return folder / ("." + target.filename().string() + "." + std::string(kStamp) + std::to_string(::getpid()) +
-                   "-" + std::to_string(process_state().temporary_names.fetch_add(1)) + std::string(kSuffix));
-}
-
-std::optional<pid_t> temporary_writer(std::string_view name) {
+// The stamp of a temporary's name, "<pid>-<n>" and its host mark; none when
+// the name is not one of ours.
+std::optional<std::string_view> temporary_stamp(std::string_view name) {
   if (name.size() < 2 || name.front() != '.' || !name.ends_with(kSuffix)) return std::nullopt;
   name.remove_suffix(kSuffix.size());
-  // ".<target>.tarvane-<pid>-<n>": the last dot ends the target's name.
+  // ".<target>.tarvane-<stamp>": the last dot ends the target's name.
   const auto dot = name.rfind('.');
   if (dot == std::string_view::npos || dot < 2) return std::nullopt;
   std::string_view stamp = name.substr(dot + 1);
   if (!stamp.starts_with(kStamp)) return std::nullopt;
   stamp.remove_prefix(kStamp.size());
-  return stamp_pid(stamp);
+  return stamp;
+}
+
+}  // namespace
+
+std::filesystem::path sibling_temporary(const std::filesystem::path& target) {
+  const std::filesystem::path folder =
+      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  return folder / ("." + target.filename().string() + "." + std::string(kStamp) +
+                   stamp_here(::getpid(), process_state().temporary_names.fetch_add(1)) +
+                   std::string(kSuffix));
+}
+
+std::optional<pid_t> temporary_writer(std::string_view name) {
+  auto stamp = temporary_stamp(name);
+  if (!stamp) return std::nullopt;
+  (void)written_here(*stamp);
+  return stamp_pid(*stamp);
 }
 
 bool process_runs(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
@@ -78,7 +124,12 @@ std::size_t remove_stale_temporaries(const std::filesystem::path& folder,
   for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
     if (error) break;
     const std::filesystem::path& file = it->path();
-    const auto pid = temporary_writer(file.filename().native());
+    // Another machine's writer (a render farm's, into a shared folder) may
+    // run: its process id says nothing here.
+    const std::filesystem::path name = file.filename();
+    auto stamp = temporary_stamp(name.native());
+    if (!stamp || !written_here(*stamp)) continue;
+    const auto pid = stamp_pid(*stamp);
     if (!pid || *pid == ::getpid() || !owned_regular_file(file) || runs(*pid)) continue;
     if (::unlink(file.c_str()) == 0) ++removed;
   }
@@ -95,7 +146,7 @@ TemporaryFolderNote::TemporaryFolderNote(const std::filesystem::path& notes, con
   if (::lstat(notes.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
   if ((st.st_mode & 077) != 0 && ::chmod(notes.c_str(), 0700) != 0) return;
   const std::filesystem::path note =
-      notes / (std::to_string(::getpid()) + "-" + std::to_string(process_state().temporary_names.fetch_add(1)));
+      notes / stamp_here(::getpid(), process_state().temporary_names.fetch_add(1));
   const int fd = ::open(note.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return;
   const std::string& text = folder.native();
@@ -121,7 +172,11 @@ std::size_t remove_abandoned_temporaries(const std::filesystem::path& notes,
   for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
     if (error) break;
     const std::filesystem::path& note = it->path();
-    const auto pid = stamp_pid(note.filename().native());
+    // A home shared by the machines of a farm holds their notes too.
+    const std::filesystem::path name = note.filename();
+    std::string_view stamp = name.native();
+    if (!written_here(stamp)) continue;
+    const auto pid = stamp_pid(stamp);
     if (!pid || *pid == ::getpid() || runs(*pid) || !owned_regular_file(note)) continue;
     std::ifstream in(note, std::ios::binary);
     const std::string folder((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -43,12 +43,13 @@ TEST(TemporaryFiles, NamesAreHiddenUniqueAndCarryTheWriter) {
       {".p.tarvane.tarvane-3189-10.tmp", 3189},
       {".a.b.c.mp4.tarvane-42-0.tmp", 42},
       {".x.tarvane-1-2.tmp", 1},
-      {".notes.2024-1.tmp", std::nullopt},              // a user's own, without the stamp
-      {"p.tarvane.tarvane-3189-10.tmp", std::nullopt},  // not hidden
-      {".p.tarvane.tarvane-3189-10", std::nullopt},     // no suffix
-      {".p.tarvane.tarvane-3189.tmp", std::nullopt},    // no counter
-      {".p.tarvane.tarvane--3189-1.tmp", std::nullopt}, // a sign
-      {".p.tarvane.tarvane-0-1.tmp", std::nullopt},     // no process has id 0
+      {".cut.mp4.tarvane-42-0@render-02.tmp", 42},       // with the machine it was written on
+      {".notes.2024-1.tmp", std::nullopt},               // a user's own, without the stamp
+      {"p.tarvane.tarvane-3189-10.tmp", std::nullopt},   // not hidden
+      {".p.tarvane.tarvane-3189-10", std::nullopt},      // no suffix
+      {".p.tarvane.tarvane-3189.tmp", std::nullopt},     // no counter
+      {".p.tarvane.tarvane--3189-1.tmp", std::nullopt},  // a sign
+      {".p.tarvane.tarvane-0-1.tmp", std::nullopt},      // no process has id 0
       {".p.tarvane.tarvane-31x9-1.tmp", std::nullopt},
       {".p.tarvane.tarvane-3189-1x.tmp", std::nullopt},
       {".tarvane-3189-1.tmp", std::nullopt},  // no name before the stamp
@@ -77,11 +78,12 @@ TEST(TemporaryFiles, OnlyOurStaleOnesAreRemoved) {
   make(stale_export);
   const std::set<fs::path> kept = {
       dir / (".p.tarvane.tarvane-" + std::to_string(::getpid()) + "-7.tmp"),  // this process's
-      dir / ".p.tarvane.tarvane-1-7.tmp",  // a running writer
+      dir / ".p.tarvane.tarvane-1-7.tmp",                                     // a running writer
       dir / ("p.tarvane.tarvane-" + g + "-3.tmp"),  // not one of our names
       dir / (".p.tarvane." + g + "-3.tmp"),         // a user's name of that shape
       dir / "p.tarvane",
-      dir / "sub" / (".p.tarvane.tarvane-" + g + "-4.tmp"),  // not in this folder
+      dir / "sub" / (".p.tarvane.tarvane-" + g + "-4.tmp"),          // not in this folder
+      dir / (".p.tarvane.tarvane-" + g + "-5@another-machine.tmp"),  // its process may run there
   };
   for (const auto& f : kept) make(f);
   fs::create_directories(dir / (".folder.tarvane-" + g + "-1.tmp"));

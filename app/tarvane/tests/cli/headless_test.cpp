@@ -4,8 +4,9 @@
 // frame, a window without a display or on one no X server answers on), a
 // project and media opened in the window, an export stopped by a signal or
 // by a file-size limit, an export refused over the project's own footage, over
-// a file it did not export or with footage moved away, and a long export
-// rendered in pieces and joined, against the whole export.
+// a file it did not export or with footage moved away, pieces exported at
+// once by two machines into one folder, and a long export rendered in pieces
+// and joined, against the whole export.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -557,6 +558,52 @@ TEST(CommandLineExport, NamesEveryMissingFileBeforeRenderingAFrame) {
     EXPECT_EQ(run.err, k.said) << name;
     EXPECT_EQ(folder_names(out), std::vector<std::string>{}) << name;
   }
+}
+
+// Two machines of a render farm export pieces into one shared folder at
+// once: the second's start, which clears what killed writers left there, does
+// not take the first's movie being written for one of them (the first's
+// process id means nothing on the second machine), and both pieces are saved.
+// The second machine is a process of its own host name and process ids; the
+// first is held still while the second runs, so the second surely meets its
+// temporary.
+TEST(CommandLineExport, PiecesExportedAtOnceOnTwoMachinesIntoOneFolderAreBothSaved) {
+  TempFolder home("two-machines");
+  const fs::path clip = home.path() / "clip.mp4";
+  make_clip(clip, 20);
+  const fs::path project = home.path() / "film.tarvane";
+  write_project(project, clip);
+  const fs::path shared = home.path() / "shared";
+  fs::create_directories(shared);
+  const fs::path first = shared / "film.part1.mp4", second = shared / "film.part2.mp4";
+  Child child =
+      start_editor(home.path(), {"--export", project.string(), "-o", first.string(), "--to", "10"});
+  ASSERT_GT(child.pid, 0);
+  std::string err;
+  char buffer[512];
+  while (err.find("Exporting: ", err.find("Exporting: ") + 1) == std::string::npos) {
+    const ssize_t n = ::read(child.err, buffer, sizeof buffer);
+    if (n <= 0) break;
+    err.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::kill(child.pid, SIGSTOP);
+  const std::string other_machine = shell_output(
+      "unshare -r -p -u -f sh -c \"hostname render-02 && env -u DISPLAY HOME='" +
+      home.path().string() + "' '" TARVANE_EXECUTABLE "' --export '" + project.string() + "' -o '" +
+      second.string() + "' --from 10 2>&1; echo status=$?\"");
+  ::kill(child.pid, SIGCONT);
+  for (ssize_t n; (n = ::read(child.err, buffer, sizeof buffer)) > 0;)
+    err.append(buffer, static_cast<std::size_t>(n));
+  ::close(child.err);
+  int raw = 0;
+  ASSERT_EQ(::waitpid(child.pid, &raw, 0), child.pid);
+  EXPECT_NE(other_machine.find("Saved 320×180, 240 frames to " + second.string() + "\nstatus=0\n"),
+            std::string::npos)
+      << other_machine;
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << err;
+  EXPECT_NE(err.find("Saved 320×180, 240 frames to " + first.string() + "\n"), std::string::npos)
+      << err;
+  EXPECT_EQ(folder_names(shared), (std::vector<std::string>{"film.part1.mp4", "film.part2.mp4"}));
 }
 
 // Per-frame PSNR of `a` against `b` from the ffmpeg tool; an identical frame counts as 100 dB.

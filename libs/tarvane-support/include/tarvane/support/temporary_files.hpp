@@ -3,9 +3,11 @@
 // exports) fill before renaming them over their target, and the clean-up of
 // the ones a killed process left behind.
 //
-// Name: ".<target name>.tarvane-<pid>-<n>.tmp" in the target's folder, with
-// the writing process's id and a counter unique within that process; the
-// program's name in it keeps a user's own hidden files out of the clean-up.
+// Name: ".<target name>.tarvane-<pid>-<n>@<host>.tmp" in the target's folder,
+// with the writing process's id, a counter unique within that process and the
+// machine it runs on; the program's name in it keeps a user's own hidden files
+// out of the clean-up, and the machine's keeps the files other machines write
+// into a shared folder (a render farm's) out of it while they may run.
 
 #include <cstddef>
 #include <filesystem>
@@ -28,8 +30,10 @@ namespace tarvane::support {
 [[nodiscard]] bool process_runs(pid_t pid);
 
 // Removes from `folder` (not below it) the regular files named as our
-// temporaries, owned by this user, whose writing process no longer runs;
-// this process's own are never touched. `runs` answers for a process id.
+// temporaries, owned by this user, whose writing process on this machine no
+// longer runs (a name without a machine, an earlier version's, counts as this
+// machine's); this process's own and other machines' are never touched.
+// `runs` answers for a process id.
 // Returns how many were removed; errors (a folder that cannot be listed, a
 // file that cannot be removed) only leave files in place.
 std::size_t remove_stale_temporaries(const std::filesystem::path& folder,
@@ -51,7 +55,8 @@ class TemporaryFolderNote {
   std::filesystem::path note_;
 };
 
-// For every note in `notes` whose process no longer runs: removes the stale
+// For every note in `notes` whose process on this machine no longer runs
+// (other machines' notes, in a shared home, stay): removes the stale
 // temporaries of the folder it names (remove_stale_temporaries), then the
 // note. The notes of processes that run (another editor writing now) and
 // their temporaries stay. Returns how many temporaries were removed.
