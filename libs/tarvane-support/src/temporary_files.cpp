@@ -101,9 +101,20 @@ std::optional<std::string_view> temporary_stamp(std::string_view name) {
 std::filesystem::path sibling_temporary(const std::filesystem::path& target) {
   const std::filesystem::path folder =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  return folder / ("." + target.filename().string() + "." + std::string(kStamp) +
-                   stamp_here(::getpid(), process_state().temporary_names.fetch_add(1)) +
-                   std::string(kSuffix));
+  const std::string stamp = "." + std::string(kStamp) +
+                            stamp_here(::getpid(), process_state().temporary_names.fetch_add(1)) +
+                            std::string(kSuffix);
+  // A target's name as long as the system takes (NAME_MAX bytes) would make
+  // its temporary's longer than that: the name is cut to fit, on a whole
+  // character (the stamp alone says whose the file is).
+  std::string name = target.filename().string();
+  const std::size_t room = NAME_MAX - 1 - stamp.size();
+  if (name.size() > room) {
+    std::size_t cut = room;
+    while (cut > 1 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return folder / ("." + name + stamp);
 }
 
 std::optional<pid_t> temporary_writer(std::string_view name) {

@@ -515,6 +515,30 @@ TEST(CommandLineExport, ReplacesOnlyAMovieItExported) {
             (std::vector<std::string>{"film.mp4", "notes.mp4", "other-camera.mp4"}));
 }
 
+// A movie's name as long as the system takes (255 bytes, here of two-byte
+// letters) is saved, though the hidden file it is written to first, beside it,
+// is named after it with more.
+TEST(CommandLineExport, AMovieOfTheLongestNameIsSaved) {
+  TempFolder home("long-name");
+  const fs::path clip = home.path() / "clip.mp4";
+  make_clip(clip, 1);
+  const fs::path project = home.path() / "film.tarvane";
+  write_project(project, clip);
+  std::string name;
+  while (name.size() + 2 + 4 <= 255) name += "é";
+  const fs::path movie = home.path() / (name + ".mp4");
+  ASSERT_EQ(movie.filename().string().size(), 254U);
+  const EditorRun run =
+      run_editor(home.path(), {"--export", project.string(), "-o", movie.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("Saved 320×180, 24 frames to " + movie.string()), std::string::npos)
+      << run.err;
+  EXPECT_EQ(shell_output("ffprobe -v error -select_streams v -count_packets -show_entries "
+                         "stream=nb_read_packets -of csv=p=0 '" +
+                         movie.string() + "'"),
+            "24\n");
+}
+
 // A project whose footage was moved away since its save: the export names
 // every missing file it would read before it renders a frame, so a long job
 // does not fail at its end, and leaves nothing; one that reads none of them

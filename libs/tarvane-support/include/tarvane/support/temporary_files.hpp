@@ -19,7 +19,8 @@
 
 namespace tarvane::support {
 
-// A fresh temporary name for `target`, beside it.
+// A fresh temporary name for `target`, beside it; the target's name in it is
+// cut where the whole would pass the system's limit on a file's name.
 [[nodiscard]] std::filesystem::path sibling_temporary(const std::filesystem::path& target);
 
 // The id of the process that wrote a file of that name; nothing when the name
