@@ -1,14 +1,15 @@
 #include "tarvane/support/log.hpp"
 
-#include "tarvane/support/process_state.hpp"
-
 #include <spdlog/cfg/env.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/dist_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <mutex>
+
+#include "tarvane/support/process_state.hpp"
 
 namespace tarvane::support {
 namespace {
@@ -44,13 +45,15 @@ struct Registry {
   int captures = 0;
 
   Registry() {
-    // NO_COLOR set to an empty value still means colour.
+    // Colour on a terminal alone: a log sent to a file (a journal, `> log`)
+    // is plain text. NO_COLOR set to an empty value still means colour.
     const char* no_color = std::getenv("NO_COLOR");
+    const bool colour = (no_color == nullptr || *no_color == '\0') && ::isatty(STDOUT_FILENO) == 1;
     console = std::make_shared<spdlog::sinks::stdout_sink_mt>();
     sinks->add_sink(console);
     // Every new logger hands spdlog's default formatter to its sinks: make
     // the console's form that default.
-    spdlog::set_formatter(console_formatter(no_color == nullptr || *no_color == '\0'));
+    spdlog::set_formatter(console_formatter(colour));
   }
 };
 

@@ -30,15 +30,19 @@ struct EditorRun {
 enum class Display { offscreen, xvfb };
 
 // `env` holds NAME=value words that override the defaults (info level, no colour).
+// `on_terminal`: the log (standard output) on a terminal of its own, the
+// script tool's, as in a terminal window; else on a pipe.
 EditorRun run_editor(const std::filesystem::path& home, const std::string& env = {},
                      Display display = Display::offscreen,
-                     const std::filesystem::path& executable = TARVANE_EXECUTABLE) {
+                     const std::filesystem::path& executable = TARVANE_EXECUTABLE,
+                     bool on_terminal = false) {
   const std::string prefix = display == Display::xvfb ? "xvfb-run -a env QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "
                                                       : "env QT_QPA_PLATFORM=offscreen ";
   const std::filesystem::path err_file = home / "editor-stderr.txt";
-  const std::string command = prefix + "HOME='" + home.string() +
-                              "' TARVANE_QUIT_AFTER_START=1 NO_COLOR=1 SPDLOG_LEVEL=info " + env +
-                              " '" + executable.string() + "' 2>'" + err_file.string() + "'";
+  std::string command = prefix + "HOME='" + home.string() +
+                        "' TARVANE_QUIT_AFTER_START=1 NO_COLOR=1 SPDLOG_LEVEL=info " + env + " '" +
+                        executable.string() + "' 2>'" + err_file.string() + "'";
+  if (on_terminal) command = "script -qec \"" + command + "\" /dev/null";
   EditorRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -168,12 +172,17 @@ TEST(StartUpSession, RemovesTheAutosaveTemporariesOfWritersThatEnded) {
 TEST(StartUpLogging, LevelAndColourComeFromTheEnvironment) {
   struct Case {
     const char* env;
+    bool on_terminal;
     bool coloured;
   };
-  // A level that does not parse is the default one; an empty NO_COLOR is no request.
-  for (const Case& c : {Case{"SPDLOG_LEVEL=not-a-level", false}, Case{"NO_COLOR=", true}}) {
+  // A level that does not parse is the default one; an empty NO_COLOR is no
+  // request; a log sent to a pipe or a file (a journal, `> editor.log`) is
+  // plain text, the colours being a terminal's.
+  for (const Case& c : {Case{"SPDLOG_LEVEL=not-a-level", true, false},
+                        Case{"NO_COLOR=", true, true}, Case{"NO_COLOR=", false, false}}) {
     testing::TempHome home;
-    const EditorRun run = run_editor(home.path(), c.env);
+    const EditorRun run =
+        run_editor(home.path(), c.env, Display::offscreen, TARVANE_EXECUTABLE, c.on_terminal);
     EXPECT_EQ(run.status, 0) << c.env << "\n" << run.out << run.err;
     EXPECT_NE(run.out.find("starting Tarvane"), std::string::npos) << c.env << "\n" << run.out;
     EXPECT_EQ(run.out.find("preview worker spawned"), std::string::npos) << c.env;
