@@ -74,6 +74,28 @@ bool sound_heard(const Project& project, const Clip& clip) {
   return media != nullptr && media->has_audio && project.timeline.clip_audio_active(clip.id);
 }
 
+SoundsHeard::SoundsHeard(const Project& project) : project_(&project) {
+  for (const auto& [id, track] : project.timeline.tracks) {
+    if (track.kind != TrackKind::Audio) continue;
+    for (const auto& [clip_id, clip] : track.clips) {
+      if (clip.link) links_on_audio_.insert(*clip.link);
+    }
+  }
+}
+
+bool SoundsHeard::operator()(const Clip& clip) const {
+  const auto source = heard_source(*project_, clip);
+  const MediaSource* media = source ? project_->media(source->media) : nullptr;
+  if (media == nullptr || !media->has_audio) return false;
+  // As Timeline::clip_audio_active tells it.
+  const auto track_id = project_->timeline.track_of_clip(clip.id);
+  const Track* track = track_id ? project_->timeline.track(*track_id) : nullptr;
+  if (track == nullptr) return false;
+  if (track->kind == TrackKind::Audio) return true;
+  return track->kind == TrackKind::Video && !clip.audio_detached &&
+         !(clip.link && links_on_audio_.contains(*clip.link));
+}
+
 std::vector<TimelineWord> timeline_words(const Project& project, const std::vector<ClipId>& clips,
                                          bool* transcribed) {
   const Timeline& timeline = project.timeline;
@@ -83,36 +105,29 @@ std::vector<TimelineWord> timeline_words(const Project& project, const std::vect
   for (const ClipId id : clips) {
     if (const Clip* c = timeline.clip(id); c != nullptr && c->link) links.insert(*c->link);
   }
-  struct Heard {
-    TimelineWord word;
-    ClipId clip;
-  };
-  std::vector<Heard> heard;
   if (transcribed != nullptr) *transcribed = false;
-  for (const TrackId track_id : timeline.order) {
-    const Track* track = timeline.track(track_id);
-    if (track == nullptr) continue;
-    for (const auto& [id, clip] : track->clips) {
-      if (!clips.empty() && !wanted.contains(id) && !(clip.link && links.contains(*clip.link))) continue;
-      if (!sound_heard(project, clip)) continue;
-      // A multicam clip says the words of the angle it is heard from.
-      const HeardClip as_heard(project, clip);
-      const Transcript* transcript =
-          project.media(as_heard.get()->content.media()->media)->analysis.transcript();
-      if (transcript == nullptr) continue;
-      if (transcribed != nullptr) *transcribed = true;
-      for (TimelineWord& word : clip_words(*as_heard.get(), *transcript))
-        heard.push_back({std::move(word), id});
-    }
-  }
-  std::stable_sort(heard.begin(), heard.end(),
-                   [](const Heard& a, const Heard& b) { return a.word.start < b.word.start; });
+  const auto say = [&](const Clip& clip) {
+    std::vector<TimelineWord> out;
+    if (!clips.empty() && !wanted.contains(clip.id) && !(clip.link && links.contains(*clip.link)))
+      return out;
+    // A multicam clip says the words of the angle it is heard from.
+    const HeardClip as_heard(project, clip);
+    const Transcript* transcript =
+        project.media(as_heard.get()->content.media()->media)->analysis.transcript();
+    if (transcript == nullptr) return out;
+    if (transcribed != nullptr) *transcribed = true;
+    return clip_words(*as_heard.get(), *transcript);
+  };
   std::vector<TimelineWord> out;
   // A word lasts seconds, not a minute.
-  for (const Heard* h : said_once(
-           heard, [](const Heard& x) { return std::pair{x.word.start, x.word.end}; },
-           [](const Heard& x) { return x.clip; }, 60.0))
-    out.push_back(h->word);
+  for (auto& heard : words_heard<TimelineWord>(
+           project, SoundsHeard(project), std::nullopt, say,
+           [](const Clip&, const TimelineWord&) { return false; },
+           [](const TimelineWord& w) {
+             return std::pair{w.start, w.end};
+           },
+           60.0))
+    out.push_back(std::move(heard.word));
   return out;
 }
 

@@ -101,6 +101,89 @@ TEST(ClipWords, APictureAndItsSoundSayEachWordOnce) {
   EXPECT_FALSE(transcribed);
 }
 
+// A picture on the main lane and a sound of the same file on A1: every word
+// heard is listed once, in time order, under the picture while it shows the
+// sound it is linked with and under the sound where that is heard without it.
+TEST(ClipWords, EveryWordHeardIsListedOnceUnderThePictureOrTheSoundSayingIt) {
+  struct Piece {
+    std::int64_t at, length;
+    bool linked = false;
+    bool detached = false;
+  };
+  using Listed = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    const char* what;
+    Piece picture;
+    Piece sound;
+    Listed words;
+  } cases[] = {
+      {"a J cut: the sound starts 3 s before its picture",
+       {72, 120, true},
+       {0, 192},
+       {{"w1", "sound"},
+        {"w2", "sound"},
+        {"w3", "picture"},
+        {"w4", "picture"},
+        {"w5", "picture"},
+        {"w6", "picture"},
+        {"w7", "picture"}}},
+      {"an L cut: the sound runs on 4 s after its picture",
+       {0, 96, true},
+       {0, 192},
+       {{"w1", "picture"},
+        {"w2", "picture"},
+        {"w3", "picture"},
+        {"w4", "sound"},
+        {"w5", "sound"},
+        {"w6", "sound"},
+        {"w7", "sound"}}},
+      {"a sound linked to nothing under a picture whose sound was detached",
+       {0, 120, false, true},
+       {0, 120},
+       {{"w1", "sound"}, {"w2", "sound"}, {"w3", "sound"}, {"w4", "sound"}}},
+      {"a word heard twice: the picture's own sound and the same sound beside it",
+       {0, 120},
+       {0, 120},
+       {{"w1", "sound"}, {"w2", "sound"}, {"w3", "sound"}, {"w4", "sound"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f(24 * 20);
+    f.project.media_pool[f.media].analysis = AnalysisRef(MediaAnalysis{{}, nine_words(), {}});
+    // Each plays the file from where the timeline is: a word at n s of the file is heard at n s.
+    const ClipId picture = f.add(f.video, c.picture.at, c.picture.length, c.picture.at);
+    const ClipId sound = f.add(f.audio, c.sound.at, c.sound.length, c.sound.at);
+    if (c.picture.linked) {
+      f.project.timeline.clip_mut(picture)->link = 1;
+      f.project.timeline.clip_mut(sound)->link = 1;
+    }
+    f.project.timeline.clip_mut(picture)->audio_detached = c.picture.detached;
+    const Transcript* transcript = f.project.media(f.media)->analysis.transcript();
+    const auto said = words_heard<TimelineWord>(
+        f.project, SoundsHeard(f.project), f.video,
+        [&](const Clip& clip) { return clip_words(clip, *transcript); },
+        [](const Clip& clip, const TimelineWord& w) {
+          const Rational rate = clip.timeline.start.rate;
+          return ticks_to_seconds(clip.timeline.start.value, rate) <= w.start &&
+                 w.start < ticks_to_seconds(clip.timeline.end_value(), rate);
+        },
+        [](const TimelineWord& w) {
+          return std::pair{w.start, w.end};
+        },
+        60.0);
+    Listed listed;
+    for (const auto& w : said)
+      listed.emplace_back(w.word.text, w.listed_under->id == picture ? "picture" : "sound");
+    EXPECT_EQ(listed, c.words);
+    // Captions from speech say the same words.
+    std::vector<std::string> captioned;
+    for (const TimelineWord& w : timeline_words(f.project, {})) captioned.push_back(w.text);
+    std::vector<std::string> texts;
+    for (const auto& [text, under] : c.words) texts.push_back(text);
+    EXPECT_EQ(captioned, texts);
+  }
+}
+
 // Two cameras of one answer, each file transcribed on its own: camera B
 // started 40 ticks (1.67 s) before A, so it says each word 1.67 s later in
 // its file. Lined up, they become one multicam clip cut to B halfway.

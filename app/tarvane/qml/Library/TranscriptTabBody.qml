@@ -3,8 +3,9 @@ import Tarvane
 import Tarvane.Globals
 import Tarvane.Editor
 
-// The Transcript category: the words of the selected clip's take, or of the
-// main lane in timeline order when no clip is selected (TranscriptPanel). The
+// The Transcript category: the words of the selected clip's take, or every
+// word heard on the timeline, in time order, when no clip is selected
+// (TranscriptPanel). The
 // word being heard is lit; a click moves the playhead to a word; a drag or
 // Shift+click selects words, and Delete or Backspace cuts them out of the
 // clips that show them. A search field above finds words. Without words it
@@ -36,9 +37,9 @@ Item {
                 : "This clip has no sound to transcribe."
         }
         if (root.can_transcribe)
-            return "The files on the main lane have not been transcribed yet. Choose Transcribe here, in a clip's menu or on a file's tile."
+            return "The files heard on the timeline have not been transcribed yet. Choose Transcribe here, in a clip's menu or on a file's tile."
         if (TranscriptPanel.transcribed)
-            return "No words are heard on the main lane."
+            return "No words are heard on the timeline."
         return "Put clips with sound on the main lane, or select a clip, to see their words here."
     }
 
@@ -222,7 +223,7 @@ Item {
         font.pixelSize: 11
         color: "#8A93A6"
         elide: Text.ElideRight
-        text: root.clip_source ? "Words of the selected clip" : "Words of the main lane"
+        text: root.clip_source ? "Words of the selected clip" : "Words heard on the timeline"
     }
 
     ListView {

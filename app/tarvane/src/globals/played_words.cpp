@@ -83,6 +83,90 @@ std::optional<ClipWords> heard_words(
   return out;
 }
 
+// LaneWords of `project`, whose tracks' words are `tracks` (by track id).
+std::shared_ptr<const LaneWords> lane_words(
+    const models::Project& project, std::optional<models::TrackId> lane,
+    const std::unordered_map<std::uint64_t, std::shared_ptr<const TrackWords>>& tracks,
+    const std::function<const QString&(models::MediaId)>& media_id) {
+  auto out = std::make_shared<LaneWords>();
+  struct Said {
+    PlayedWord word;
+    QString media;
+  };
+  std::vector<std::pair<std::int64_t, QString>> untranscribed;  // by start
+  const auto say = [&](const models::Clip& clip) {
+    std::vector<Said> said;
+    const models::HeardClip as_heard(project, clip);
+    const models::MediaId file = as_heard.get()->content.media()->media;
+    const models::Transcript* transcript = project.media_pool.at(file).analysis.transcript();
+    const QString& media = media_id(file);
+    if (transcript == nullptr) {
+      untranscribed.emplace_back(clip.timeline.start.value, media);
+      return said;
+    }
+    out->transcribed = true;
+    // An unlinked clip's words are its own, kept with its track's.
+    const ClipWords* kept = nullptr;
+    if (!clip.link) {
+      const auto track = project.timeline.track_of_clip(clip.id);
+      const auto held = track ? tracks.find(track->value) : tracks.end();
+      if (held != tracks.end()) {
+        const auto it = held->second->clips.find(clip.id.value);
+        if (it != held->second->clips.end()) kept = &it->second;
+      }
+    }
+    if (kept != nullptr) {
+      for (const PlayedWord& w : kept->words) said.push_back({w, media});
+    } else {
+      for (PlayedWord& w : words_played(*as_heard.get(), *transcript))
+        said.push_back({std::move(w), media});
+    }
+    return said;
+  };
+  const models::Rational rate = project.timeline.frame_rate;
+  // A word lasts seconds, not a minute.
+  const double minute = 60.0 * rate.num / std::max<std::int32_t>(rate.den, 1);
+  const auto heard = models::words_heard<Said>(
+      project, models::SoundsHeard(project), lane, say,
+      [](const models::Clip& picture, const Said& s) {
+        return picture.timeline.start.value <= s.word.start &&
+               s.word.start < picture.timeline.end_value();
+      },
+      [](const Said& s) {
+        return std::pair{s.word.start, s.word.end};
+      },
+      minute);
+  // The lane's media clips and the clips words are listed under beside it.
+  struct Listed {
+    std::int64_t start;
+    bool beside;
+    std::uint64_t clip;
+  };
+  std::vector<Listed> clips;
+  std::unordered_set<std::uint64_t> beside;
+  if (const auto held = lane ? tracks.find(lane->value) : tracks.end(); held != tracks.end()) {
+    for (const std::uint64_t id : held->second->in_order) {
+      if (const models::Clip* clip = project.clip(models::ClipId{id}))
+        clips.push_back({clip->timeline.start.value, false, id});
+    }
+  }
+  out->words.reserve(heard.size());
+  for (const auto& h : heard) {
+    out->words.push_back({h.word.word, h.listed_under->id.value, h.word.media});
+    const auto track = project.timeline.track_of_clip(h.listed_under->id);
+    if ((!lane || !track || *track != *lane) && beside.insert(h.listed_under->id.value).second)
+      clips.push_back({h.listed_under->timeline.start.value, true, h.listed_under->id.value});
+  }
+  std::ranges::stable_sort(clips, {}, [](const Listed& c) { return std::pair{c.start, c.beside}; });
+  out->clips.reserve(clips.size());
+  for (const Listed& c : clips) out->clips.push_back(c.clip);
+  std::ranges::stable_sort(untranscribed, {}, &std::pair<std::int64_t, QString>::first);
+  for (const auto& [start, media] : untranscribed) {
+    if (!out->untranscribed_media.contains(media)) out->untranscribed_media.push_back(media);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<PlayedWord> words_played(const models::Clip& clip, const models::Transcript& transcript) {
@@ -194,7 +278,8 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
   for (const auto& [id, media] : project->media_pool)
     pool.push_back({id.value, media.analysis.get(), media.has_audio});
   // What the pool knows of a file changed: every track reads it again.
-  if (pool != pool_) {
+  const bool pool_changed = pool != pool_;
+  if (pool_changed) {
     tracks_.clear();
     pool_ = std::move(pool);
   }
@@ -368,6 +453,14 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
     if (lane && *lane == track_id) out.main_lane = memo.words;
     memos.emplace(track_id.value, std::move(memo));
   }
+  // The lane's words read every track: read again when any changed.
+  if (lane_ == nullptr || pool_changed || any_changed || lane != lane_track_) {
+    std::unordered_map<std::uint64_t, std::shared_ptr<const TrackWords>> words;
+    for (const auto& [id, memo] : memos) words.emplace(id, memo.words);
+    lane_ = lane_words(*project, lane, words, media_id);
+    lane_track_ = lane;
+  }
+  out.lane = lane_;
   tracks_ = std::move(memos);
   last_ = std::move(project);
   return out;

@@ -4,16 +4,16 @@
 // of the clips linked with it whose sound plays, as captions count them),
 // the words of the parts of those files it plays, each at the
 // timeline frames where it is heard (cuts, speed, ramps and reverse
-// included), in the order they play; and the main lane's clips in timeline
-// order. What the transcript panel lists, built from the project each
-// projection carries.
+// included), in the order they play; the main lane's clips in timeline
+// order; and every word heard on the timeline, once. What the transcript
+// panel lists, built from the project each projection carries.
 
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -63,12 +63,37 @@ struct TrackWords {
   void sort_untranscribed();
 };
 
+// What the transcript panel lists with no clip selected: every word heard
+// on the timeline, in time order, once (models::words_heard, as captions
+// made from speech count them), each under the main lane's clip that plays
+// it or shows the sound linked with it that plays it, else under the clip
+// that plays it (a sound heard before or after its picture, one linked with
+// no clip of the lane).
+struct LaneWords {
+  struct Word {
+    PlayedWord word;
+    std::uint64_t clip = 0;  // the clip it is listed under
+    QString media;           // the media item heard saying it
+  };
+  std::vector<Word> words;
+  // The main lane's media clips and the other clips words are listed under,
+  // by start (the lane's first where two start together).
+  std::vector<std::uint64_t> clips;
+  // Some clip heard has a transcript.
+  bool transcribed = false;
+  // The media items of the clips heard without a transcript, once each, in
+  // the order of their first clip's start.
+  QStringList untranscribed_media;
+};
+
 struct PlayedWords {
   // Every track's; a track that did not change since the last projection
   // shares the last one's.
   std::vector<std::shared_ptr<const TrackWords>> tracks;
   // The main lane's (null without one).
   std::shared_ptr<const TrackWords> main_lane;
+  // The timeline's, as the panel lists them (never null once built).
+  std::shared_ptr<const LaneWords> lane;
   // The timeline's frame rate.
   std::int64_t fps_num = 0;
   std::int64_t fps_den = 1;
@@ -121,6 +146,8 @@ class PlayedWordsCache {
   std::shared_ptr<const models::Project> last_;
   std::vector<PoolItem> pool_;
   std::unordered_map<std::uint64_t, TrackMemo> tracks_;  // by track id
+  std::shared_ptr<const LaneWords> lane_;
+  std::optional<models::TrackId> lane_track_;  // the main lane lane_ was read beside
 };
 
 // The words of `transcript` that `clip` shows, at their timeline frames.

@@ -2,6 +2,7 @@
 
 #include "globals/transcript_panel.hpp"
 
+#include <QHash>
 #include <algorithm>
 #include <utility>
 
@@ -88,9 +89,20 @@ void TranscriptPanel::tv_set_played(const QVariantMap& clips, const QStringList&
         media != nullptr && !track->untranscribed_media.contains(*media))
       track->untranscribed_media.push_back(*media);
   }
+  // The lane's words: those of its clips one after another.
+  auto lane = std::make_shared<LaneWords>();
+  lane->untranscribed_media = track->untranscribed_media;
+  for (const std::uint64_t id : track->in_order) {
+    lane->clips.push_back(id);
+    const auto it = track->clips.find(id);
+    if (it == track->clips.end()) continue;
+    lane->transcribed = true;
+    for (const PlayedWord& w : it->second.words) lane->words.push_back({w, id, it->second.media});
+  }
   PlayedWords played;
   played.tracks.push_back(track);
   played.main_lane = track;
+  played.lane = lane;
   played.fps_num = fps_num;
   played.fps_den = fps_den;
   set_played(std::move(played));
@@ -110,23 +122,21 @@ void TranscriptPanel::rebuild() {
   std::vector<QString> clips;
   bool transcribed = false;
   QStringList untranscribed;
-  QString last_media;  // the file of the clip whose words came last
+  const auto add_word = [&](const QString& id, const PlayedWord& w, const QString& media) {
+    // A word cut where the clip before ends, heard on from there in this
+    // clip of the same file, is one word.
+    if (!words.empty() && words.back().clip != id && words.back().rest_clip.isEmpty() &&
+        words.back().media == media && words.back().end == w.start && words.back().text == w.text) {
+      words.back().rest_clip = id;
+      words.back().cut = w.start;
+      words.back().end = w.end;
+      return;
+    }
+    words.push_back({w.text, folded(w.text), id, w.start, w.end, 0, {}, 0, media});
+  };
   const auto add = [&](const QString& id, const ClipWords& played) {
     transcribed = true;
-    for (const PlayedWord& w : played.words) {
-      // A word cut where the clip before ends, heard on from there in this
-      // clip of the same file, is one word.
-      if (!words.empty() && words.back().clip != id && words.back().rest_clip.isEmpty() &&
-          played.media == last_media && words.back().end == w.start &&
-          words.back().text == w.text) {
-        words.back().rest_clip = id;
-        words.back().cut = w.start;
-        words.back().end = w.end;
-        continue;
-      }
-      words.push_back({w.text, folded(w.text), id, w.start, w.end, 0, {}, 0, played.media});
-    }
-    last_media = played.media;
+    for (const PlayedWord& w : played.words) add_word(id, w, played.media);
   };
   if (clip) {
     // The selected clip's take: the pieces a cut of its words left show on
@@ -136,15 +146,14 @@ void TranscriptPanel::rebuild() {
       clips.push_back(id);
       if (const ClipWords* played = played_.words_of(id)) add(id, *played);
     }
-  } else if (const TrackWords* lane = played_.main_lane.get()) {
+  } else if (const LaneWords* lane = played_.lane.get()) {
     untranscribed = lane->untranscribed_media;
-    // A lane without transcripts has no clip to look at.
-    if (!lane->clips.empty()) {
-      for (const std::uint64_t id : lane->in_order) {
-        clips.push_back(QString::number(id));
-        if (const auto it = lane->clips.find(id); it != lane->clips.end())
-          add(clips.back(), it->second);
-      }
+    // A timeline without transcripts has no clip to look at.
+    if (lane->transcribed) {
+      transcribed = true;
+      for (const std::uint64_t id : lane->clips) clips.push_back(QString::number(id));
+      for (const LaneWords::Word& w : lane->words)
+        add_word(QString::number(w.clip), w.word, w.media);
     }
   }
   set_transcribed(transcribed);
@@ -271,17 +280,30 @@ bool TranscriptPanel::delete_selection() {
   if (last + 1 < static_cast<int>(words_.size()))
     end = std::min(end, words_[static_cast<std::size_t>(last + 1)].start);
   if (end <= start) return false;
-  // The span goes to every clip of the source from the first word's to the
-  // last's (the one a cut through it goes on in), pieces that say nothing
-  // among them; each loses the part of it that lies in it.
-  const QString& last_clip = to.rest_clip.isEmpty() ? to.clip : to.rest_clip;
+  // The span goes to every clip of the source from the first that says a
+  // selected word to the last (the one a cut through a word goes on in),
+  // pieces that say nothing among them; each loses the part of it that lies
+  // in it. The clips are in timeline order, and the words of a sound heard
+  // before or after its picture in another clip's time.
+  QHash<QString, qsizetype> at;
+  for (qsizetype i = 0; i < static_cast<qsizetype>(clips_.size()); ++i)
+    at.insert(clips_[static_cast<std::size_t>(i)], i);
+  qsizetype low = static_cast<qsizetype>(clips_.size());
+  qsizetype high = -1;
+  for (int i = first; i <= last; ++i) {
+    const Word& w = words_[static_cast<std::size_t>(i)];
+    for (const QString* clip : {&w.clip, &w.rest_clip}) {
+      if (const auto it = at.constFind(*clip); it != at.constEnd()) {
+        low = std::min(low, *it);
+        high = std::max(high, *it);
+      }
+    }
+  }
   QVariantList spans;
-  for (const QString& clip : clips_) {
-    if (spans.isEmpty() && clip != from.clip) continue;
-    spans.push_back(QVariantMap{{QStringLiteral("clip_id"), clip},
+  for (qsizetype i = low; i <= high; ++i) {
+    spans.push_back(QVariantMap{{QStringLiteral("clip_id"), clips_[static_cast<std::size_t>(i)]},
                                 {QStringLiteral("start"), static_cast<int>(start)},
                                 {QStringLiteral("end"), static_cast<int>(end)}});
-    if (clip == last_clip) break;
   }
   if (spans.isEmpty()) return false;
   clear_selection();

@@ -1,7 +1,7 @@
 #pragma once
 // The transcript panel's words: those of the selected clip and the rest of
-// its take (the pieces a cut of its words left beside it), or of the main
-// lane's clips in timeline order when no clip is selected, each at the
+// its take (the pieces a cut of its words left beside it), or every word
+// heard on the timeline when no clip is selected (LaneWords), each at the
 // timeline frames where it is heard (played_words.hpp). Here are the word
 // being heard, the words selected, the search, and the cut of the selected
 // words, which goes to the preview worker as one ripple edit of the clips

@@ -394,6 +394,100 @@ TEST(TranscriptPanel, AnotherProjectStartsWithAnEmptySearch) {
   EXPECT_EQ(count->property("text").toString(), QString());
 }
 
+// A talk cut in after a silent room, its sound detached and started before
+// its picture by an Alt-drag (a J cut), then unlinked: with nothing
+// selected the panel lists every word heard, those the sound says before its
+// picture and those of the sound linked to nothing. It listed only the words
+// heard inside the talk's picture, and none once the sound was unlinked.
+TEST(TranscriptPanel, TheWordsOfASoundHeardBeforeItsPictureOrLinkedToNothingAreListed) {
+  TempHome home("transcript-j-cut");
+  const std::vector<std::string> spoken{"alpha", "bravo", "charlie", "delta"};
+  testing::SpeechServer server(spoken);
+  use_speech_server(home, server.base_url());
+  const auto talk = testing::make_spoken_words(
+      home.path() / "talk.mp4", spoken, {0.3, 1.8, 3.3, 4.8}, 6.5,
+      {"-f", "lavfi", "-i", "testsrc=size=160x90:rate=24", "-c:v", "libx264", "-preset",
+       "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+  ASSERT_TRUE(talk) << talk.error();
+  const fs::path room = home.path() / "room.mp4";
+  ASSERT_EQ(testing::run_quietly({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                  "color=c=red:size=160x90:rate=24:duration=4", "-pix_fmt",
+                                  "yuv420p", room.string()}),
+            0);
+
+  Editor editor;
+  ASSERT_TRUE(editor.started());
+  ASSERT_TRUE(editor.new_project_with_clip(room));
+  editor.file_answers.push_back(QString::fromStdString(talk->path.string()));
+  (void)editor.eval(QStringLiteral("EditorState.import_media()"));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.media.count === 2")));
+  (void)editor.eval(
+      QStringLiteral("EditorState.drop_media(EditorState.project.media.get(1).id,"
+                     " EditorState.project.timeline.tracks.get(0).id, 96, 0, false)"));
+  const QString lane = QStringLiteral("EditorState.project.timeline.tracks.get(0)");
+  ASSERT_TRUE(editor.wait_for(lane + QStringLiteral(".clips.count === 2")));
+  const QString picture = editor.eval(lane + QStringLiteral(".clips.get(1).id")).toString();
+  ASSERT_TRUE(clip_span_becomes(editor, picture, "96+156"));
+  editor.key(Qt::Key_Escape);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clip === ''")));
+
+  // The main lane's words, transcribed from the panel.
+  open_category(editor, QStringLiteral("Transcript"));
+  QQuickItem* transcribe = editor.await_item(QStringLiteral("transcribe_button"));
+  ASSERT_NE(transcribe, nullptr);
+  editor.click(transcribe);
+  ASSERT_TRUE(
+      editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 4"), std::chrono::seconds(60)))
+      << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
+  const auto listed = [&] {
+    std::string out;
+    for (int i = 0; i < editor.eval(QStringLiteral("TranscriptPanel.word_count")).toInt(); ++i) {
+      QQuickItem* word = editor.await_item(QStringLiteral("word_%1").arg(i));
+      if (word == nullptr) return out + "?";
+      out +=
+          (i > 0 ? " " : "") +
+          word->property("modelData").toMap().value(QStringLiteral("t")).toString().toStdString();
+    }
+    return out;
+  };
+
+  // The talk's first three seconds trimmed off, its sound detached from the
+  // clip menu, and the sound's start dragged 2 s earlier with Alt: "bravo"
+  // (1.8 s into the file) is heard over the room, before the talk's picture.
+  drag_clip_edge(editor, picture, "left_edge", 72, Qt::NoModifier);
+  ASSERT_TRUE(clip_span_becomes(editor, picture, "96+84"));
+  EXPECT_TRUE(wait_until([&] { return listed() == "charlie delta"; })) << listed();
+  editor.click(clip_item(editor, picture), QPointF(30, 30), Qt::NoModifier, Qt::RightButton);
+  editor.click(editor.await_item(QStringLiteral("clip_menu_detach_audio")));
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("EditorState.project.timeline.tracks.count === 2")));
+  const QString sound =
+      editor.eval(QStringLiteral("EditorState.project.timeline.tracks.get(1).clips.get(0).id"))
+          .toString();
+  ASSERT_TRUE(clip_span_becomes(editor, sound, "96+84"));
+  drag_clip_edge(editor, sound, "left_edge", -48, Qt::AltModifier);
+  ASSERT_TRUE(clip_span_becomes(editor, sound, "48+132"));
+  ASSERT_TRUE(clip_span_becomes(editor, picture, "96+84"));
+  editor.key(Qt::Key_Escape);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clip === ''")));
+  EXPECT_TRUE(wait_until([&] { return listed() == "bravo charlie delta"; })) << listed();
+  // "bravo" is heard from the sound, over the room.
+  EXPECT_NEAR(editor.eval(QStringLiteral("TranscriptPanel.start_of(0)")).toInt(),
+              48 + (1.8 - 1) * 24, 1.5);
+
+  // Unlinked (Ctrl+Shift+L with the picture selected), the sound is heard on
+  // its own; Ctrl+Z links the two again.
+  select_on_timeline(editor, picture, QPointF(30, 30));
+  editor.key(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(editor.wait_for(clip_expr(sound) + QStringLiteral(".link === ''")))
+      << editor.eval(clip_expr(sound) + QStringLiteral(".link")).toString().toStdString();
+  editor.key(Qt::Key_Escape);
+  ASSERT_TRUE(editor.wait_for(QStringLiteral("TimelineState.selected_clip === ''")));
+  EXPECT_TRUE(wait_until([&] { return listed() == "bravo charlie delta"; })) << listed();
+  editor.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(editor.wait_for(clip_expr(sound) + QStringLiteral(".link !== ''")));
+  EXPECT_TRUE(wait_until([&] { return listed() == "bravo charlie delta"; })) << listed();
+}
+
 // A settings file with a typo in it (a quote left open) is said so: the panel
 // asked for a [transcription] table the file has, as if none were set up.
 TEST(TranscriptPanel, ASettingsFileThatCannotBeReadIsSaidSo) {

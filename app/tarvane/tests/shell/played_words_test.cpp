@@ -275,7 +275,7 @@ TEST(PlayedWords, ThePiecesOfAMulticamClipCutBetweenCamerasAreOneTake) {
 }
 
 // The words the main lane's clips play, one after another, and the files it
-// offers for transcribing: what the panel lists with nothing selected.
+// offers for transcribing: what the panel lists for each of them selected.
 std::pair<Flat, QStringList> lane_heard(const PlayedWords& played) {
   Flat out;
   for (const std::uint64_t clip : played.main_lane->in_order) {
@@ -404,6 +404,15 @@ std::string described(const PlayedWords& played) {
   for (const auto& words : played.tracks) track(*words);
   out << "lane: ";
   if (played.main_lane) track(*played.main_lane);
+  out << "listed:";
+  for (const LaneWords::Word& w : played.lane->words)
+    out << ' ' << w.word.text.toStdString() << '@' << w.word.start << '-' << w.word.end << '/'
+        << w.clip << '/' << w.media.toStdString();
+  out << "; clips";
+  for (const std::uint64_t id : played.lane->clips) out << ' ' << id;
+  out << "; files";
+  for (const QString& media : played.lane->untranscribed_media) out << ' ' << media.toStdString();
+  out << '\n';
   return out.str();
 }
 
@@ -484,11 +493,16 @@ TEST(TranscriptPanelWords, AreMadeWhenThePanelIsShown) {
       ClipWords clip{QStringLiteral("7"), {}};
       for (int i = 0; i < count; ++i)
         clip.words.push_back({QStringLiteral("w%1").arg(i), i * 24, i * 24 + 12});
+      auto listed = std::make_shared<LaneWords>();
+      listed->transcribed = true;
+      listed->clips.push_back(1);
+      for (const PlayedWord& w : clip.words) listed->words.push_back({w, 1, clip.media});
       lane->in_order.push_back(1);
       lane->clips.emplace(1, std::move(clip));
       PlayedWords played;
       played.tracks.push_back(lane);
       played.main_lane = lane;
+      played.lane = listed;
       played.fps_num = 24;
       return played;
     };

@@ -81,7 +81,7 @@ TestCase {
         const body = open_body()
         compare(TranscriptPanel.source, "main_lane")
         compare(TranscriptPanel.word_count, 4)
-        compare(findChild(body, "source_label").text, "Words of the main lane")
+        compare(findChild(body, "source_label").text, "Words heard on the timeline")
         // A paragraph a clip, each with its start time.
         compare(TranscriptPanel.paragraphs.count, 2)
         compare(TranscriptPanel.paragraphs.get(1).time, "0:02")
@@ -356,9 +356,9 @@ TestCase {
     function test_without_words_the_panel_says_how_to_get_them_data() {
         return [
             { tag: "untranscribed lane", lane: ["3"], untranscribed: { "3": "9" }, server: true, button: true, setup: false,
-              text: "The files on the main lane have not been transcribed yet. Choose Transcribe here, in a clip's menu or on a file's tile." },
+              text: "The files heard on the timeline have not been transcribed yet. Choose Transcribe here, in a clip's menu or on a file's tile." },
             { tag: "no speech server", lane: ["3"], untranscribed: { "3": "9" }, server: false, button: true, setup: true,
-              text: "The files on the main lane have not been transcribed yet. Choose Transcribe here, in a clip's menu or on a file's tile." },
+              text: "The files heard on the timeline have not been transcribed yet. Choose Transcribe here, in a clip's menu or on a file's tile." },
             { tag: "empty lane", lane: [], untranscribed: {}, server: true, button: false, setup: false,
               text: "Put clips with sound on the main lane, or select a clip, to see their words here." },
         ]

@@ -6,9 +6,14 @@
 // elsewhere on the timeline, or not at all where the clip was cut. These
 // functions map each word through the clip's range and speed.
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
-#include <vector>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "tarvane/models/clip.hpp"
 #include "tarvane/models/media_analysis.hpp"
@@ -33,6 +38,20 @@ struct TimelineWord {
 // to a linked clip on an audio track).
 [[nodiscard]] bool sound_heard(const Project& project, const Clip& clip);
 
+// sound_heard for the clips of one timeline: the link groups with a clip on
+// an audio track (whose pictures' own sound is not heard) are found in one
+// walk, where sound_heard looks through every clip of the audio tracks for
+// each linked picture. The project must outlive it, unchanged.
+class SoundsHeard {
+ public:
+  explicit SoundsHeard(const Project& project);
+  [[nodiscard]] bool operator()(const Clip& clip) const;
+
+ private:
+  const Project* project_;
+  std::unordered_set<std::uint64_t> links_on_audio_;
+};
+
 // Of `said`, words sorted by start each with the clip saying it, the ones
 // heard once: where two clips say the same at once (a picture and its sound,
 // a camera's sound and a lavalier's) a word whose middle lies inside a word
@@ -56,6 +75,69 @@ template <class Said, class Word, class Speaker>
     if (!again) kept.push_back(&s);
   }
   return kept;
+}
+
+// A word heard on the timeline, the clip saying it, and the clip a list of
+// the timeline's words shows it under.
+template <class Word>
+struct HeardWord {
+  Word word;
+  const Clip* said_by = nullptr;
+  const Clip* listed_under = nullptr;
+};
+
+// Every word heard on the timeline, in time order, once: the words
+// `say(clip)` gives for each clip whose sound is heard (`heard`), track by
+// track in the timeline's order, a word said twice at once kept the first
+// time (said_once, as timeline_words keeps them). A word is listed under the
+// clip of `lane` saying it, or linked with the clip saying it and holding
+// the word (`holds(lane_clip, word)`); else under the clip saying it: a
+// sound heard before or after its picture (a J or L cut), or linked with no
+// clip of the lane. `span(word)` gives a word's start and end, in the unit
+// of `longest`, the longest a word lasts.
+template <class Word, class Say, class Holds, class Span>
+[[nodiscard]] std::vector<HeardWord<Word>> words_heard(const Project& project,
+                                                       const SoundsHeard& heard,
+                                                       std::optional<TrackId> lane, Say say,
+                                                       Holds holds, Span span, double longest) {
+  const Timeline& timeline = project.timeline;
+  // The lane's clips of each link group, found in one walk of the lane.
+  std::unordered_map<std::uint64_t, std::vector<const Clip*>> pictures;
+  if (const Track* track = lane ? timeline.track(*lane) : nullptr) {
+    for (const auto& [id, clip] : track->clips) {
+      if (clip.link) pictures[*clip.link].push_back(&clip);
+    }
+  }
+  std::vector<HeardWord<Word>> said;
+  for (const TrackId track_id : timeline.order) {
+    const Track* track = timeline.track(track_id);
+    if (track == nullptr) continue;
+    const bool on_lane = lane && *lane == track_id;
+    for (const auto& [id, clip] : track->clips) {
+      if (!heard(clip)) continue;
+      const std::vector<const Clip*>* linked = nullptr;
+      if (!on_lane && clip.link) {
+        const auto found = pictures.find(*clip.link);
+        if (found != pictures.end()) linked = &found->second;
+      }
+      for (Word& word : say(clip)) {
+        const Clip* under = &clip;
+        if (linked != nullptr) {
+          const auto holding = std::ranges::find_if(
+              *linked, [&](const Clip* picture) { return holds(*picture, word); });
+          if (holding != linked->end()) under = *holding;
+        }
+        said.push_back({std::move(word), &clip, under});
+      }
+    }
+  }
+  std::ranges::stable_sort(said, {}, [&](const HeardWord<Word>& w) { return span(w.word).first; });
+  std::vector<HeardWord<Word>> out;
+  for (const HeardWord<Word>* w : said_once(
+           said, [&](const HeardWord<Word>& x) { return span(x.word); },
+           [](const HeardWord<Word>& x) { return x.said_by; }, longest))
+    out.push_back(*w);
+  return out;
 }
 
 // The words heard from `clips` (every clip of the timeline when empty), in
