@@ -5,7 +5,7 @@ import Tarvane.Editor
 
 // The library panel: a 52 px band with the seven category buttons, a 1 px
 // divider, and below it the selected category's sub-tabs (a 112 px column)
-// beside its body. Which header and body exist follows LibraryNavigation;
+// beside its body (the Transcript's alone left out of a narrow panel). Which header and body exist follows LibraryNavigation;
 // only the shown ones are built, and each visit builds them anew. A band
 // too narrow for every button at full size sets them closer and their names
 // smaller, down to 9 px text, so each reads whole; one narrower still shows
@@ -17,7 +17,13 @@ Rectangle {
     readonly property var media_items: EditorState.project.media
     readonly property var audio_items: EditorState.project.audio_media
     readonly property real body_height: Math.max(root.height - 53, 0)
-    readonly property real body_width: Math.max(root.width - 113, 0)
+    // The Transcript's one sub-tab offers no choice: in a panel too narrow
+    // for its column beside 200 px of words (the side panels at 200 % on a
+    // small screen) the column goes and the words take the panel's width,
+    // which held them one a line.
+    readonly property bool header_shown: root.category !== "transcript" || root.width - 113 >= 200
+    readonly property real body_x: root.header_shown ? 113 : 0
+    readonly property real body_width: Math.max(root.width - root.body_x, 0)
 
     readonly property string category: LibraryNavigation.category
     readonly property string media_source: LibraryNavigation.media_source
@@ -194,6 +200,7 @@ Rectangle {
             id: headerCell
 
             objectName: "header_cell"
+            visible: root.header_shown
             width: 112
             height: root.body_height
 
@@ -224,6 +231,7 @@ Rectangle {
 
         Rectangle {
             objectName: "header_divider"
+            visible: root.header_shown
             x: 112
             width: 1
             height: root.body_height
@@ -234,7 +242,7 @@ Rectangle {
             id: bodyArea
 
             objectName: "body_area"
-            x: 113
+            x: root.body_x
             width: root.body_width
             height: root.body_height
 

@@ -111,6 +111,31 @@ TestCase {
         compare(findChild(browser, "divider").y, 52)
     }
 
+    // At 200 % on a small screen the panel is a few words wide: the
+    // Transcript's one sub-tab gives its column to the words, which run on
+    // along each line as in a wider panel rather than one a line; with room
+    // again, the column is back.
+    function test_a_narrow_panel_gives_the_transcript_words_its_width() {
+        LibraryNavigation.category = "transcript"
+        TranscriptPanel.tv_set_played({ "1": { media: "7", words: [["alpha", 0, 12], ["bravo", 24, 36]] } },
+                                      ["1"], {}, 24, 1)
+        const browser = open_browser({ width: 160 })
+        const body = findChild(browser, "TranscriptTabBody").item
+        waitForRendering(body)
+        const alpha = findChild(body, "word_0")
+        const bravo = findChild(body, "word_1")
+        verify(alpha !== null && bravo !== null)
+        compare(bravo.mapToItem(body, 0, 0).y, alpha.mapToItem(body, 0, 0).y)
+        verify(bravo.mapToItem(body, 0, 0).x > alpha.mapToItem(body, 0, 0).x)
+        verify(!findChild(browser, "header_cell").visible)
+        compare([body.mapToItem(browser, 0, 0).x, body.width], [0, 160])
+        Screenshots.save(browser, "Library/browser_transcript_narrow")
+        browser.width = 350
+        verify(findChild(browser, "header_cell").visible)
+        compare([body.mapToItem(browser, 0, 0).x, body.width], [113, 237])
+        TranscriptPanel.tv_set_played({}, [], {}, 24, 1)
+    }
+
     function test_category_buttons_select_and_highlight() {
         const browser = open_browser({ width: 800 })
         const media = category_button(browser, "Media")
