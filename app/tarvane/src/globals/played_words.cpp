@@ -83,9 +83,11 @@ std::optional<ClipWords> heard_words(
   return out;
 }
 
-// LaneWords of `project`, whose tracks' words are `tracks` (by track id).
+// LaneWords of `project`, whose tracks' words are `tracks` (by track id),
+// its clips' sounds told heard by `sounds_heard`.
 std::shared_ptr<const LaneWords> lane_words(
-    const models::Project& project, std::optional<models::TrackId> lane,
+    const models::Project& project, const models::SoundsHeard& sounds_heard,
+    std::optional<models::TrackId> lane,
     const std::unordered_map<std::uint64_t, std::shared_ptr<const TrackWords>>& tracks,
     const std::function<const QString&(models::MediaId)>& media_id) {
   auto out = std::make_shared<LaneWords>();
@@ -127,7 +129,7 @@ std::shared_ptr<const LaneWords> lane_words(
   // A word lasts seconds, not a minute.
   const double minute = 60.0 * rate.num / std::max<std::int32_t>(rate.den, 1);
   const auto heard = models::words_heard<Said>(
-      project, models::SoundsHeard(project), lane, say,
+      project, sounds_heard, lane, say,
       [](const models::Clip& picture, const Said& s) {
         return picture.timeline.start.value <= s.word.start &&
                s.word.start < picture.timeline.end_value();
@@ -295,6 +297,14 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
     }
     return false;
   }();
+  // Whose sound is heard, told from one walk of the sound tracks' clips
+  // made once some clip asks (models::sound_heard walks them for each
+  // linked picture: a fully linked lane's squared).
+  std::optional<models::SoundsHeard> sounds_heard;
+  const auto heard_sound = [&](const models::Clip& clip) {
+    if (!sounds_heard) sounds_heard.emplace(*project);
+    return (*sounds_heard)(clip);
+  };
   // The clips of each link group, gathered once a track with linked clips is read.
   std::unordered_map<std::uint64_t, std::vector<const models::Clip*>> groups;
   bool grouped = false;
@@ -366,7 +376,7 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
           if (!media) continue;
           if (clip->link || source_of(*media)->analysis.transcript() != nullptr ||
               k == was.size() || k == memo.files.size() || was[k] != clip->id.value ||
-              memo.files[k] != std::pair{media->media.value, models::sound_heard(*project, *clip)})
+              memo.files[k] != std::pair{media->media.value, heard_sound(*clip)})
             return false;
           ++k;
         }
@@ -386,7 +396,7 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
           if (!media) continue;
           shown.push_back(clip);
           in_order.push_back(clip->id.value);
-          files.emplace_back(media->media.value, models::sound_heard(*project, *clip));
+          files.emplace_back(media->media.value, heard_sound(*clip));
           linked = linked || clip->link.has_value();
         }
         auto words = std::make_shared<TrackWords>();
@@ -399,11 +409,10 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
           // clips linked with it whose sound does (a flattened multicam
           // clip's pictures are heard from their sounds beneath).
           std::vector<const models::Clip*> heard;
-          if (models::sound_heard(*project, *clip)) heard.push_back(clip);
+          if (heard_sound(*clip)) heard.push_back(clip);
           if (const auto* group = group_of(*clip)) {
             for (const models::Clip* other : *group) {
-              if (other->id != clip->id && models::sound_heard(*project, *other))
-                heard.push_back(other);
+              if (other->id != clip->id && heard_sound(*other)) heard.push_back(other);
             }
           }
           // A file heard without a transcript is offered for transcribing.
@@ -457,7 +466,8 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
   if (lane_ == nullptr || pool_changed || any_changed || lane != lane_track_) {
     std::unordered_map<std::uint64_t, std::shared_ptr<const TrackWords>> words;
     for (const auto& [id, memo] : memos) words.emplace(id, memo.words);
-    lane_ = lane_words(*project, lane, words, media_id);
+    if (!sounds_heard) sounds_heard.emplace(*project);
+    lane_ = lane_words(*project, *sounds_heard, lane, words, media_id);
     lane_track_ = lane;
   }
   out.lane = lane_;
