@@ -360,40 +360,62 @@ Item {
         }
     }
 
-    Column {
-        objectName: "transcript_empty"
+    // Why there are no words and how to get them; in a short panel (200 %
+    // on a small screen) the wheel brings the rest of it, Transcript among
+    // it, into view.
+    Flickable {
+        id: emptyView
+
+        objectName: "transcript_empty_view"
         x: 10
         y: 64
         width: root.width - 20
-        spacing: 12
+        height: Math.max(root.height - 64, 0)
         visible: !root.has_words
+        clip: true
+        interactive: false
+        boundsBehavior: Flickable.StopAtBounds
+        contentWidth: width
+        contentHeight: emptyColumn.height
 
-        TextLabel {
-            objectName: "empty_text"
-            width: parent.width
-            wrapMode: Text.Wrap
-            font.pixelSize: 13
-            color: "#C8CED9"
-            text: root.empty_text
+        WheelStepHandler {
+            flickable: emptyView
         }
 
-        ToggleChip {
-            objectName: "transcribe_button"
-            visible: root.can_transcribe
-            text: "Transcribe"
-            onClicked: root.transcribe()
-        }
+        Column {
+            id: emptyColumn
 
-        TextLabel {
-            objectName: "setup_text"
-            width: parent.width
-            visible: !TranscriptPanel.speech_server && (root.can_transcribe || root.working)
-            wrapMode: Text.Wrap
-            font.pixelSize: 12
-            color: "#8A93A6"
-            text: TranscriptPanel.speech_server_problem !== ""
-                ? "The speech server's settings could not be read: " + TranscriptPanel.speech_server_problem + ". Mend the file, then choose Transcribe."
-                : "No speech server is set up yet. Add a [transcription] table to ~/.tarvane/config.toml with its base_url and model (the README shows it for OpenAI, Speaches, LocalAI, vLLM and whisper.cpp), then choose Transcribe."
+            objectName: "transcript_empty"
+            width: emptyView.width
+            spacing: 12
+
+            TextLabel {
+                objectName: "empty_text"
+                width: parent.width
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: "#C8CED9"
+                text: root.empty_text
+            }
+
+            ToggleChip {
+                objectName: "transcribe_button"
+                visible: root.can_transcribe
+                text: "Transcribe"
+                onClicked: root.transcribe()
+            }
+
+            TextLabel {
+                objectName: "setup_text"
+                width: parent.width
+                visible: !TranscriptPanel.speech_server && (root.can_transcribe || root.working)
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: "#8A93A6"
+                text: TranscriptPanel.speech_server_problem !== ""
+                    ? "The speech server's settings could not be read: " + TranscriptPanel.speech_server_problem + ". Mend the file, then choose Transcribe."
+                    : "No speech server is set up yet. Add a [transcription] table to ~/.tarvane/config.toml with its base_url and model (the README shows it for OpenAI, Speaches, LocalAI, vLLM and whisper.cpp), then choose Transcribe."
+            }
         }
     }
 }

@@ -380,6 +380,24 @@ TestCase {
         }
     }
 
+    // At 200 % on a small screen the panel is short: the note why there are
+    // no words runs past its foot, and the wheel brings Transcript into view
+    // to be clicked, where it lay under the lanes out of reach.
+    function test_a_short_panel_scrolls_to_its_transcribe_button() {
+        TranscriptPanel.tv_set_played({}, ["3"], { "3": "9" }, 24, 1)
+        const body = open_body()
+        body.width = 155
+        body.height = 140
+        const button = findChild(body, "transcribe_button")
+        for (let turn = 0; turn < 10 && button.mapToItem(body, 0, button.height).y > body.height; ++turn)
+            mouseWheel(body, 40, 100, 0, -120)
+        const bottom = button.mapToItem(body, 0, button.height).y
+        verify(bottom <= body.height, "the button's foot at " + bottom + " in a body " + body.height + " high")
+        mouseClick(button)
+        compare(jobsSpy.count, 1)
+        compare(jobsSpy.signalArguments[0][1], ["9", "transcribe"])
+    }
+
     // A long transcript builds only the paragraphs in view, scrolls by the
     // wheel, and lights a word far down.
     function test_a_long_transcript_scrolls() {
