@@ -25,6 +25,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The words the panel lists, in its order, a space between two; "?" where
+// a word's row never came.
+std::string panel_words(Editor& editor) {
+  std::string out;
+  for (int i = 0; i < editor.eval(QStringLiteral("TranscriptPanel.word_count")).toInt(); ++i) {
+    QQuickItem* word = editor.await_item(QStringLiteral("word_%1").arg(i));
+    if (word == nullptr) return out + "?";
+    out += (i > 0 ? " " : "") +
+           word->property("modelData").toMap().value(QStringLiteral("t")).toString().toStdString();
+  }
+  return out;
+}
+
 // The one clip of the first track (a recording alone on a sound track)
 // selected and the Transcript panel open, so it shows the clip's words; its
 // id into `clip`.
@@ -211,17 +224,7 @@ TEST(TranscriptPanel, TheWordsOnBothSidesOfACutStayInThePanel) {
   const QString track = QStringLiteral("EditorState.project.timeline.tracks.get(0)");
   QString clip;
   ASSERT_NO_FATAL_FAILURE(transcribe_the_recording(editor, 5, clip));
-  const auto shown = [&] {
-    std::string out;
-    for (int i = 0; i < editor.eval(QStringLiteral("TranscriptPanel.word_count")).toInt(); ++i) {
-      QQuickItem* word = editor.await_item(QStringLiteral("word_%1").arg(i));
-      if (word == nullptr) return out + "?";
-      out +=
-          (i > 0 ? " " : "") +
-          word->property("modelData").toMap().value(QStringLiteral("t")).toString().toStdString();
-    }
-    return out;
-  };
+  const auto shown = [&] { return panel_words(editor); };
   const auto cut = [&](int first, int last) {
     editor.click(editor.await_item(QStringLiteral("word_%1").arg(first)));
     editor.click(editor.await_item(QStringLiteral("word_%1").arg(last)), std::nullopt,
@@ -439,17 +442,7 @@ TEST(TranscriptPanel, TheWordsOfASoundHeardBeforeItsPictureOrLinkedToNothingAreL
   ASSERT_TRUE(
       editor.wait_for(QStringLiteral("TranscriptPanel.word_count === 4"), std::chrono::seconds(60)))
       << editor.eval(QStringLiteral("EditorState.error_message")).toString().toStdString();
-  const auto listed = [&] {
-    std::string out;
-    for (int i = 0; i < editor.eval(QStringLiteral("TranscriptPanel.word_count")).toInt(); ++i) {
-      QQuickItem* word = editor.await_item(QStringLiteral("word_%1").arg(i));
-      if (word == nullptr) return out + "?";
-      out +=
-          (i > 0 ? " " : "") +
-          word->property("modelData").toMap().value(QStringLiteral("t")).toString().toStdString();
-    }
-    return out;
-  };
+  const auto listed = [&] { return panel_words(editor); };
 
   // The talk's first three seconds trimmed off, its sound detached from the
   // clip menu, and the sound's start dragged 2 s earlier with Alt: "bravo"
