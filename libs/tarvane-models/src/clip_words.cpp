@@ -68,12 +68,6 @@ std::vector<TimelineWord> clip_words(const Clip& clip, const Transcript& transcr
   return out;
 }
 
-bool sound_heard(const Project& project, const Clip& clip) {
-  const auto source = heard_source(project, clip);
-  const MediaSource* media = source ? project.media(source->media) : nullptr;
-  return media != nullptr && media->has_audio && project.timeline.clip_audio_active(clip.id);
-}
-
 SoundsHeard::SoundsHeard(const Project& project) : project_(&project) {
   for (const auto& [id, track] : project.timeline.tracks) {
     if (track.kind != TrackKind::Audio) continue;

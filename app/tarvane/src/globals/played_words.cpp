@@ -41,7 +41,7 @@ std::vector<bool> takes_of(const models::Project& project,
 }
 
 // The words `clip` is heard saying from `heard` (it and the clips linked with
-// it whose sound is heard, models::sound_heard), in timeline order: a linked
+// it whose sound is heard, models::SoundsHeard), in timeline order: a linked
 // clip's only where they begin inside `clip`, so that the pieces of one
 // sound beneath several pictures list each word once. Where two say the same
 // at once (a camera's sound and a lavalier's), a word whose middle lies
@@ -298,8 +298,8 @@ PlayedWords PlayedWordsCache::build(std::shared_ptr<const models::Project> proje
     return false;
   }();
   // Whose sound is heard, told from one walk of the sound tracks' clips
-  // made once some clip asks (models::sound_heard walks them for each
-  // linked picture: a fully linked lane's squared).
+  // made once some clip asks (Timeline::clip_audio_active walks them for
+  // each linked picture: a fully linked lane's squared).
   std::optional<models::SoundsHeard> sounds_heard;
   const auto heard_sound = [&](const models::Clip& clip) {
     if (!sounds_heard) sounds_heard.emplace(*project);

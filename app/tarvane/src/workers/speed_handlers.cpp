@@ -43,15 +43,15 @@ void linked_retime(engine::Engine& engine, std::string_view clip, bool linkage, 
   const std::size_t clips = linkage ? link_group(engine, *named).size() : 1;
   // A retime that parts two clips takes the transition between them, which
   // the timeline shows away from the inspector where the edit was made.
-  const models::TransitionsSnapshot joined = engine.project().transitions_snapshot();
-  if (auto out = engine.apply(make(*named, later)); !out) {
-    refuse_linked_edit(engine, ctx, words, out.error().message(),
-                       out.error().refused_clip().value_or(*named));
-    return;
-  }
-  done(*named, clips);
-  publish_projection(engine, ctx.sink);
-  say_transitions_gone(joined, engine.project(), ctx.sink);
+  telling_transitions_gone(engine, ctx.sink, [&] {
+    if (auto out = engine.apply(make(*named, later)); !out) {
+      refuse_linked_edit(engine, ctx, words, out.error().message(),
+                         out.error().refused_clip().value_or(*named));
+      return;
+    }
+    done(*named, clips);
+    publish_projection(engine, ctx.sink);
+  });
 }
 
 }  // namespace

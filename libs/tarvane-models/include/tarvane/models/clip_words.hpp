@@ -33,14 +33,11 @@ struct TimelineWord {
 // order, each cut to the clip's span. None for a generated clip.
 [[nodiscard]] std::vector<TimelineWord> clip_words(const Clip& clip, const Transcript& transcript);
 
-// Whether `clip`'s sound is heard: the file it is heard from (HeardClip) has
-// sound, and it plays (Timeline::clip_audio_active: not detached, nor given
-// to a linked clip on an audio track).
-[[nodiscard]] bool sound_heard(const Project& project, const Clip& clip);
-
-// sound_heard for the clips of one timeline: the link groups with a clip on
-// an audio track (whose pictures' own sound is not heard) are found in one
-// walk, where sound_heard looks through every clip of the audio tracks for
+// Whether a clip's sound is heard: the file it is heard from (HeardClip) has
+// sound, and it plays (as Timeline::clip_audio_active tells: not detached, nor
+// given to a linked clip on an audio track). The link groups with a clip on an
+// audio track (whose pictures' own sound is not heard) are found in one walk,
+// where clip_audio_active looks through every clip of the audio tracks for
 // each linked picture. The project must outlive it, unchanged.
 class SoundsHeard {
  public:
@@ -142,7 +139,7 @@ template <class Word, class Say, class Holds, class Span>
 
 // The words heard from `clips` (every clip of the timeline when empty), in
 // timeline order, a multicam clip's from the angle it is heard from
-// (HeardClip). Only clips whose sound is heard (sound_heard) count, and a
+// (HeardClip). Only clips whose sound is heard (SoundsHeard) count, and a
 // clip's linked
 // partners count with it; where two clips say the same thing at once (a
 // picture and its sound, two cameras of one scene) a word is kept once: one
