@@ -22,15 +22,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-
-#include <QApplication>
-#include <QEventLoop>
-#include <QFileInfo>
-#include <QTimer>
 
 #include "e2e/editor_driver.hpp"
 #include "globals/frame_view.hpp"
@@ -175,6 +174,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   support::init_logging();
-  QApplication app(argc, argv);
+  QGuiApplication app(argc, argv);
   return run(std::filesystem::absolute(argv[1]), std::stoi(argv[2]), argv[3], QString::fromLocal8Bit(argv[4]));
 }

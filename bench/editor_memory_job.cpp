@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,11 +29,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include "e2e/editor_driver.hpp"
 #include "globals/globals.hpp"
@@ -154,7 +153,7 @@ int main(int argc, char** argv) {
   // As the editor does before any thread starts.
   support::keep_frame_memory();
   support::init_logging();
-  QApplication app(argc, argv);
+  QGuiApplication app(argc, argv);
   const std::filesystem::path project = std::filesystem::absolute(argv[2]);
   if (mode == "clicks") return clicks(project, std::stoi(argv[3]));
   return exports(project, std::filesystem::absolute(argv[3]), std::stoi(argv[4]));

@@ -6,16 +6,15 @@
 //
 //   startup_job LAUNCH_NS   (the realtime clock in nanoseconds just before the launch)
 
-#include <cstdio>
+#include <QGuiApplication>
+#include <QQuickWindow>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <expected>
+#include <memory>
 #include <string>
 #include <thread>
-
-#include <QApplication>
-#include <QQuickWindow>
 
 #include "first_frame.hpp"
 #include "shell/app.hpp"
@@ -37,8 +36,8 @@ int main(int argc, char** argv) {
   const std::jthread heap_warmup = tarvane::support::warm_main_heap(tarvane::shell::kFirstFrameHeapBytes);
   tarvane::support::init_logging();
   std::jthread font_configuration = tarvane::shell::start_reading_font_configuration();
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Tarvane"));
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setApplicationName(QStringLiteral("Tarvane"));
   auto session = tarvane::shell::AppSession::start(app, std::move(font_configuration),
                                                    tarvane::shell::start_registering_qml_types());
   if (!session) {
@@ -63,5 +62,5 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::_Exit(0);
   });
-  return QApplication::exec();
+  return QGuiApplication::exec();
 }

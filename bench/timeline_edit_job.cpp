@@ -52,9 +52,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTest>
 #include <QTimer>
@@ -612,7 +612,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   support::init_logging();
-  QApplication app(argc, argv);
+  QGuiApplication app(argc, argv);
   const std::filesystem::path file = std::filesystem::absolute(argv[2]);
   if (mode == "edits") return edits(file);
   if (mode == "drags") return drags(file);

@@ -37,9 +37,9 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QWheelEvent>
@@ -385,6 +385,6 @@ int main(int argc, char** argv) {
   if (mode == "project")
     return write_project(static_cast<std::size_t>(std::stoul(argv[2])), argv[3], argv[4], argv[5]);
   support::init_logging();
-  QApplication app(argc, argv);
+  QGuiApplication app(argc, argv);
   return view(std::filesystem::absolute(argv[2]));
 }

@@ -52,6 +52,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -61,11 +65,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include "e2e/editor_driver.hpp"
 #include "globals/frame_view.hpp"
@@ -499,7 +498,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   support::init_logging();
-  QApplication app(argc, argv);
+  QGuiApplication app(argc, argv);
   if (is_heavy) return heavy(std::filesystem::absolute(argv[2]), std::filesystem::absolute(argv[3]));
   if (is_click || is_edit)
     return click_then_play(std::filesystem::absolute(argv[2]), std::filesystem::absolute(argv[3]),

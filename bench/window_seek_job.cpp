@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,16 +26,14 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
-
 #include "e2e/editor_driver.hpp"
 #include "globals/frame_view.hpp"
 #include "globals/globals.hpp"
 #include "libav_frames.hpp"
 #include "playback_project.hpp"
 #include "presented_pictures.hpp"
-#include "timing.hpp"
 #include "tarvane/support/log.hpp"
+#include "timing.hpp"
 
 using namespace tarvane;
 using tarvane::bench::Clock;
@@ -128,7 +127,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   support::init_logging();
-  QApplication app(argc, argv);
+  QGuiApplication app(argc, argv);
   const std::filesystem::path hd = std::filesystem::absolute(argv[1]);
   const std::filesystem::path uhd = std::filesystem::absolute(argv[2]);
   const int rounds = std::stoi(argv[3]);

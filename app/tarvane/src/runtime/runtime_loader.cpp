@@ -9,6 +9,7 @@
 #include <optional>
 #include <system_error>
 
+#include "runtime/installed_file.hpp"
 #include "runtime/runtime.hpp"
 #include "tarvane/support/log.hpp"
 #include "tarvane/support/process_state.hpp"
@@ -34,23 +35,12 @@ Loader& loader() {
   return l;
 }
 
-#ifndef TARVANE_MODULES_FROM_BIN
-#define TARVANE_MODULES_FROM_BIN "../lib/tarvane"
-#endif
-
 // Opens `name` (kept open for the life of the process: its threads run until
-// exit) and finds `entry` in it. The module is beside the executable in the
-// build tree, and in the installed tree's module folder (TARVANE_MODULES_FROM_BIN,
-// relative to the executable's folder). The error is the user's text.
+// exit) and finds `entry` in it. The error is the user's text.
 std::expected<void*, std::string> open_module(const char* name, const char* entry, const char* what) {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::unexpected("the editor cannot find its own folder: " + error.message());
-  std::filesystem::path module = program.parent_path() / name;
-  if (!std::filesystem::exists(module, error)) {
-    const std::filesystem::path installed = (program.parent_path() / TARVANE_MODULES_FROM_BIN / name).lexically_normal();
-    if (std::filesystem::exists(installed, error)) module = installed;
-  }
+  const std::expected<std::filesystem::path, std::string> found_module = installed_file(name);
+  if (!found_module) return std::unexpected(found_module.error());
+  const std::filesystem::path& module = *found_module;
   void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = ::dlerror();

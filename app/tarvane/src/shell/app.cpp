@@ -4,17 +4,15 @@
 
 #include "shell/app.hpp"
 
+#include <fmt/format.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <thread>
-
-#include <fmt/format.h>
-
-#include <QApplication>
-#include <QTimer>
 
 #include "cli/command_line.hpp"
 #include "shell/app_session.hpp"
@@ -104,8 +102,8 @@ WindowEnd run_window(int& argc, char** argv, const StartFiles& start) {
   auto log = tarvane::support::logger("tarvane_ui");
   log->info("starting Tarvane version=\"{}\"", TARVANE_VERSION);
 
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Tarvane"));
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setApplicationName(QStringLiteral("Tarvane"));
   // The desktop entry the window belongs to, for its icon in docks and task bars.
   QGuiApplication::setDesktopFileName(QStringLiteral("tarvane"));
 
@@ -155,12 +153,14 @@ WindowEnd run_window(int& argc, char** argv, const StartFiles& start) {
     }
     log->info("event loop running");
     if (quit_after_start()) {
-      QTimer::singleShot(600, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
+      QTimer::singleShot(600, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
     }
   });
-  const int status = QApplication::exec();
+  const int status = QGuiApplication::exec();
   log->info("event loop ended");
   (*session)->shut_down();
+  // The dialog program ends with the window, while the event loop's objects are there.
+  dialogs::use_dialog_host(nullptr);
   if (!engine_error.empty()) return {std::unexpected(engine_error)};
   if (status != 0)
     return {std::unexpected("the event loop failed with status " + std::to_string(status))};

@@ -60,6 +60,9 @@ inline constexpr std::size_t kFirstFrameHeapBytes = 3 * 1024 * 1024;
 void request_close(globals::AppState& app_state, globals::EditorState& editor,
                    globals::ExportState& export_state, CommandSenderPtr sender);
 
+// Ends the editor's event loop, when it runs.
+void end_event_loop();
+
 // The close routine of a stop signal (stop_signals.hpp), for which nobody
 // may be there to answer: it asks nothing. A running export stops and the
 // unsaved work goes to its autosave slot, as the close does once the user

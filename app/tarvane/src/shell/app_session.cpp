@@ -4,11 +4,6 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <algorithm>
-#include <chrono>
-#include <functional>
-#include <vector>
-
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QIcon>
@@ -20,15 +15,20 @@
 #include <QQuickItem>
 #include <QScreen>
 #include <QTranslator>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <vector>
 
+#include "dialog_kit/editor_palette.hpp"
 #include "globals/weak_global.hpp"
+#include "runtime/runtime.hpp"
+#include "shell/analysis_link.hpp"
 #include "shell/app.hpp"
 #include "shell/assistant_handlers.hpp"
 #include "shell/build_while_reading.hpp"
 #include "shell/dialogs.hpp"
-#include "shell/editor_palette.hpp"
 #include "shell/image_provider.hpp"
-#include "shell/analysis_link.hpp"
 #include "shell/media_link.hpp"
 #include "shell/opened_picture_hold.hpp"
 #include "shell/preview_link.hpp"
@@ -36,10 +36,9 @@
 #include "shell/recovered_work.hpp"
 #include "shell/text_styles.hpp"
 #include "shell/ui_bridge.hpp"
-#include "shell/window_renderer.hpp"
-#include "runtime/runtime.hpp"
 #include "shell/unreleased_gesture.hpp"
 #include "shell/window_focus.hpp"
+#include "shell/window_renderer.hpp"
 #include "tarvane/cache/cache_paths.hpp"
 #include "tarvane/support/log.hpp"
 #include "tarvane/support/named_thread.hpp"
@@ -203,7 +202,7 @@ std::vector<recent::RecentProject> load_recent_projects(globals::EditorState& ed
 }  // namespace
 
 std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(
-    QApplication& app, std::jthread font_configuration, std::jthread qml_types) {
+    QGuiApplication& app, std::jthread font_configuration, std::jthread qml_types) {
   auto log = tarvane::support::logger("tarvane_ui");
   std::unique_ptr<AppSession> s(new AppSession());
   globals::Globals& g = s->globals_;
@@ -220,7 +219,7 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(
   }
   // The editor is dark on every desktop: the toolkit's controls are too, and
   // the shared widgets read the dark scheme from the same palette.
-  QApplication::setPalette(editor_palette());
+  QGuiApplication::setPalette(dialog_kit::editor_palette());
   g.style_palette->follow_platform();
   globals::register_for_qml(g);
   const bool software_renderer = choose_window_renderer();
@@ -299,7 +298,7 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(
       window, &QQuickWindow::frameSwapped, window,
       [window] {
         const QIcon icon = window_icon();
-        QApplication::setWindowIcon(icon);
+        QGuiApplication::setWindowIcon(icon);
         window->setIcon(icon);
       },
       static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
@@ -313,6 +312,14 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(
   QObject::connect(
       window, &QQuickWindow::frameSwapped, window,
       [session = s.get()] { session->prepare_editor_layer(); },
+      static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+  // The dialog program starts a moment after the window is on screen, when
+  // the start's own work is done, so that the first dialog opens at once.
+  QObject::connect(
+      window, &QQuickWindow::frameSwapped, window,
+      [window] {
+        QTimer::singleShot(std::chrono::seconds(1), window, [] { dialogs::prepare_dialog_host(); });
+      },
       static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 
   // The editor's own title bar is the window's caption. This platform has

@@ -5,18 +5,17 @@
 // the event loop around it; the end-to-end tests start one in their own
 // process and drive its window.
 
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTimer>
 #include <chrono>
 #include <expected>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
-
-#include <QApplication>
-#include <QQmlEngine>
-#include <QQmlComponent>
-#include <QQuickWindow>
-#include <QTimer>
 
 #include "globals/globals.hpp"
 #include "shell/command_sender.hpp"
@@ -51,7 +50,7 @@ class AppSession {
   // `qml_types` is the thread registering the editor's QML modules ahead
   // (start_registering_qml_types), joined before the window's QML is loaded.
   [[nodiscard]] static std::expected<std::unique_ptr<AppSession>, std::string> start(
-      QApplication& app, std::jthread font_configuration = {}, std::jthread qml_types = {});
+      QGuiApplication& app, std::jthread font_configuration = {}, std::jthread qml_types = {});
 
   AppSession(const AppSession&) = delete;
   AppSession& operator=(const AppSession&) = delete;

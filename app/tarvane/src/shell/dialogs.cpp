@@ -1,14 +1,11 @@
-// Native file and message dialogs, opened without blocking the event loop.
+// The editor's file dialogs and questions: what each asks and what its answer
+// does, shown by the dialog host (the dialog program beside the editor).
 
 #include "shell/dialogs.hpp"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
-#include <QKeyEvent>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -19,12 +16,17 @@
 
 #include "globals/editor_state.hpp"
 #include "shell/path_text.hpp"
+#include "shell/process_dialog_host.hpp"
 #include "shell/window_focus.hpp"
 #include "tarvane/support/utf8.hpp"
 #include "workers/project_file_lock.hpp"
 
 namespace tarvane::shell::dialogs {
 namespace {
+
+using dialog_kit::ButtonRole;
+using dialog_kit::QuestionButton;
+using dialog_kit::QuestionShown;
 
 FileDialogAnswerer& file_dialog_answerer() {
   static FileDialogAnswerer answerer;
@@ -46,9 +48,20 @@ QPointer<globals::EditorState>& error_dialog_editor() {
   return editor;
 }
 
-// Set on a question box made but not yet shown: it waits for the error
-// dialog to be dismissed.
-constexpr const char* kWaitingToShow = "tarvane_waiting_to_show";
+std::unique_ptr<dialog_kit::DialogHost>& installed_host() {
+  static std::unique_ptr<dialog_kit::DialogHost> host;
+  return host;
+}
+
+dialog_kit::DialogHost& host() {
+  std::unique_ptr<dialog_kit::DialogHost>& host = installed_host();
+  if (!host) {
+    host = std::make_unique<ProcessDialogHost>([](const QString& message) {
+      if (globals::EditorState* editor = error_dialog_editor()) editor->report({}, message);
+    });
+  }
+  return *host;
+}
 
 // Who asks before a save dialog's choice replaces a file: the dialog, about
 // the name it was given, or its caller, about the file it will write.
@@ -73,179 +86,109 @@ std::filesystem::path to_path(const QString& text) {
 // `on_cancel` (when given) when the dialog is closed without a choice.
 void open_file_dialog(const FileDialogSpec& spec, std::function<void(const QString&)> on_choice,
                       std::function<void()> on_cancel = {}) {
+  // The closed dialog leaves no window active; the editor takes its keys back.
+  auto answered = [on_choice = std::move(on_choice),
+                   on_cancel = std::move(on_cancel)](const QStringList& chosen) {
+    return_keys_to_window(owner_window());
+    if (chosen.isEmpty()) {
+      if (on_cancel) on_cancel();
+      return;
+    }
+    for (const QString& file : chosen) on_choice(file);
+  };
   if (const FileDialogAnswerer& answerer = file_dialog_answerer()) {
     std::optional<QString> chosen = answerer(FileDialogRequest{spec.kind, spec.suggested_name});
-    QTimer::singleShot(0, [on_choice = std::move(on_choice), on_cancel = std::move(on_cancel),
-                           chosen = std::move(chosen)] {
-      return_keys_to_window(owner_window());
-      if (chosen && !chosen->isEmpty()) {
-        on_choice(*chosen);
-      } else if (on_cancel) {
-        on_cancel();
-      }
+    QTimer::singleShot(0, [answered = std::move(answered), chosen = std::move(chosen)] {
+      answered(chosen && !chosen->isEmpty() ? QStringList{*chosen} : QStringList());
     });
     return;
   }
-  auto* dialog = new QFileDialog();
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  if (QQuickWindow* owner = owner_window()) {
-    dialog->winId();  // makes the dialog's window, so it can stay above the editor's
-    if (QWindow* own = dialog->windowHandle()) own->setTransientParent(owner);
-  }
-  // The closed dialog leaves no window active; the editor takes its keys back.
-  QObject::connect(dialog, &QDialog::finished, dialog, [] { return_keys_to_window(owner_window()); });
-  switch (spec.kind) {
-    case FileDialogKind::kOpenFile:
-      dialog->setAcceptMode(QFileDialog::AcceptOpen);
-      dialog->setFileMode(QFileDialog::ExistingFile);
-      break;
-    case FileDialogKind::kOpenFiles:
-      dialog->setAcceptMode(QFileDialog::AcceptOpen);
-      dialog->setFileMode(QFileDialog::ExistingFiles);
-      break;
-    case FileDialogKind::kSaveFile:
-      dialog->setAcceptMode(QFileDialog::AcceptSave);
-      dialog->setFileMode(QFileDialog::AnyFile);
-      if (spec.replace_question == ReplaceQuestion::kCallerAsks)
-        dialog->setOption(QFileDialog::DontConfirmOverwrite);
-      break;
-    case FileDialogKind::kChooseFolder:
-      dialog->setAcceptMode(QFileDialog::AcceptOpen);
-      dialog->setFileMode(QFileDialog::Directory);
-      dialog->setOption(QFileDialog::ShowDirsOnly);
-      break;
-  }
-  if (!spec.title.isEmpty()) dialog->setWindowTitle(spec.title);
-  if (!spec.filters.empty()) dialog->setNameFilters(qt_name_filters(spec.filters));
-  if (spec.folder) dialog->setDirectory(QString::fromStdString(spec.folder->string()));
-  if (!spec.suggested_name.isEmpty()) dialog->selectFile(spec.suggested_name);
-  if (spec.kind == FileDialogKind::kOpenFiles) {
-    // Every file the dialog hands back: fileSelected comes only for one.
-    QObject::connect(dialog, &QFileDialog::filesSelected, dialog,
-                     [on_choice = std::move(on_choice)](const QStringList& chosen) {
-                       for (const QString& file : chosen) {
-                         if (!file.isEmpty()) on_choice(file);
-                       }
-                     });
-  } else {
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
-                     [on_choice = std::move(on_choice)](const QString& chosen) {
-                       if (!chosen.isEmpty()) on_choice(chosen);
-                     });
-  }
-  if (on_cancel) QObject::connect(dialog, &QFileDialog::rejected, dialog, std::move(on_cancel));
-  dialog->open();
+  dialog_kit::FileDialogShown shown;
+  shown.kind = spec.kind;
+  shown.title = spec.title;
+  if (!spec.filters.empty()) shown.name_filters = qt_name_filters(spec.filters);
+  if (spec.folder) shown.folder = QString::fromStdString(spec.folder->string());
+  shown.suggested_name = spec.suggested_name;
+  shown.asks_before_replacing = spec.replace_question == ReplaceQuestion::kDialogAsks;
+  host().show_file_dialog(shown, owner_window(), std::move(answered));
 }
 
-// The last question asked (about unsaved changes or a recovery); it is on
-// screen until answered.
-QPointer<QMessageBox>& open_question() {
-  static QPointer<QMessageBox> box;
-  return box;
+// Whether a question is on screen or waits to be shown: until it is
+// answered, asking another does nothing.
+bool& asking() {
+  static bool asking = false;
+  return asking;
 }
 
-// Closing a question that has no button for leaving it unanswered (the
-// recovery question has Restore and Discard) dismisses it. The toolkit
-// ignores Escape, the title bar's close button, Alt+F4 and a stop's quit on
-// such a box, which then held the whole program until a button was pressed.
-// A box with a Cancel button is closed through that button, as before.
-class ClosingDismisses : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* box = qobject_cast<QMessageBox*>(watched);
-    if (box == nullptr || box->escapeButton() != nullptr || !closes(*event))
-      return QObject::eventFilter(watched, event);
-    event->accept();
-    box->reject();
-    return true;
-  }
-
- private:
-  static bool closes(QEvent& event) {
-    if (event.type() == QEvent::Close) return true;
-    return event.type() == QEvent::KeyPress &&
-           static_cast<QKeyEvent&>(event).matches(QKeySequence::Cancel);
-  }
-};
-
-// A question box of the editor's: modal for the whole program, so nothing in
+// A question of the editor's: modal for the whole program, so nothing in
 // the editor's window acts while it asks, and kept above that window by the
 // window system. Once answered the window takes its keys back, and the error
 // dialog waiting behind it shows; closed, it is answered as by its Cancel
-// button, or dismissed when it has none. Null while another question is
-// still open or waits to be: asking again then does nothing.
-QMessageBox* new_question(const QString& title, const QString& text) {
-  if (const QMessageBox* asking = open_question();
-      asking != nullptr && (asking->isVisible() || asking->property(kWaitingToShow).toBool()))
-    return nullptr;
-  auto* box = new QMessageBox();
-  open_question() = box;
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowModality(Qt::ApplicationModal);
-  if (QQuickWindow* owner = owner_window()) {
-    box->winId();  // makes the box's window, so it can stay above the editor's
-    if (QWindow* own = box->windowHandle()) own->setTransientParent(owner);
-  }
-  box->setIcon(QMessageBox::Warning);
-  box->setWindowTitle(title);
-  box->setTextFormat(Qt::PlainText);
-  box->setText(text);
-  box->installEventFilter(new ClosingDismisses(box));
-  QObject::connect(box, &QMessageBox::finished, box, [] {
-    if (globals::EditorState* editor = error_dialog_editor()) editor->set_question_open(false);
-    return_keys_to_window(owner_window());
-  });
-  return box;
-}
-
-// In the end-to-end tests the answerer presses the button it names (or
-// dismisses the box) on a later turn of the event loop, as a user would;
-// without an answer the box stays for the test to press.
-void let_answerer_press(QMessageBox* box) {
-  const QuestionAnswerer& answerer = question_answerer();
-  if (!answerer) return;
-  const std::optional<QString> answer = answerer(box->windowTitle(), box->text());
-  if (!answer) return;
-  QTimer::singleShot(0, box, [box, pressed = *answer] {
-    for (QAbstractButton* button : box->buttons()) {
-      if (button->text() == pressed) {
-        button->click();
-        return;
-      }
-    }
-    box->reject();
-  });
-}
+// button (its escape button), or dismissed when it has none.
+struct Question {
+  QuestionShown shown;
+  // The index of the button pressed, or kDismissed.
+  std::function<void(int)> on_pressed;
+};
 
 // Puts the question on screen; the error dialog, should it show or come,
-// waits behind it.
-void show_question(QMessageBox* box) {
-  box->setProperty(kWaitingToShow, false);
+// waits behind it. In the end-to-end tests the answerer presses the button
+// it names (or dismisses the question) on a later turn of the event loop,
+// as a user would; without an answer the question shows for the test to
+// press.
+void show_question(Question question) {
   if (globals::EditorState* editor = error_dialog_editor()) editor->set_question_open(true);
-  let_answerer_press(box);
-  box->show();
+  auto answered = [on_pressed = std::move(question.on_pressed)](int pressed) {
+    asking() = false;
+    if (globals::EditorState* editor = error_dialog_editor()) editor->set_question_open(false);
+    return_keys_to_window(owner_window());
+    on_pressed(pressed);
+  };
+  if (const QuestionAnswerer& answerer = question_answerer()) {
+    if (const std::optional<QString> answer = answerer(question.shown.title, question.shown.text)) {
+      int pressed = dialog_kit::kDismissed;
+      for (std::size_t i = 0; i < question.shown.buttons.size(); ++i) {
+        if (question.shown.buttons[i].text == *answer) pressed = static_cast<int>(i);
+      }
+      QTimer::singleShot(0, [answered = std::move(answered), pressed] { answered(pressed); });
+      return;
+    }
+  }
+  host().show_question(question.shown, owner_window(), std::move(answered));
 }
 
 // A question nobody asked for (the offer of unsaved work) leaves the error
 // dialog on screen to be read first and comes once it is dismissed.
-void show_question_after_error(QMessageBox* box) {
+void show_question_after_error(Question question) {
   globals::EditorState* editor = error_dialog_editor();
   if (editor == nullptr || editor->error_message().isEmpty()) {
-    show_question(box);
+    show_question(std::move(question));
     return;
   }
-  box->setProperty(kWaitingToShow, true);
   auto waiting = std::make_shared<QMetaObject::Connection>();
-  *waiting =
-      QObject::connect(editor, &globals::EditorState::error_messageChanged, box, [box, waiting] {
-        const globals::EditorState* shown = error_dialog_editor();
-        if (shown != nullptr && !shown->error_message().isEmpty()) return;
-        QObject::disconnect(*waiting);
-        show_question(box);
-      });
+  auto held = std::make_shared<Question>(std::move(question));
+  *waiting = QObject::connect(editor, &globals::EditorState::error_messageChanged, editor,
+                              [held, waiting] {
+                                const globals::EditorState* shown = error_dialog_editor();
+                                if (shown != nullptr && !shown->error_message().isEmpty()) return;
+                                QObject::disconnect(*waiting);
+                                show_question(std::move(*held));
+                              });
+}
+
+enum class WhenShown { kAtOnce, kAfterTheError };
+
+// Asks `question` unless another question is open or waits (false: this one
+// is not asked).
+bool ask(Question question, WhenShown when = WhenShown::kAtOnce) {
+  if (asking()) return false;
+  asking() = true;
+  if (when == WhenShown::kAfterTheError) {
+    show_question_after_error(std::move(question));
+  } else {
+    show_question(std::move(question));
+  }
+  return true;
 }
 
 // A question whose answer `act` does something that cannot be taken back
@@ -254,18 +197,12 @@ void show_question_after_error(QMessageBox* box) {
 // another question is still open: this one is not asked.
 bool ask_before(const QString& title, const QString& text, const QString& act, const QString& keep,
                 std::function<void(bool)> on_answer) {
-  QMessageBox* box = new_question(title, text);
-  if (box == nullptr) return false;
-  QPushButton* acting = box->addButton(act, QMessageBox::DestructiveRole);
-  QPushButton* keeping = box->addButton(keep, QMessageBox::RejectRole);
-  box->setDefaultButton(keeping);
-  box->setEscapeButton(keeping);
-  QObject::connect(box, &QMessageBox::finished, box,
-                   [box, acting, on_answer = std::move(on_answer)](int) {
-                     on_answer(box->clickedButton() == acting);
-                   });
-  show_question(box);
-  return true;
+  return ask({{title,
+               text,
+               {{act, ButtonRole::kDestructive}, {keep, ButtonRole::kReject}},
+               /*default_button=*/1,
+               /*escape_button=*/1},
+              [on_answer = std::move(on_answer)](int pressed) { on_answer(pressed == 0); }});
 }
 
 }  // namespace
@@ -273,6 +210,16 @@ bool ask_before(const QString& title, const QString& text, const QString& act, c
 void answer_file_dialogs_with(FileDialogAnswerer answerer) { file_dialog_answerer() = std::move(answerer); }
 
 void answer_questions_with(QuestionAnswerer answerer) { question_answerer() = std::move(answerer); }
+
+void use_dialog_host(std::unique_ptr<dialog_kit::DialogHost> host) {
+  installed_host() = std::move(host);
+}
+
+dialog_kit::DialogHost& dialog_host() { return host(); }
+
+void prepare_dialog_host() {
+  if (auto* process = dynamic_cast<ProcessDialogHost*>(&host())) process->prepare();
+}
 
 void set_owner_window(QQuickWindow* window) { owner_window() = window; }
 
@@ -519,28 +466,22 @@ void ask_to_open_held_project(const QString& project_name, std::function<void(bo
 
 void ask_about_changed_project(const QString& project_name,
                                std::function<void(ChangedProjectAnswer)> on_answer) {
-  QMessageBox* box = new_question(
-      QStringLiteral("Project changed on disk"),
-      QStringLiteral(
-          "\u201c%1\u201d was changed on disk since you opened or saved it, perhaps in another "
-          "Tarvane window. Overwrite those changes with yours, or save yours under another name "
-          "and keep both?")
-          .arg(project_name));
-  if (box == nullptr) return;
-  QPushButton* overwrite =
-      box->addButton(QStringLiteral("Overwrite"), QMessageBox::DestructiveRole);
-  QPushButton* save_as = box->addButton(QStringLiteral("Save As\u2026"), QMessageBox::AcceptRole);
-  QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-  box->setDefaultButton(save_as);
-  box->setEscapeButton(cancel);
-  QObject::connect(box, &QMessageBox::finished, box,
-                   [box, overwrite, save_as, on_answer = std::move(on_answer)](int) {
-                     const QAbstractButton* clicked = box->clickedButton();
-                     on_answer(clicked == overwrite ? ChangedProjectAnswer::kOverwrite
-                               : clicked == save_as ? ChangedProjectAnswer::kSaveAs
-                                                    : ChangedProjectAnswer::kCancel);
-                   });
-  show_question(box);
+  ask({{QStringLiteral("Project changed on disk"),
+        QStringLiteral(
+            "\u201c%1\u201d was changed on disk since you opened or saved it, perhaps in another "
+            "Tarvane window. Overwrite those changes with yours, or save yours under another name "
+            "and keep both?")
+            .arg(project_name),
+        {{QStringLiteral("Overwrite"), ButtonRole::kDestructive},
+         {QStringLiteral("Save As\u2026"), ButtonRole::kAccept},
+         {QStringLiteral("Cancel"), ButtonRole::kReject}},
+        /*default_button=*/1,
+        /*escape_button=*/2},
+       [on_answer = std::move(on_answer)](int pressed) {
+         on_answer(pressed == 0   ? ChangedProjectAnswer::kOverwrite
+                   : pressed == 1 ? ChangedProjectAnswer::kSaveAs
+                                  : ChangedProjectAnswer::kCancel);
+       }});
 }
 
 void ask_to_cancel_export(std::function<void(bool)> on_answer) {
@@ -565,23 +506,19 @@ QString leaving_words(LeavingFor leaving) {
 
 void ask_to_save_changes(const QString& project_name, LeavingFor leaving,
                          std::function<void(SaveChangesAnswer)> on_answer) {
-  QMessageBox* box = new_question(QStringLiteral("Unsaved changes"),
-                                  QStringLiteral("Save changes to \u201c%1\u201d before %2?")
-                                      .arg(project_name, leaving_words(leaving)));
-  if (box == nullptr) return;
-  QPushButton* save = box->addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
-  QPushButton* dont_save = box->addButton(QStringLiteral("Don't Save"), QMessageBox::DestructiveRole);
-  QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-  box->setDefaultButton(save);
-  box->setEscapeButton(cancel);
-  QObject::connect(box, &QMessageBox::finished, box,
-                   [box, save, dont_save, on_answer = std::move(on_answer)](int) {
-                     const QAbstractButton* clicked = box->clickedButton();
-                     on_answer(clicked == save        ? SaveChangesAnswer::kSave
-                               : clicked == dont_save ? SaveChangesAnswer::kDontSave
-                                                      : SaveChangesAnswer::kCancel);
-                   });
-  show_question(box);
+  ask({{QStringLiteral("Unsaved changes"),
+        QStringLiteral("Save changes to \u201c%1\u201d before %2?")
+            .arg(project_name, leaving_words(leaving)),
+        {{QStringLiteral("Save"), ButtonRole::kAccept},
+         {QStringLiteral("Don't Save"), ButtonRole::kDestructive},
+         {QStringLiteral("Cancel"), ButtonRole::kReject}},
+        /*default_button=*/0,
+        /*escape_button=*/2},
+       [on_answer = std::move(on_answer)](int pressed) {
+         on_answer(pressed == 0   ? SaveChangesAnswer::kSave
+                   : pressed == 1 ? SaveChangesAnswer::kDontSave
+                                  : SaveChangesAnswer::kCancel);
+       }});
 }
 
 namespace {
@@ -612,38 +549,38 @@ void ask_about_slot(RestoreCopy restore,
     text += QStringLiteral("\n\n") + which_copy(static_cast<std::size_t>(nth), static_cast<std::size_t>(copies),
                                                 slot.time);
   }
-  QMessageBox* box = new_question(QStringLiteral("Restore unsaved work?"), text);
-  // Another question is open: the slots stay for the next start.
-  if (box == nullptr) {
-    offers->clear();
-    return;
-  }
-  QPushButton* restoring = box->addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
-  QPushButton* discard = box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
-  box->setDefaultButton(restoring);
+  constexpr int kRestore = 0;
+  constexpr int kDiscard = 1;
   // The slot's claim is held until the answer: another editor started
   // meanwhile neither offers nor deletes it. A restore takes it along.
-  QObject::connect(
-      box, &QMessageBox::finished, box, [box, restoring, discard, restore, offers, index](int) {
-        workers::autosave::Candidate& offered = (*offers)[index];
-        // The next question once this one has gone and the restore is done.
-        const auto next = [restore, offers, index] {
-          QTimer::singleShot(
-              0, [restore, offers, index] { ask_about_slot(restore, offers, index + 1); });
-        };
-        const QAbstractButton* clicked = box->clickedButton();
-        if (clicked == restoring) {
-          restore(
-              {offered.slot, offered.source, offered.time, offered.kept, std::move(offered.claim)},
-              next);
-          return;
-        }
-        if (clicked == discard) workers::autosave::discard(offered.slot);
-        // Dismissed without a choice: the slot stays for the next start.
-        offered.claim.reset();
-        next();
-      });
-  show_question_after_error(box);
+  const bool asked = ask({{QStringLiteral("Restore unsaved work?"),
+                           text,
+                           {{QStringLiteral("Restore"), ButtonRole::kAccept},
+                            {QStringLiteral("Discard"), ButtonRole::kDestructive}},
+                           /*default_button=*/kRestore,
+                           /*escape_button=*/dialog_kit::kDismissed},
+                          [restore, offers, index](int pressed) {
+                            workers::autosave::Candidate& offered = (*offers)[index];
+                            // The next question once this one has gone and the restore is done.
+                            const auto next = [restore, offers, index] {
+                              QTimer::singleShot(0, [restore, offers, index] {
+                                ask_about_slot(restore, offers, index + 1);
+                              });
+                            };
+                            if (pressed == kRestore) {
+                              restore({offered.slot, offered.source, offered.time, offered.kept,
+                                       std::move(offered.claim)},
+                                      next);
+                              return;
+                            }
+                            if (pressed == kDiscard) workers::autosave::discard(offered.slot);
+                            // Dismissed without a choice: the slot stays for the next start.
+                            offered.claim.reset();
+                            next();
+                          }},
+                         WhenShown::kAfterTheError);
+  // Another question is open: the slots stay for the next start.
+  if (!asked) offers->clear();
 }
 
 }  // namespace

@@ -1,18 +1,21 @@
 #pragma once
-// Native file and message dialogs (Qt's), each opened without blocking the
-// event loop: the handler starts the dialog and returns, and the answer runs
-// the rest. Closing a file dialog without a choice does nothing.
-
-#include <filesystem>
-#include <functional>
-#include <optional>
-#include <string>
-#include <vector>
+// The editor's file dialogs and questions (the toolkit's own), each opened
+// without blocking the event loop: the handler starts the dialog and
+// returns, and the answer runs the rest. Closing a file dialog without a
+// choice does nothing. The dialog host shows them: the dialog program beside
+// the editor unless another is installed.
 
 #include <QQuickWindow>
 #include <QString>
 #include <QStringList>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "dialog_kit/dialog_host.hpp"
 #include "globals/export_state.hpp"
 #include "globals/weak_global.hpp"
 #include "shell/command_sender.hpp"
@@ -29,9 +32,7 @@ struct FileFilter {
   QStringList extensions;  // without the dot
 };
 
-// kOpenFiles takes any number of existing files at once (picked together or
-// typed as several quoted names).
-enum class FileDialogKind { kOpenFile, kOpenFiles, kSaveFile, kChooseFolder };
+using dialog_kit::FileDialogKind;
 
 // What a file dialog asks, as its answerer sees it.
 struct FileDialogRequest {
@@ -50,6 +51,15 @@ void answer_file_dialogs_with(FileDialogAnswerer answerer);
 using QuestionAnswerer =
     std::function<std::optional<QString>(const QString& title, const QString& text)>;
 void answer_questions_with(QuestionAnswerer answerer);
+
+// Where the dialogs are shown from now on (the window tests show the
+// toolkit's widgets in their own process). UI thread only.
+// Null brings back the dialog program's host, made when next asked for.
+void use_dialog_host(std::unique_ptr<dialog_kit::DialogHost> host);
+[[nodiscard]] dialog_kit::DialogHost& dialog_host();
+// Gets the dialog host ready ahead of the first dialog (starts the dialog
+// program); called once the window is on screen.
+void prepare_dialog_host();
 
 // The window the file dialogs belong to: each one stays above it and, once
 // closed, gives the keys back to it. Null (the default) for none. UI thread only.

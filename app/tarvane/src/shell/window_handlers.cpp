@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QThread>
 
 #include "globals/weak_global.hpp"
 #include "shell/app.hpp"
@@ -75,11 +76,17 @@ void end_left_project(const globals::ExportState* export_state, CommandSender& s
 
 }  // namespace
 
+void end_event_loop() {
+  // Not QCoreApplication::quit: that asks every window to close first, and
+  // the window's close is the close routine, which asks again and keeps the
+  // window. Like quit, nothing when no loop runs.
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+}
+
 void request_close(globals::AppState& app_state, globals::EditorState& editor,
                    globals::ExportState& export_state, CommandSenderPtr sender) {
   if (app_state.show_home()) {
-    quit_unless_exporting(globals::as_weak(&export_state), sender,
-                          [] { QCoreApplication::quit(); });
+    quit_unless_exporting(globals::as_weak(&export_state), sender, [] { end_event_loop(); });
     return;
   }
   leave_project(globals::as_weak(&editor), globals::as_weak(&export_state),
@@ -94,7 +101,7 @@ void request_close(globals::AppState& app_state, globals::EditorState& editor,
 
 void close_without_asking(const globals::ExportState& export_state, CommandSender& sender) {
   end_left_project(&export_state, sender, LeftChanges::kKeptAtStop);
-  QCoreApplication::quit();
+  end_event_loop();
 }
 
 void install_window_chrome(globals::WindowChrome& chrome, QQuickWindow* window) {

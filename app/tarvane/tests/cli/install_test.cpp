@@ -34,12 +34,13 @@ TEST(Install, TheInstalledEditorRunsWithoutItsBuildTree) {
   ASSERT_TRUE(installed) << said;
   for (const char* file :
        {"bin/tarvane", "lib/tarvane/libtarvane_runtime.so", "lib/tarvane/libtarvane_audio.so",
-        "share/applications/tarvane.desktop", "share/mime/packages/tarvane.xml",
-        "share/metainfo/org.tarvane.Tarvane.metainfo.xml", "share/icons/hicolor/16x16/apps/tarvane.png",
-        "share/icons/hicolor/24x24/apps/tarvane.png", "share/icons/hicolor/32x32/apps/tarvane.png",
-        "share/icons/hicolor/48x48/apps/tarvane.png", "share/icons/hicolor/64x64/apps/tarvane.png",
-        "share/icons/hicolor/128x128/apps/tarvane.png", "share/icons/hicolor/512x512/apps/tarvane.png",
-        "share/man/man1/tarvane.1.gz"})
+        "lib/tarvane/tarvane-dialogs", "share/applications/tarvane.desktop",
+        "share/mime/packages/tarvane.xml", "share/metainfo/org.tarvane.Tarvane.metainfo.xml",
+        "share/icons/hicolor/16x16/apps/tarvane.png", "share/icons/hicolor/24x24/apps/tarvane.png",
+        "share/icons/hicolor/32x32/apps/tarvane.png", "share/icons/hicolor/48x48/apps/tarvane.png",
+        "share/icons/hicolor/64x64/apps/tarvane.png",
+        "share/icons/hicolor/128x128/apps/tarvane.png",
+        "share/icons/hicolor/512x512/apps/tarvane.png", "share/man/man1/tarvane.1.gz"})
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
   const fs::path share = prefix / "share";
 
@@ -83,6 +84,12 @@ TEST(Install, TheInstalledEditorRunsWithoutItsBuildTree) {
                 (prefix / "bin/tarvane").string() + "'\"");
   EXPECT_TRUE(window) << window_said;
   EXPECT_NE(window_said.find("INFO tarvane_ui: event loop running"), std::string::npos) << window_said;
+  // The dialog program runs from there too, and ends with its input.
+  auto [dialogs, dialogs_said] =
+      run_shell("unshare -r --mount sh -c \"mount -t tmpfs none '" TARVANE_BUILD_DIR
+                "' && exec env QT_QPA_PLATFORM=offscreen '" +
+                (prefix / "lib/tarvane/tarvane-dialogs").string() + "' < /dev/null\"");
+  EXPECT_TRUE(dialogs) << dialogs_said;
   auto [exported, export_said] = run_shell(hidden + "--export '" + project.string() + "' --output '" +
                                            movie.string() + "' --resolution 480p\"");
   ASSERT_TRUE(exported) << export_said;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,10 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include <unistd.h>
-
-#include <QApplication>
-
+#include "dialog_kit/widget_dialog_host.hpp"
+#include "shell/dialogs.hpp"
 #include "tarvane/support/log.hpp"
 
 namespace {
@@ -49,5 +49,11 @@ int main(int argc, char** argv) {
   // assistive technology is reached through it.
   if (std::getenv("TARVANE_ACCESSIBILITY_SESSION") == nullptr) ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  // The dialogs are the toolkit's widgets in this process, for the tests to
+  // press; the tests of the dialog program install its host themselves.
+  tarvane::shell::dialogs::use_dialog_host(
+      std::make_unique<tarvane::dialog_kit::WidgetDialogHost>());
+  const int failed = RUN_ALL_TESTS();
+  tarvane::shell::dialogs::use_dialog_host(nullptr);
+  return failed;
 }

@@ -52,11 +52,39 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
   return found;
 }
 
-xcb_get_property_reply_t* property(const QWindow& window, const char* name, xcb_atom_t type) {
+xcb_get_property_reply_t* property(std::uint32_t window, const char* name, xcb_atom_t type) {
   xcb_connection_t* c = connection();
   if (c == nullptr) return nullptr;
-  return xcb_get_property_reply(
-      c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window.winId()), atom(c, name), type, 0, 1u << 22), nullptr);
+  return xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom(c, name), type, 0, 1u << 22),
+                                nullptr);
+}
+
+xcb_get_property_reply_t* property(const QWindow& window, const char* name, xcb_atom_t type) {
+  return property(static_cast<std::uint32_t>(window.winId()), name, type);
+}
+
+// The windows (32-bit words) a property of the root or of a window lists.
+std::vector<std::uint32_t> windows_in(std::uint32_t window, const char* name) {
+  std::vector<std::uint32_t> windows;
+  xcb_get_property_reply_t* reply = property(window, name, XCB_ATOM_WINDOW);
+  if (reply != nullptr && reply->format == 32) {
+    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    windows.assign(data, data + xcb_get_property_value_length(reply) / 4);
+  }
+  std::free(reply);
+  return windows;
+}
+
+QString title_of(std::uint32_t window) {
+  xcb_connection_t* c = connection();
+  xcb_get_property_reply_t* reply = property(window, "_NET_WM_NAME", atom(c, "UTF8_STRING"));
+  QString title;
+  if (reply != nullptr && reply->format == 8) {
+    title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                              xcb_get_property_value_length(reply));
+  }
+  std::free(reply);
+  return title;
 }
 
 // A request about the window to the window manager, with its first two words
@@ -186,6 +214,28 @@ std::vector<QSize> icon_sizes(const QWindow& window) {
   }
   std::free(reply);
   return sizes;
+}
+
+std::vector<std::uint32_t> managed_windows_titled(const QString& title) {
+  std::vector<std::uint32_t> found;
+  xcb_connection_t* c = connection();
+  if (c == nullptr) return found;
+  for (const std::uint32_t window : windows_in(root(c), "_NET_CLIENT_LIST")) {
+    if (title_of(window) == title) found.push_back(window);
+  }
+  return found;
+}
+
+std::uint32_t transient_for(std::uint32_t window) {
+  const std::vector<std::uint32_t> owner = windows_in(window, "WM_TRANSIENT_FOR");
+  return owner.empty() ? 0 : owner.front();
+}
+
+std::uint32_t active_window() {
+  xcb_connection_t* c = connection();
+  if (c == nullptr) return 0;
+  const std::vector<std::uint32_t> active = windows_in(root(c), "_NET_ACTIVE_WINDOW");
+  return active.empty() ? 0 : active.front();
 }
 
 }  // namespace tarvane::e2e::x11

@@ -6,9 +6,10 @@
 
 #include <QPointF>
 #include <QQuickItem>
-#include <cstdint>
 #include <QSize>
+#include <QString>
 #include <QWindow>
+#include <cstdint>
 #include <vector>
 
 struct xcb_connection_t;
@@ -50,5 +51,13 @@ void close(const QWindow& window);
 [[nodiscard]] QSize minimum_size_hint(const QWindow& window);
 // The sizes of the icons in the window's _NET_WM_ICON, in device pixels.
 [[nodiscard]] std::vector<QSize> icon_sizes(const QWindow& window);
+
+// The windows of any program the window manager manages titled `title`
+// (_NET_CLIENT_LIST, _NET_WM_NAME): the dialog program's, for one.
+[[nodiscard]] std::vector<std::uint32_t> managed_windows_titled(const QString& title);
+// The window `window` belongs to (WM_TRANSIENT_FOR); 0 for none.
+[[nodiscard]] std::uint32_t transient_for(std::uint32_t window);
+// The window the window manager has made active; 0 for none.
+[[nodiscard]] std::uint32_t active_window();
 
 }  // namespace tarvane::e2e::x11

@@ -6,8 +6,8 @@
 
 #include <QPalette>
 
-namespace tarvane::shell {
+namespace tarvane::dialog_kit {
 
 [[nodiscard]] QPalette editor_palette();
 
-}  // namespace tarvane::shell
+}  // namespace tarvane::dialog_kit

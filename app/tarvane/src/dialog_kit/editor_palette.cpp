@@ -1,10 +1,10 @@
 // The toolkit palette of the editor's dark look (menus, drop-downs, file dialogs).
 
-#include "shell/editor_palette.hpp"
+#include "dialog_kit/editor_palette.hpp"
 
 #include <QColor>
 
-namespace tarvane::shell {
+namespace tarvane::dialog_kit {
 
 QPalette editor_palette() {
   const QColor window(0x12, 0x16, 0x1F);
@@ -36,7 +36,8 @@ QPalette editor_palette() {
   p.setColor(QPalette::HighlightedText, QColor(0x0D, 0x0F, 0x14));
   p.setColor(QPalette::Link, accent);
   p.setColor(QPalette::LinkVisited, accent);
-  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+  for (const QPalette::ColorRole role :
+       {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
     p.setColor(QPalette::Disabled, role, faint);
   }
   p.setColor(QPalette::Disabled, QPalette::Highlight, raised);
@@ -44,4 +45,4 @@ QPalette editor_palette() {
   return p;
 }
 
-}  // namespace tarvane::shell
+}  // namespace tarvane::dialog_kit
