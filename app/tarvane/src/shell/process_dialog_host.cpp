@@ -101,7 +101,11 @@ bool ProcessDialogHost::start() {
   ::posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
   ::posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
   std::string path = program.string();
-  char* argv[] = {path.data(), nullptr};
+  // Named as the editor to the window system, so that docks and task bars
+  // take its dialogs for the editor's.
+  std::string name_option = "-name";
+  std::string name = "tarvane";
+  char* argv[] = {path.data(), name_option.data(), name.data(), nullptr};
   pid_t pid = 0;
   const int failed = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
   ::posix_spawn_file_actions_destroy(&actions);
