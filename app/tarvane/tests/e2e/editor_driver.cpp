@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -106,7 +106,7 @@ Editor::Editor(Unanswered unanswered, Size size) : unanswered_questions(unanswer
         question_answers.pop_front();
         return answer;
       });
-  auto started = shell::AppSession::start(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+  auto started = shell::AppSession::start(*qobject_cast<QGuiApplication*>(QCoreApplication::instance()));
   if (!started) {
     ADD_FAILURE() << "the editor did not start: " << started.error();
     return;
