@@ -68,9 +68,10 @@ ProcessDialogHost::~ProcessDialogHost() {
   }
   if (pid_ == 0) return;
   reading_.reset();
-  // The program ends with its input; a stuck one is ended.
+  // Ended at once: it keeps nothing, and a stuck one must not hold the
+  // editor's exit.
   ::close(channel_);
-  ::kill(pid_, SIGTERM);
+  ::kill(pid_, SIGKILL);
   ::waitpid(pid_, nullptr, 0);
 }
 
