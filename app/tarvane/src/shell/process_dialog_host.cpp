@@ -162,7 +162,9 @@ void ProcessDialogHost::read() {
 
 void ProcessDialogHost::ended(const QString& why) {
   if (pid_ != 0) {
-    reading_.reset();
+    // Often called from the notifier's own signal: it goes once that returns.
+    reading_->setEnabled(false);
+    reading_.release()->deleteLater();
     ::close(channel_);
     channel_ = -1;
     ::kill(pid_, SIGKILL);
