@@ -11,18 +11,14 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QTranslator>
 #include <cstdio>
 #include <map>
 #include <string>
 
 #include "dialog_kit/dialog_requests.hpp"
-#include "dialog_kit/editor_palette.hpp"
+#include "dialog_kit/editor_look.hpp"
 #include "dialog_kit/widget_dialog_host.hpp"
 
 namespace tarvane::dialog_kit {
@@ -40,15 +36,8 @@ void look_as_the_editor(QApplication& app) {
   QApplication::setApplicationName(QStringLiteral("Tarvane"));
   QGuiApplication::setDesktopFileName(QStringLiteral("tarvane"));
   QApplication::setPalette(editor_palette());
-  QIcon icon;
-  for (const int size : {16, 24, 32, 48, 64, 128})
-    icon.addFile(QStringLiteral(":/tarvane/icons/tarvane-%1.png").arg(size), QSize(size, size));
-  QApplication::setWindowIcon(icon);
-  auto* translator = new QTranslator(&app);
-  if (translator->load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath), QStringLiteral(".qm"))) {
-    QApplication::installTranslator(translator);
-  }
+  QApplication::setWindowIcon(window_icon());
+  install_toolkit_translations(app);
 }
 
 class DialogProgram {

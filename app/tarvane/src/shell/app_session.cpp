@@ -7,20 +7,17 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlError>
 #include <QQuickItem>
 #include <QScreen>
-#include <QTranslator>
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <vector>
 
-#include "dialog_kit/editor_palette.hpp"
+#include "dialog_kit/editor_look.hpp"
 #include "globals/weak_global.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/analysis_link.hpp"
@@ -164,30 +161,6 @@ std::expected<std::unique_ptr<PreviewWorker>, std::string> launch_preview_worker
   return shell::launch_preview_worker(std::move(config), std::move(ctx));
 }
 
-// The product mark in the sizes task bars and window switchers pick from
-// (up to 128 px at 200 %), drawn from the 512 px artwork; the window system
-// hands every size to them in one property, which readers take only up to a
-// size limit, so the large artwork itself stays out.
-QIcon window_icon() {
-  QIcon icon;
-  for (const int size : {16, 24, 32, 48, 64, 128}) {
-    icon.addFile(QStringLiteral(":/tarvane/icons/tarvane-%1.png").arg(size), QSize(size, size));
-  }
-  return icon;
-}
-
-// The toolkit's own texts (its file dialogs and message boxes) in the
-// system's language, where Qt's translations are installed.
-void install_toolkit_translations(QObject& owner) {
-  auto* translator = new QTranslator(&owner);
-  if (translator->load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath), QStringLiteral(".qm"))) {
-    QCoreApplication::installTranslator(translator);
-  } else {
-    delete translator;
-  }
-}
-
 std::vector<recent::RecentProject> load_recent_projects(globals::EditorState& editor) {
   std::vector<recent::RecentProject> projects = recent::to_ui_model(recent::load(recent::file_path()));
   QVariantList rows;
@@ -233,7 +206,7 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(
   s->engine_ = std::make_unique<QQmlEngine>();
   QQmlEngine& engine = *s->engine_;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-  install_toolkit_translations(engine);
+  dialog_kit::install_toolkit_translations(engine);
   install_image_provider(engine);
   QStringList qml_errors;
   const auto warnings = QObject::connect(&engine, &QQmlEngine::warnings, &engine,
@@ -297,7 +270,7 @@ std::expected<std::unique_ptr<AppSession>, std::string> AppSession::start(
   QObject::connect(
       window, &QQuickWindow::frameSwapped, window,
       [window] {
-        const QIcon icon = window_icon();
+        const QIcon icon = dialog_kit::window_icon();
         QGuiApplication::setWindowIcon(icon);
         window->setIcon(icon);
       },

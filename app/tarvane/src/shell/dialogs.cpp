@@ -53,16 +53,6 @@ std::unique_ptr<dialog_kit::DialogHost>& installed_host() {
   return host;
 }
 
-dialog_kit::DialogHost& host() {
-  std::unique_ptr<dialog_kit::DialogHost>& host = installed_host();
-  if (!host) {
-    host = std::make_unique<ProcessDialogHost>([](const QString& message) {
-      if (globals::EditorState* editor = error_dialog_editor()) editor->report({}, message);
-    });
-  }
-  return *host;
-}
-
 // Who asks before a save dialog's choice replaces a file: the dialog, about
 // the name it was given, or its caller, about the file it will write.
 enum class ReplaceQuestion { kDialogAsks, kCallerAsks };
@@ -110,7 +100,7 @@ void open_file_dialog(const FileDialogSpec& spec, std::function<void(const QStri
   if (spec.folder) shown.folder = QString::fromStdString(spec.folder->string());
   shown.suggested_name = spec.suggested_name;
   shown.asks_before_replacing = spec.replace_question == ReplaceQuestion::kDialogAsks;
-  host().show_file_dialog(shown, owner_window(), std::move(answered));
+  dialog_host().show_file_dialog(shown, owner_window(), std::move(answered));
 }
 
 // Whether a question is on screen or waits to be shown: until it is
@@ -154,7 +144,7 @@ void show_question(Question question) {
       return;
     }
   }
-  host().show_question(question.shown, owner_window(), std::move(answered));
+  dialog_host().show_question(question.shown, owner_window(), std::move(answered));
 }
 
 // A question nobody asked for (the offer of unsaved work) leaves the error
@@ -215,10 +205,18 @@ void use_dialog_host(std::unique_ptr<dialog_kit::DialogHost> host) {
   installed_host() = std::move(host);
 }
 
-dialog_kit::DialogHost& dialog_host() { return host(); }
+dialog_kit::DialogHost& dialog_host() {
+  std::unique_ptr<dialog_kit::DialogHost>& host = installed_host();
+  if (!host) {
+    host = std::make_unique<ProcessDialogHost>([](const QString& message) {
+      if (globals::EditorState* editor = error_dialog_editor()) editor->report({}, message);
+    });
+  }
+  return *host;
+}
 
 void prepare_dialog_host() {
-  if (auto* process = dynamic_cast<ProcessDialogHost*>(&host())) process->prepare();
+  if (auto* process = dynamic_cast<ProcessDialogHost*>(&dialog_host())) process->prepare();
 }
 
 void set_owner_window(QQuickWindow* window) { owner_window() = window; }

@@ -126,18 +126,17 @@ bool ProcessDialogHost::start() {
   return true;
 }
 
-bool ProcessDialogHost::send(const nlohmann::json& line) {
-  if (!start()) return false;
+void ProcessDialogHost::send(const nlohmann::json& line) {
+  if (!start()) return;
   const std::string text = line.dump() + "\n";
   std::size_t sent = 0;
   while (sent < text.size()) {
     const ssize_t wrote = ::send(channel_, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
     if (wrote < 0 && errno == EINTR) continue;
     // The program has gone; its end is read (and told) on the socket.
-    if (wrote < 0) return true;
+    if (wrote < 0) return;
     sent += static_cast<std::size_t>(wrote);
   }
-  return true;
 }
 
 void ProcessDialogHost::read() {
@@ -177,7 +176,7 @@ void ProcessDialogHost::ended(const QString& why) {
   // Answered on a later turn, as a person's answer would be.
   std::map<int, Waiting> unanswered = std::exchange(waiting_, {});
   QTimer::singleShot(0, this, [this, unanswered = std::move(unanswered), why]() mutable {
-    for (auto& [id, waiting] : unanswered) waiting.answer(waiting.unanswered);
+    for (auto& [id, waiting] : unanswered) waiting.answer(nullptr);
     if (tell_user_) tell_user_(why);
   });
 }
@@ -187,7 +186,7 @@ void ProcessDialogHost::answer(int id, const dialog_kit::Answer& answer) {
   if (found == waiting_.end()) return;
   Waiting waiting = std::move(found->second);
   waiting_.erase(found);
-  waiting.answer(answer);
+  waiting.answer(&answer);
 }
 
 void ProcessDialogHost::watch(QWindow* owner) {
@@ -223,7 +222,7 @@ bool ProcessDialogHost::eventFilter(QObject* watched, QEvent* event) {
     // The dialog the press went past comes to the front.
     for (auto it = waiting_.rbegin(); it != waiting_.rend(); ++it) {
       if (it->second.owner == watched) {
-        (void)send(dialog_kit::to_json(dialog_kit::RaiseDialog{it->first}));
+        send(dialog_kit::to_json(dialog_kit::RaiseDialog{it->first}));
         break;
       }
     }
@@ -234,14 +233,13 @@ bool ProcessDialogHost::eventFilter(QObject* watched, QEvent* event) {
 void ProcessDialogHost::show_file_dialog(const dialog_kit::FileDialogShown& shown, QWindow* owner,
                                          dialog_kit::FilesAnswer answer) {
   const int id = next_id_++;
-  waiting_[id] = {owner,
-                  [answer = std::move(answer)](const dialog_kit::Answer& line) {
-                    const auto* chosen = std::get_if<dialog_kit::FilesChosen>(&line);
+  waiting_[id] = {owner, [answer = std::move(answer)](const dialog_kit::Answer* line) {
+                    const auto* chosen =
+                        line != nullptr ? std::get_if<dialog_kit::FilesChosen>(line) : nullptr;
                     answer(chosen != nullptr ? chosen->chosen : QStringList());
-                  },
-                  dialog_kit::FilesChosen{id, {}}};
+                  }};
   watch(owner);
-  (void)send(dialog_kit::to_json(dialog_kit::ShowFileDialog{
+  send(dialog_kit::to_json(dialog_kit::ShowFileDialog{
       id, owner != nullptr ? static_cast<unsigned long long>(owner->winId()) : 0, shown}));
 }
 
@@ -249,17 +247,16 @@ void ProcessDialogHost::show_question(const dialog_kit::QuestionShown& shown, QW
                                       dialog_kit::ButtonAnswer answer) {
   const int id = next_id_++;
   const int buttons = static_cast<int>(shown.buttons.size());
-  waiting_[id] = {owner,
-                  [answer = std::move(answer), buttons](const dialog_kit::Answer& line) {
-                    const auto* pressed = std::get_if<dialog_kit::ButtonPressed>(&line);
+  waiting_[id] = {owner, [answer = std::move(answer), buttons](const dialog_kit::Answer* line) {
+                    const auto* pressed =
+                        line != nullptr ? std::get_if<dialog_kit::ButtonPressed>(line) : nullptr;
                     // A button the question does not have is no answer.
                     const bool known =
                         pressed != nullptr && pressed->button >= 0 && pressed->button < buttons;
                     answer(known ? pressed->button : dialog_kit::kDismissed);
-                  },
-                  dialog_kit::ButtonPressed{id, dialog_kit::kDismissed}};
+                  }};
   watch(owner);
-  (void)send(dialog_kit::to_json(dialog_kit::ShowQuestion{
+  send(dialog_kit::to_json(dialog_kit::ShowQuestion{
       id, owner != nullptr ? static_cast<unsigned long long>(owner->winId()) : 0, shown}));
 }
 

@@ -53,13 +53,12 @@ class ProcessDialogHost final : public QObject, public dialog_kit::DialogHost {
  private:
   struct Waiting {
     QPointer<QWindow> owner;
-    std::function<void(const dialog_kit::Answer&)> answer;
-    // The answer when none comes (the program failed).
-    dialog_kit::Answer unanswered;
+    // The program's answer; null when none comes (the program failed).
+    std::function<void(const dialog_kit::Answer*)> answer;
   };
-  // Sends `line` for request `id` to the program, started when it is not
-  // running; false (the user told) when it cannot start.
-  bool send(const nlohmann::json& line);
+  // Sends `line` to the program, started when it is not running (when it
+  // cannot start, every waiting request is answered unanswered).
+  void send(const nlohmann::json& line);
   bool start();
   void read();
   // The program has gone: every waiting request is answered unanswered.

@@ -1,8 +1,13 @@
-// The toolkit palette of the editor's dark look (menus, drop-downs, file dialogs).
+// The editor's palette, window icon and toolkit translations.
 
-#include "dialog_kit/editor_palette.hpp"
+#include "dialog_kit/editor_look.hpp"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QSize>
+#include <QTranslator>
 
 namespace tarvane::dialog_kit {
 
@@ -43,6 +48,24 @@ QPalette editor_palette() {
   p.setColor(QPalette::Disabled, QPalette::Highlight, raised);
   p.setColor(QPalette::Disabled, QPalette::HighlightedText, faint);
   return p;
+}
+
+QIcon window_icon() {
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 64, 128}) {
+    icon.addFile(QStringLiteral(":/tarvane/icons/tarvane-%1.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
+
+void install_toolkit_translations(QObject& owner) {
+  auto* translator = new QTranslator(&owner);
+  if (translator->load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath), QStringLiteral(".qm"))) {
+    QCoreApplication::installTranslator(translator);
+  } else {
+    delete translator;
+  }
 }
 
 }  // namespace tarvane::dialog_kit
